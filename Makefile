@@ -1,0 +1,26 @@
+# The two commands a newcomer needs: `make demo` and `make test`.
+.PHONY: setup configure build test demo bench format debug-test
+
+setup:
+	@bash tools/setup.sh
+
+configure: setup
+	@cmake --preset default >/dev/null
+
+build: configure
+	@cmake --build --preset default
+
+test: build
+	@ctest --preset default
+
+demo: build
+	@bash tools/demo.sh
+
+bench: build
+	@bash bench/run.sh
+
+debug-test: setup
+	@cmake --preset debug >/dev/null && cmake --build --preset debug && ctest --preset debug
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
