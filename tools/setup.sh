@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev qcoro-qt6-dev qt6-svg-dev
     qt6-translations-l10n qt6-httpserver-dev libqt6opengl6-dev
     libbenchmark-dev
-    openssl ca-certificates fontconfig fonts-dejavu-core
+    openssl ca-certificates curl fontconfig fonts-dejavu-core
     xvfb xauth imagemagick hyperfine clang-format
 )
 
