@@ -1,0 +1,19 @@
+#include "frame/schemes/orv_customer_scheme.h"
+
+#include <utility>
+
+namespace tallyscope {
+
+OrvCustomerScheme::OrvCustomerScheme(OrvTypography typography, bool appBarColoredTextOnly,
+                                     Extensions extensions)
+    : OrvCustomerScheme(std::move(typography), appBarColoredTextOnly, std::move(extensions),
+                        Settings{}) {}
+
+OrvCustomerScheme::OrvCustomerScheme(OrvTypography typography, bool appBarColoredTextOnly,
+                                     Extensions extensions, Settings settings)
+    : _typography(std::move(typography))
+    , _appBarColoredTextOnly(appBarColoredTextOnly)
+    , _extensions(std::move(extensions))
+    , _settings(std::move(settings)) {}
+
+} // namespace tallyscope

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "frame/schemes/orv_customer_scheme_extension.h"
+#include "frame/themes/orv_theme_mode.h"
+#include "frame/themes/orv_typography.h"
+
+#include <QColor>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tallyscope {
+
+// The settings of one customer: sizes, type scale, status colours and per-component schemes.
+class OrvCustomerScheme {
+public:
+    using Extensions = std::vector<std::shared_ptr<const OrvCustomerSchemeExtension>>;
+
+    // The settings that have defaults.
+    struct Settings {
+        double radius = 0.5;
+        double scaling = 1;
+        double appBarHeight = 60;
+        double disabledOpacity = 0.6;
+        QColor successColor = QColor::fromRgba(0xFF198754);
+        QColor warningColor = QColor::fromRgba(0xFFFFC107);
+        QColor confirmColor = QColor::fromRgba(0xFF198754);
+        QColor dangerColor = QColor::fromRgba(0xFFDC3545);
+    };
+
+    OrvCustomerScheme(OrvTypography typography, bool appBarColoredTextOnly, Extensions extensions);
+    OrvCustomerScheme(OrvTypography typography, bool appBarColoredTextOnly, Extensions extensions,
+                      Settings settings);
+
+    double radius() const { return _settings.radius; }
+    double scaling() const { return _settings.scaling; }
+    double appBarHeight() const { return _settings.appBarHeight; }
+    double disabledOpacity() const { return _settings.disabledOpacity; }
+    const OrvTypography& typography() const { return _typography; }
+    bool appBarColoredTextOnly() const { return _appBarColoredTextOnly; }
+    QColor successColor() const { return _settings.successColor; }
+    QColor warningColor() const { return _settings.warningColor; }
+    QColor confirmColor() const { return _settings.confirmColor; }
+    QColor dangerColor() const { return _settings.dangerColor; }
+    const Extensions& extensions() const { return _extensions; }
+
+    // The first extension of type T made for the given mode, else the first of type T at all.
+    // Throws std::out_of_range naming T when the scheme has no extension of that type.
+    template <class T>
+    std::shared_ptr<const T> ext(OrvThemeMode mode) const {
+        std::shared_ptr<const T> first;
+        for (const auto& extension : _extensions) {
+            auto typed = std::dynamic_pointer_cast<const T>(extension);
+            if (!typed) {
+                continue;
+            }
+            if (typed->themeMode() == mode) {
+                return typed;
+            }
+            if (!first) {
+                first = std::move(typed);
+            }
+        }
+        if (!first) {
+            throw std::out_of_range(std::string("No element: the customer scheme has no ") +
+                                    T::typeName);
+        }
+        return first;
+    }
+
+private:
+    OrvTypography _typography;
+    bool _appBarColoredTextOnly;
+    Extensions _extensions;
+    Settings _settings;
+};
+
+} // namespace tallyscope

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "frame/themes/orv_theme_mode.h"
+
+namespace tallyscope {
+
+// Base of the per-component settings a customer scheme carries, each for one theme mode.
+class OrvCustomerSchemeExtension {
+public:
+    explicit OrvCustomerSchemeExtension(OrvThemeMode themeMode = OrvThemeMode::system);
+    virtual ~OrvCustomerSchemeExtension();
+
+    OrvThemeMode themeMode() const { return _themeMode; }
+
+private:
+    OrvThemeMode _themeMode;
+};
+
+} // namespace tallyscope

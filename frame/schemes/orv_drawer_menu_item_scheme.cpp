@@ -1,0 +1,14 @@
+#include "frame/schemes/orv_drawer_menu_item_scheme.h"
+
+#include <utility>
+
+namespace tallyscope {
+
+OrvDrawerMenuItemScheme::OrvDrawerMenuItemScheme(std::optional<QColor> selectedBackground,
+                                                 std::optional<QColor> selectedForeground,
+                                                 OrvThemeMode themeMode)
+    : OrvCustomerSchemeExtension(themeMode)
+    , _selectedBackground(std::move(selectedBackground))
+    , _selectedForeground(std::move(selectedForeground)) {}
+
+} // namespace tallyscope

@@ -1,0 +1,9 @@
+#include "frame/schemes/orv_padding_scheme.h"
+
+namespace tallyscope {
+
+OrvPaddingScheme::OrvPaddingScheme(double padding, OrvThemeMode themeMode)
+    : OrvCustomerSchemeExtension(themeMode)
+    , _padding(padding) {}
+
+} // namespace tallyscope
