@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tallyscope {
 
@@ -19,6 +20,7 @@ public:
     static StringPool& instance();
 
     StringId intern(QStringView text);
+    // The text of an id this pool handed out; the empty text for any other id.
     QString text(StringId id) const;
     std::size_t size() const;
 
@@ -26,6 +28,29 @@ public:
     ~StringPool();
     StringPool(const StringPool&) = delete;
     StringPool& operator=(const StringPool&) = delete;
+
+    // A front for one thread's burst of interning (one file's parse): texts seen
+    // before in this cache are answered without touching the pool's lock. Not
+    // thread-safe itself; keeps its own copies of the texts it has seen.
+    class Cache {
+    public:
+        explicit Cache(StringPool& pool = StringPool::instance());
+        StringId intern(QStringView text);
+
+    private:
+        struct Slot {
+            std::uint32_t hash = 0;
+            std::uint32_t length = 0;
+            std::uint32_t offset = 0; // into m_chars
+            StringId id = 0;          // 0: free slot
+        };
+        void grow();
+
+        StringPool& m_pool;
+        std::vector<Slot> m_slots;
+        std::vector<char16_t> m_chars;
+        std::size_t m_used = 0;
+    };
 
 private:
     struct Impl;

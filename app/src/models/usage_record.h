@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <optional>
 #include <vector>
@@ -15,14 +16,23 @@ namespace tallyscope {
 // compact (24 bytes): the texts live in the StringPool.
 class UsageRecord {
 public:
+    // The fields of a year-file line that count: at most the first six.
+    using Fields = QVarLengthArray<QStringView, 6>;
+
     UsageRecord(Timestamp timestamp, StringId app, StringId user, StringId os) noexcept
-        : m_micros(timestamp.micros()), m_app(app), m_user(user), m_os(os), m_utc(timestamp.isUtc())
-    {
-    }
+        : m_micros(timestamp.micros())
+        , m_app(app)
+        , m_user(user)
+        , m_os(os)
+        , m_utc(timestamp.isUtc()) {}
     UsageRecord(Timestamp timestamp, QStringView app, QStringView user, QStringView os);
 
     // The record of one year-file line, or nothing when the line is not valid.
     static std::optional<UsageRecord> tryParse(QStringView line);
+    // The same, interning the texts through `cache` (the fast path for whole files).
+    static std::optional<UsageRecord> tryParse(QStringView line, StringPool::Cache& cache);
+    // The line cut at every tab, of which at most the first six fields are returned.
+    static Fields _splitByMarker(QStringView line);
 
     Timestamp timestamp() const noexcept { return Timestamp(m_micros, m_utc); }
     QString app() const { return StringPool::instance().text(m_app); }

@@ -1,0 +1,98 @@
+#include "models/usage_record.h"
+
+#include "core/string_extension.h"
+
+namespace tallyscope {
+
+namespace {
+
+constexpr qsizetype fieldCount = 6;
+
+// isWhiteSpace with the printable ASCII range answered inline: the per-field
+// trimming of a large file asks about little else.
+inline bool isSpace(char16_t c) noexcept {
+    return !(c > 0x20 && c < 0x7F) && isWhiteSpace(c);
+}
+
+QStringView trimmed(QStringView text) noexcept {
+    const char16_t* s = text.utf16();
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpace(s[begin])) {
+        ++begin;
+    }
+    while (end > begin && isSpace(s[end - 1])) {
+        --end;
+    }
+    return text.sliced(begin, end - begin);
+}
+
+// Cuts `line` at its tabs into at most `fieldCount` fields; returns how many it found.
+qsizetype splitFields(QStringView line, QStringView (&fields)[fieldCount]) noexcept {
+    const char16_t* s = line.utf16();
+    const qsizetype n = line.size();
+    qsizetype count = 0;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] == u'\t') {
+            fields[count++] = QStringView(s + begin, i - begin);
+            if (count == fieldCount) {
+                return count;
+            }
+            begin = i + 1;
+        }
+    }
+    fields[count++] = QStringView(s + begin, n - begin);
+    return count;
+}
+
+std::optional<Timestamp> parseTimeField(QStringView field) {
+    if (auto time = Timestamp::tryParse(field)) {
+        return time;
+    }
+    // A text that matches needs no normalising, so only a failed one can still
+    // match once white space is trimmed and its runs collapsed.
+    for (const QChar c : field) {
+        if (isWhiteSpace(c.unicode())) {
+            return Timestamp::tryParse(trimAll(field));
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename Intern>
+std::optional<UsageRecord> parseLine(QStringView line, Intern&& intern) {
+    QStringView fields[fieldCount];
+    if (splitFields(removeTrailing(line), fields) < fieldCount) {
+        return std::nullopt;
+    }
+    const std::optional<Timestamp> time = parseTimeField(fields[0]);
+    if (!time) {
+        return std::nullopt;
+    }
+    return UsageRecord(*time, intern(trimmed(fields[1])), intern(trimmed(fields[3])),
+                       intern(trimmed(fields[5])));
+}
+
+} // namespace
+
+UsageRecord::UsageRecord(Timestamp timestamp, QStringView app, QStringView user, QStringView os)
+    : UsageRecord(timestamp, StringPool::instance().intern(app),
+                  StringPool::instance().intern(user), StringPool::instance().intern(os)) {}
+
+std::optional<UsageRecord> UsageRecord::tryParse(QStringView line) {
+    StringPool& pool = StringPool::instance();
+    return parseLine(line, [&pool](QStringView text) { return pool.intern(text); });
+}
+
+std::optional<UsageRecord> UsageRecord::tryParse(QStringView line, StringPool::Cache& cache) {
+    return parseLine(line, [&cache](QStringView text) { return cache.intern(text); });
+}
+
+UsageRecord::Fields UsageRecord::_splitByMarker(QStringView line) {
+    QStringView fields[fieldCount];
+    const qsizetype count = splitFields(line, fields);
+    return Fields(fields, fields + count);
+}
+
+} // namespace tallyscope
