@@ -1,0 +1,485 @@
+#include "data/response_lines.h"
+#include "data/year_file.h"
+#include "models/string_pool.h"
+#include "models/timestamp.h"
+#include "models/usage_record.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFuture>
+#include <QtConcurrent>
+#include <QtTest>
+
+using namespace tallyscope;
+
+namespace {
+
+// Wall-clock fields in the timestamp's own frame, with astronomical years.
+QString civilText(const Timestamp& t) {
+    const Timestamp::Civil c = t.civil();
+    return QString::asprintf("%lld-%02d-%02d %02d:%02d:%02d.%06d", static_cast<long long>(c.year),
+                             c.month, c.day, c.hour, c.minute, c.second, c.microsecond);
+}
+
+QStringList toStrings(const auto& views) {
+    QStringList out;
+    for (const QStringView v : views) {
+        out << v.toString();
+    }
+    return out;
+}
+
+const QString validLine = QStringLiteral("2024-03-05 10:00:00\tAppA\tx\tjdoe\ty\tmacOS");
+
+} // namespace
+
+class TstUsageRecord : public QObject {
+    Q_OBJECT
+
+private slots:
+    void timeGrammar_data();
+    void timeGrammar();
+    void rangeBoundaries_data();
+    void rangeBoundaries();
+    void civilMatchesQDate();
+    void civilOfNegativeMicros();
+    void toDateTimeKeepsFrame();
+
+    void splitByMarker_data();
+    void splitByMarker();
+    void tryParseLines_data();
+    void tryParseLines();
+
+    void splitResponseLines_data();
+    void splitResponseLines();
+    void parseYearFileKeepsLineOrder();
+    void parseYearFileEmptyInputs_data();
+    void parseYearFileEmptyInputs();
+    void yearFileNameFormat();
+
+    void cacheAgreesWithPool();
+    void poolIsSharedAcrossThreads();
+};
+
+// The test process runs in a fixed zone east of UTC, so local timestamps show
+// whether they were (wrongly) converted, and no result depends on the machine.
+
+void TstUsageRecord::timeGrammar_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("utc");
+    QTest::addColumn<QString>("civil");
+
+    auto ok = [](const char* name, const QString& text, bool utc, const char* civil) {
+        QTest::newRow(name) << text << true << utc << QString::fromLatin1(civil);
+    };
+    auto bad = [](const char* name, const QString& text) {
+        QTest::newRow(name) << text << false << false << QString();
+    };
+
+    ok("date", "2024-03-05", false, "2024-03-05 00:00:00.000000");
+    ok("date without dashes", "20240305", false, "2024-03-05 00:00:00.000000");
+    ok("one dash", "2024-0305", false, "2024-03-05 00:00:00.000000");
+    ok("hour after T", "2024-03-05T10", false, "2024-03-05 10:00:00.000000");
+    ok("hour after space", "2024-03-05 10", false, "2024-03-05 10:00:00.000000");
+    ok("minutes", "2024-03-05T10:30", false, "2024-03-05 10:30:00.000000");
+    ok("minutes without colon", "2024-03-05 1030", false, "2024-03-05 10:30:00.000000");
+    ok("seconds", "2024-03-05 10:00:00", false, "2024-03-05 10:00:00.000000");
+    ok("seconds without colons", "20240305T103045", false, "2024-03-05 10:30:45.000000");
+    ok("mixed colons", "2024-03-05T10:3045", false, "2024-03-05 10:30:45.000000");
+    ok("fraction dot", "2024-03-05 10:00:00.5", false, "2024-03-05 10:00:00.500000");
+    ok("fraction comma", "2024-03-05 10:00:00,012", false, "2024-03-05 10:00:00.012000");
+    ok("fraction cut to micros", "2024-03-05 10:00:00.1234567", false,
+       "2024-03-05 10:00:00.123456");
+    ok("long fraction not rounded", "2024-03-05 10:00:00.99999999999999999999", false,
+       "2024-03-05 10:00:00.999999");
+    ok("Z", "2024-03-05T10:00:00Z", true, "2024-03-05 10:00:00.000000");
+    ok("z after hour", "2024-03-05T10z", true, "2024-03-05 10:00:00.000000");
+    ok("space before Z", "2024-03-05 10:00 Z", true, "2024-03-05 10:00:00.000000");
+    ok("plus offset", "2024-03-05T10:00+01:00", true, "2024-03-05 09:00:00.000000");
+    ok("offset without colon", "2024-03-05T10:00+0100", true, "2024-03-05 09:00:00.000000");
+    ok("offset hours only", "2024-03-05T10:00+01", true, "2024-03-05 09:00:00.000000");
+    ok("minus offset", "2024-03-05T10:00:00.25-05:30", true, "2024-03-05 15:30:00.250000");
+    ok("space before offset", "2024-03-05T10 -0530", true, "2024-03-05 15:30:00.000000");
+    ok("offset into previous year", "2024-01-01T00:30:00+01:00", true,
+       "2023-12-31 23:30:00.000000");
+    ok("offset into next day", "2024-03-05T10:00-23:30", true, "2024-03-06 09:30:00.000000");
+    ok("six-digit year", "123456-01-02", false, "123456-01-02 00:00:00.000000");
+    ok("plus sign", "+2024-03-05", false, "2024-03-05 00:00:00.000000");
+    ok("negative year", "-000100-03-01", false, "-100-03-01 00:00:00.000000");
+    ok("year zero", "0000-02-29", false, "0-02-29 00:00:00.000000");
+    // Without dashes the year is as long as the rest of the text allows.
+    ok("ten digits", "2024030510", false, "202403-05-10 00:00:00.000000");
+    ok("month 13", "2024-13-01", false, "2025-01-01 00:00:00.000000");
+    ok("month 00", "2024-00-15", false, "2023-12-15 00:00:00.000000");
+    ok("February 30", "2024-02-30", false, "2024-03-01 00:00:00.000000");
+    ok("January 32", "2024-01-32", false, "2024-02-01 00:00:00.000000");
+    ok("day 00 leap year", "2024-03-00", false, "2024-02-29 00:00:00.000000");
+    ok("day 00 common year", "2023-03-00", false, "2023-02-28 00:00:00.000000");
+    ok("month and day 00", "2024-00-00", false, "2023-11-30 00:00:00.000000");
+    ok("hour 24", "2024-12-31T24:00", false, "2025-01-01 00:00:00.000000");
+    ok("minute 60", "2024-03-05T10:60", false, "2024-03-05 11:00:00.000000");
+    ok("second 60", "2024-03-05T10:00:60", false, "2024-03-05 10:01:00.000000");
+    ok("all overflowing", "2024-99-99T99:99:99", false, "2032-06-11 04:40:39.000000");
+    ok("century not leap", "1900-02-29", false, "1900-03-01 00:00:00.000000");
+
+    bad("empty", "");
+    bad("day first", "05-03-2024");
+    bad("slashes", "2024/03/05");
+    bad("single-digit fields", "2024-3-5");
+    bad("word", "yesterday");
+    bad("three-digit year", "202-03-05");
+    bad("seven-digit year", "2024123-03-05");
+    bad("hour without T or space", "2024-03-0510");
+    bad("lower-case t", "2024-03-05t10");
+    bad("two spaces", "2024-03-05  10");
+    bad("tab", "2024-03-05\t10");
+    bad("single-digit hour", "2024-03-05T1");
+    bad("fraction without seconds", "2024-03-05T10:30.5");
+    bad("fraction without digits", "2024-03-05T10:00:00.");
+    bad("dangling colon", "2024-03-05T10:");
+    bad("zone without time", "2024-03-05Z");
+    bad("offset without time", "2024-03-05+01:00");
+    bad("single-digit offset", "2024-03-05T10+1");
+    bad("two spaces before zone", "2024-03-05T10  Z");
+    bad("text after zone", "2024-03-05T10Z0");
+    bad("leading space", " 2024-03-05");
+    bad("trailing space", "2024-03-05 ");
+    bad("full-width digits", QString::fromUtf16(u"\uFF12\uFF10\uFF12\uFF14-03-05"));
+}
+
+void TstUsageRecord::timeGrammar() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(bool, utc);
+    QFETCH(QString, civil);
+
+    const std::optional<Timestamp> time = Timestamp::tryParse(text);
+    QCOMPARE(time.has_value(), valid);
+    if (valid) {
+        QCOMPARE(time->isUtc(), utc);
+        QCOMPARE(civilText(*time), civil);
+    }
+}
+
+void TstUsageRecord::rangeBoundaries_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+
+    // 100,000,000 days either side of 1970-01-01T00:00Z.
+    QTest::newRow("last instant") << "275760-09-13T00:00:00Z" << true;
+    QTest::newRow("carried onto last instant") << "275760-09-12T24:00Z" << true;
+    QTest::newRow("past last instant") << "275760-09-13T00:00:00.000001Z" << false;
+    QTest::newRow("first instant") << "-271821-04-20T00:00:00Z" << true;
+    QTest::newRow("before first instant") << "-271821-04-19T23:59:59.999999Z" << false;
+    QTest::newRow("offset pushes below") << "-271821-04-20T00:00+00:01" << false;
+    QTest::newRow("offset pulls inside") << "275760-09-13T00:01+00:01" << true;
+    // Local times count from the instant they denote: the zone is 05:30 ahead.
+    QTest::newRow("local last instant") << "275760-09-13T05:30" << true;
+    QTest::newRow("local past last instant") << "275760-09-13T05:30:00.000001" << false;
+    QTest::newRow("local first instant") << "-271821-04-20T05:30" << true;
+    QTest::newRow("local before first instant") << "-271821-04-20T05:29:59.999999" << false;
+    QTest::newRow("largest year") << "999999-12-31T23:59:59.999999" << false;
+    QTest::newRow("smallest year") << "-999999-01-01" << false;
+    QTest::newRow("largest year with zone") << "+999999-99-99T99:99:99-23:59" << false;
+}
+
+void TstUsageRecord::rangeBoundaries() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+
+    QCOMPARE(Timestamp::tryParse(text).has_value(), valid);
+}
+
+void TstUsageRecord::civilMatchesQDate() {
+    // QDate counts years without a year zero; its Julian days give an independent
+    // proleptic Gregorian calendar.
+    constexpr qint64 epochJulianDay = 2440588;
+    for (qint64 days = -Timestamp::maxDaysFromEpoch; days <= Timestamp::maxDaysFromEpoch;
+         days += 997) {
+        int qYear = 0;
+        int qMonth = 0;
+        int qDay = 0;
+        QDate::fromJulianDay(days + epochJulianDay).getDate(&qYear, &qMonth, &qDay);
+        const std::int64_t expectedYear = qYear < 0 ? qYear + 1 : qYear;
+
+        std::int64_t year = 0;
+        int month = 0;
+        int day = 0;
+        civilFromDays(days, year, month, day);
+        if (year != expectedYear || month != qMonth || day != qDay ||
+            daysFromCivil(year, month, day) != days) {
+            QFAIL(qPrintable(QStringLiteral("day %1: %2-%3-%4, expected %5-%6-%7")
+                                 .arg(days)
+                                 .arg(year)
+                                 .arg(month)
+                                 .arg(day)
+                                 .arg(expectedYear)
+                                 .arg(qMonth)
+                                 .arg(qDay)));
+        }
+    }
+}
+
+void TstUsageRecord::civilOfNegativeMicros() {
+    const Timestamp t(-1, true);
+    QCOMPARE(civilText(t), QStringLiteral("1969-12-31 23:59:59.999999"));
+    QCOMPARE(t.year(), std::int64_t{1969});
+    QCOMPARE(t.month(), 12);
+
+    const Timestamp early = *Timestamp::tryParse(u"-000001-01-01T00:00:00.000001");
+    QCOMPARE(early.year(), std::int64_t{-1});
+    QCOMPARE(early.month(), 1);
+    QCOMPARE(civilText(early), QStringLiteral("-1-01-01 00:00:00.000001"));
+}
+
+void TstUsageRecord::toDateTimeKeepsFrame() {
+    const QDateTime local = Timestamp::tryParse(u"2024-03-05T10:20:30.456789")->toDateTime();
+    QCOMPARE(local.timeSpec(), Qt::LocalTime);
+    QCOMPARE(local.date(), QDate(2024, 3, 5));
+    QCOMPARE(local.time(), QTime(10, 20, 30, 456));
+
+    const Timestamp utc = *Timestamp::tryParse(u"2024-03-05T10:20:30.456789+01:00");
+    const QDateTime utcTime = utc.toDateTime();
+    QCOMPARE(utcTime.timeSpec(), Qt::UTC);
+    QCOMPARE(utcTime.toMSecsSinceEpoch(), utc.micros() / 1000);
+    QCOMPARE(utcTime.time(), QTime(9, 20, 30, 456));
+
+    const QDateTime ancient = Timestamp::tryParse(u"-000001-12-31T23:00Z")->toDateTime();
+    QCOMPARE(ancient.date(), QDate(-2, 12, 31));
+}
+
+void TstUsageRecord::splitByMarker_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields");
+
+    QTest::newRow("empty") << "" << QStringList{""};
+    QTest::newRow("no tab") << "abc" << QStringList{"abc"};
+    QTest::newRow("tabs only") << "\t\t" << QStringList{"", "", ""};
+    QTest::newRow("six") << "a\tb\tc\td\te\tf" << QStringList{"a", "b", "c", "d", "e", "f"};
+    QTest::newRow("more than six")
+        << "a\tb\tc\td\te\tf\tg\th" << QStringList{"a", "b", "c", "d", "e", "f"};
+    QTest::newRow("empty seventh")
+        << "a\tb\tc\td\te\tf\t" << QStringList{"a", "b", "c", "d", "e", "f"};
+    QTest::newRow("spaces kept") << " a \t b" << QStringList{" a ", " b"};
+}
+
+void TstUsageRecord::splitByMarker() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+
+    QCOMPARE(toStrings(UsageRecord::_splitByMarker(line)), fields);
+}
+
+void TstUsageRecord::tryParseLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("civil");
+    QTest::addColumn<bool>("utc");
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("os");
+
+    auto ok = [](const char* name, const QString& line, const char* civil, const QString& app,
+                 const QString& user, const QString& os, bool utc = false) {
+        QTest::newRow(name) << line << true << QString::fromLatin1(civil) << utc << app << user
+                            << os;
+    };
+    auto bad = [](const char* name, const QString& line) {
+        QTest::newRow(name) << line << false << QString() << false << QString() << QString()
+                            << QString();
+    };
+
+    ok("local", validLine, "2024-03-05 10:00:00.000000", "AppA", "jdoe", "macOS");
+    ok("CR LF", validLine + "\r", "2024-03-05 10:00:00.000000", "AppA", "jdoe", "macOS");
+    ok("two CRs", validLine + "\r\r", "2024-03-05 10:00:00.000000", "AppA", "jdoe", "macOS");
+    ok("UTC", "2024-03-05T10:00:00Z\tAppA\tx\tjdoe\ty\tmacOS", "2024-03-05 10:00:00.000000", "AppA",
+       "jdoe", "macOS", true);
+    ok("five tabs, empty fields", "2024-03-05\t\t\t\t\t", "2024-03-05 00:00:00.000000", "", "", "");
+    ok("seventh field ignored", validLine + "\textra\t\tmore", "2024-03-05 10:00:00.000000", "AppA",
+       "jdoe", "macOS");
+    ok("time runs collapsed", "  2024-03-05   10:00 \tAppA\tx\tjdoe\ty\tmacOS",
+       "2024-03-05 10:00:00.000000", "AppA", "jdoe", "macOS");
+    ok("mixed white-space run in time",
+       QString::fromUtf16(u"2024-03-05\u00A0\u000B10:00\tAppA\tx\tjdoe\ty\tmacOS"),
+       "2024-03-05 10:00:00.000000", "AppA", "jdoe", "macOS");
+    ok("byte-order mark", QString::fromUtf16(u"\uFEFF") + validLine, "2024-03-05 10:00:00.000000",
+       "AppA", "jdoe", "macOS");
+    ok("ends trimmed, inner runs kept",
+       QString::fromUtf16(u"2024-03-05\t My  App \tx\t\u00A0j  doe\u2003\ty\t Windows \u3000 11"),
+       "2024-03-05 00:00:00.000000", "My  App", "j  doe", QString::fromUtf16(u"Windows \u3000 11"));
+    ok("unused fields ignored", "2024-03-05\tA\tanything at all\tu\t\u00e9\to",
+       "2024-03-05 00:00:00.000000", "A", "u", "o");
+    ok("dash user kept", "2024-03-05\tA\t\t--\t\t", "2024-03-05 00:00:00.000000", "A", "--", "");
+
+    bad("empty", "");
+    bad("carriage return only", "\r");
+    bad("spaces only", "   ");
+    bad("tabs only", "\t\t\t\t\t");
+    bad("four tabs", "2024-03-05 10:00:00\tAppA\tx\tjdoe\ty");
+    bad("header", "timestamp\tapp\tversion\tuser\thost\tos");
+    bad("time not matching", "yesterday\tAppA\tx\tjdoe\ty\tmacOS");
+    bad("empty time", "\tAppA\tx\tjdoe\ty\tmacOS");
+    // A lone white-space character inside the time is kept as it is, and only a
+    // space may stand between date and time.
+    bad("single vertical tab in time", "2024-03-05\u000B10:00\tAppA\tx\tjdoe\ty\tmacOS");
+    bad("time out of range", "999999-01-01\tAppA\tx\tjdoe\ty\tmacOS");
+}
+
+void TstUsageRecord::tryParseLines() {
+    QFETCH(QString, line);
+    QFETCH(bool, valid);
+    QFETCH(QString, civil);
+    QFETCH(bool, utc);
+    QFETCH(QString, app);
+    QFETCH(QString, user);
+    QFETCH(QString, os);
+
+    const std::optional<UsageRecord> record = UsageRecord::tryParse(line);
+    QCOMPARE(record.has_value(), valid);
+    if (!valid) {
+        return;
+    }
+    QCOMPARE(civilText(record->timestamp()), civil);
+    QCOMPARE(record->timestamp().isUtc(), utc);
+    QCOMPARE(record->app(), app);
+    QCOMPARE(record->user(), user);
+    QCOMPARE(record->os(), os);
+    QCOMPARE(record->year(), record->timestamp().civil().year);
+}
+
+void TstUsageRecord::splitResponseLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("line feeds only") << "\n\n\n" << QStringList{};
+    QTest::newRow("no final line feed") << "a\nb" << QStringList{"a", "b"};
+    QTest::newRow("final line feed") << "a\nb\n" << QStringList{"a", "b"};
+    QTest::newRow("empty lines dropped") << "\na\n\n\nb\n\n" << QStringList{"a", "b"};
+    QTest::newRow("CR kept") << "a\r\nb\r\n" << QStringList{"a\r", "b\r"};
+    QTest::newRow("CR-only line kept") << "a\n\r\nb" << QStringList{"a", "\r", "b"};
+    QTest::newRow("blank line kept") << "  \n\t" << QStringList{"  ", "\t"};
+    QTest::newRow("lone CR not a break") << "a\rb" << QStringList{"a\rb"};
+}
+
+void TstUsageRecord::splitResponseLines() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+
+    QCOMPARE(toStrings(tallyscope::splitResponseLines(text)), lines);
+}
+
+void TstUsageRecord::parseYearFileKeepsLineOrder() {
+    const QString text = QString::fromUtf16(u"\uFEFF2024-01-02\tFirst\t\tu1\t\tos\r\n"
+                                            u"timestamp\tapp\tversion\tuser\thost\tos\r\n"
+                                            u"\r\n"
+                                            u"2024-01-01T00:30:00+01:00\tSecond\t\tu2\t\tos\r\n"
+                                            u"2024-13-01\tThird\t\tu1\n"
+                                            u"\n"
+                                            u"2024-13-01\tFourth\t\tu1\t\tos");
+    const RecordList records = parseYearFile(text);
+
+    QStringList apps;
+    QList<qint64> years;
+    for (const UsageRecord& r : records) {
+        apps << r.app();
+        years << r.year();
+    }
+    QCOMPARE(apps, (QStringList{"First", "Second", "Fourth"}));
+    QCOMPARE(years, (QList<qint64>{2024, 2023, 2025}));
+
+    // The cached path of a whole file gives exactly the records of single lines.
+    RecordList single;
+    for (const QStringView line : tallyscope::splitResponseLines(text)) {
+        if (auto r = UsageRecord::tryParse(line)) {
+            single.push_back(*r);
+        }
+    }
+    QVERIFY(records == single);
+}
+
+void TstUsageRecord::parseYearFileEmptyInputs_data() {
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << "";
+    QTest::newRow("line feeds") << "\n\n\n";
+    QTest::newRow("CR LF") << "\r\n\r\n";
+    QTest::newRow("no valid line") << "timestamp\tapp\tv\tuser\th\tos\nnot a line\n";
+}
+
+void TstUsageRecord::parseYearFileEmptyInputs() {
+    QFETCH(QString, text);
+
+    QVERIFY(parseYearFile(text).empty());
+}
+
+void TstUsageRecord::yearFileNameFormat() {
+    QCOMPARE(yearFileName(2024), QStringLiteral("record-2024.tsv"));
+    QCOMPARE(yearFileName(10000), QStringLiteral("record-10000.tsv"));
+}
+
+void TstUsageRecord::cacheAgreesWithPool() {
+    StringPool pool;
+    QCOMPARE(pool.intern(u""), StringId{0});
+    QCOMPARE(pool.text(0), QString());
+    QCOMPARE(pool.text(12345), QString());
+
+    StringPool::Cache cache(pool);
+    // Enough distinct texts to make the cache grow several times, with prefixes
+    // and lengths that collide in naive hashes.
+    QStringList texts;
+    for (int i = 0; i < 2000; ++i) {
+        texts << QString(i % 7 + 1, QChar(u'a' + i % 26)) + QString::number(i);
+    }
+    QList<StringId> first;
+    for (const QString& t : texts) {
+        first << cache.intern(t);
+    }
+    for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+        QCOMPARE(cache.intern(texts[i]), first[i]);
+        QCOMPARE(pool.intern(texts[i]), first[i]);
+        QCOMPARE(pool.text(first[i]), texts[i]);
+    }
+    QCOMPARE(pool.size(), std::size_t(texts.size() + 1));
+    QCOMPARE(cache.intern(u""), StringId{0});
+}
+
+void TstUsageRecord::poolIsSharedAcrossThreads() {
+    StringPool pool;
+    constexpr int workers = 4;
+    constexpr int distinct = 500;
+    QList<QFuture<QList<StringId>>> futures;
+    constexpr int strides[workers] = {1, 3, 7, 9}; // coprime with `distinct`
+    for (int w = 0; w < workers; ++w) {
+        futures << QtConcurrent::run([&pool, w, &strides] {
+            StringPool::Cache cache(pool);
+            QList<StringId> ids(distinct);
+            // Each worker walks the texts in a different order, so that first
+            // interning of a text races between threads.
+            for (int k = 0; k < distinct; ++k) {
+                const int i = (k * strides[w] + w * 37) % distinct;
+                ids[i] = cache.intern(QStringLiteral("user-%1").arg(i));
+            }
+            return ids;
+        });
+    }
+    const QList<StringId> ids = futures.first().result();
+    for (auto& f : futures) {
+        QCOMPARE(f.result(), ids);
+    }
+    for (int i = 0; i < distinct; ++i) {
+        QCOMPARE(pool.text(ids[i]), QStringLiteral("user-%1").arg(i));
+    }
+    QCOMPARE(pool.size(), std::size_t(distinct + 1));
+}
+
+int main(int argc, char** argv) {
+    // 05:30 ahead of UTC, no daylight saving; set before Qt reads the zone.
+    qputenv("TZ", "<+0530>-05:30");
+    QCoreApplication app(argc, argv);
+    TstUsageRecord test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_usage_record.moc"
