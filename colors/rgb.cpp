@@ -1,0 +1,55 @@
+#include "colors/rgb.h"
+
+#include <algorithm>
+
+namespace tallyscope {
+
+namespace {
+
+int clampChannel(int value) noexcept {
+    return std::clamp(value, 0, 255);
+}
+
+int compareInts(int a, int b) noexcept {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace
+
+RGB::RGB(int red, int green, int blue, int alpha) noexcept
+    : _red(red)
+    , _green(green)
+    , _blue(blue)
+    , _alpha(alpha) {}
+
+int RGB::red() const noexcept {
+    return clampChannel(_red);
+}
+
+int RGB::green() const noexcept {
+    return clampChannel(_green);
+}
+
+int RGB::blue() const noexcept {
+    return clampChannel(_blue);
+}
+
+int RGB::compareTo(const RGB& other) const noexcept {
+    for (int result : {compareInts(red(), other.red()), compareInts(green(), other.green()),
+                       compareInts(blue(), other.blue()), compareInts(_alpha, other._alpha)}) {
+        if (result != 0) {
+            return result;
+        }
+    }
+    return 0;
+}
+
+QString RGB::toString() const {
+    return QStringLiteral("RGB(") + toValues() + QLatin1Char(')');
+}
+
+QString RGB::toValues() const {
+    return QStringLiteral("%1, %2, %3").arg(red()).arg(green()).arg(blue());
+}
+
+} // namespace tallyscope
