@@ -175,15 +175,6 @@ protected:
     }
 
 private:
-    static OrvComponent* nearestComponent(const QWidget* context) {
-        for (QWidget* w = const_cast<QWidget*>(context); w != nullptr; w = w->parentWidget()) {
-            if (auto* component = qobject_cast<OrvComponent*>(w)) {
-                return component;
-            }
-        }
-        return nullptr;
-    }
-
     Options m_options;
     std::conditional_t<orvHeldByPointer<T>, T*, std::optional<T>> m_value{};
     std::unique_ptr<T> m_owned;

@@ -53,4 +53,13 @@ OrvProviderBase* OrvProviderBase::find(const QWidget* context, const std::type_i
     return nullptr;
 }
 
+OrvComponent* OrvProviderBase::nearestComponent(const QWidget* context) {
+    for (QWidget* w = const_cast<QWidget*>(context); w != nullptr; w = w->parentWidget()) {
+        if (auto* component = qobject_cast<OrvComponent*>(w)) {
+            return component;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace tallyscope

@@ -35,6 +35,9 @@ public:
     // The nearest provider node of exactly `type` strictly above context, mounting it if it
     // has not entered the tree yet, so its value exists before anything below can use it.
     static OrvProviderBase* find(const QWidget* context, const std::type_info& type);
+    // The component that a look-up from context subscribes: context itself or the nearest
+    // component above it.
+    static OrvComponent* nearestComponent(const QWidget* context);
 
 protected:
     OrvProviderBase(QWidget* child, QWidget* parent);
