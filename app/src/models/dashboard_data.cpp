@@ -1,0 +1,207 @@
+#include "models/dashboard_data.h"
+
+#include "core/string_extension.h"
+#include "models/string_pool.h"
+#include "models/timestamp.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace tallyscope {
+
+namespace {
+
+constexpr std::int64_t microsPerDay = 86'400'000'000;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) noexcept {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The distinct ids of one record field in first-appearance order, with their counts.
+struct IdTally {
+    std::vector<StringId> ids;
+    std::vector<qint64> counts;
+};
+
+template <StringId (UsageRecord::*field)() const noexcept>
+IdTally tallyIds(std::span<const UsageRecord> records) {
+    // Dense per-id counters: ids are small and packed, so an array beats any hash.
+    std::vector<qint64> perId(StringPool::instance().size(), 0);
+    IdTally tally;
+    for (const UsageRecord& record : records) {
+        const StringId id = (record.*field)();
+        if (id >= perId.size()) [[unlikely]] {
+            perId.resize(std::size_t(id) + 1, 0);
+        }
+        if (perId[id]++ == 0) {
+            tally.ids.push_back(id);
+        }
+    }
+    tally.counts.reserve(tally.ids.size());
+    for (const StringId id : tally.ids) {
+        tally.counts.push_back(perId[id]);
+    }
+    return tally;
+}
+
+// Turns each distinct id into its key once, merges ids with equal keys (the merged key
+// stands where its first id stood), then sorts by count, descending and stable.
+template <typename Normalize>
+TextCounts keyedByCount(const IdTally& tally, Normalize normalize) {
+    const StringPool& pool = StringPool::instance();
+    TextCounts result;
+    result.reserve(tally.ids.size());
+    QHash<QString, qsizetype> slotOfKey;
+    slotOfKey.reserve(qsizetype(tally.ids.size()));
+    for (std::size_t i = 0; i < tally.ids.size(); ++i) {
+        QString key = normalize(pool.text(tally.ids[i]));
+        const auto found = slotOfKey.constFind(key);
+        if (found != slotOfKey.cend()) {
+            result[std::size_t(*found)].second += tally.counts[i];
+        } else {
+            slotOfKey.insert(key, qsizetype(result.size()));
+            result.emplace_back(std::move(key), tally.counts[i]);
+        }
+    }
+    std::stable_sort(result.begin(), result.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    return result;
+}
+
+QString keepAsParsed(const QString& text) {
+    return text;
+}
+
+QString yearMonthKey(qint64 year, int month) {
+    std::string text = std::to_string(year);
+    text += '-';
+    text += char('0' + month / 10);
+    text += char('0' + month % 10);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+QString normalizeUser(QStringView user) {
+    static const QStringList absent{QString(), QStringLiteral("--")};
+    QString key = trimAll(user);
+    if (equalsAny(key, absent)) {
+        return QStringLiteral("unknown");
+    }
+    return key;
+}
+
+QString normalizeOs(QStringView os) {
+    QString key = trimAll(os);
+    if (key.isEmpty()) {
+        return QStringLiteral("unknown");
+    }
+    return key;
+}
+
+DashboardData::DashboardData(std::span<const UsageRecord> records) noexcept
+    : m_records(records) {}
+
+const DashboardData::TimeCounts& DashboardData::timeCounts() const {
+    if (m_time) {
+        return *m_time;
+    }
+
+    struct MonthSlot {
+        qint64 year;
+        int month;
+        qint64 count;
+    };
+    std::vector<MonthSlot> monthSlots;
+    std::unordered_map<qint64, std::size_t> slotOfMonth; // key: year * 12 + month - 1
+
+    // Records are mostly chronological, so remembering the micros range of the last
+    // month found spares the calendar arithmetic for nearly every record. Year and month
+    // only depend on the micros: they count in the timestamp's own frame either way.
+    std::int64_t rangeBegin = 1;
+    std::int64_t rangeEnd = 0;
+    std::size_t slot = 0;
+    for (const UsageRecord& record : m_records) {
+        const std::int64_t micros = record.timestamp().micros();
+        if (micros < rangeBegin || micros >= rangeEnd) [[unlikely]] {
+            std::int64_t year = 0;
+            int month = 0;
+            int day = 0;
+            civilFromDays(floorDiv(micros, microsPerDay), year, month, day);
+            rangeBegin = daysFromCivil(year, month, 1) * microsPerDay;
+            rangeEnd =
+                (month == 12 ? daysFromCivil(year + 1, 1, 1) : daysFromCivil(year, month + 1, 1)) *
+                microsPerDay;
+            const auto [it, inserted] =
+                slotOfMonth.try_emplace(year * 12 + month - 1, monthSlots.size());
+            if (inserted) {
+                monthSlots.push_back({year, month, 0});
+            }
+            slot = it->second;
+        }
+        ++monthSlots[slot].count;
+    }
+
+    auto counts = std::make_shared<TimeCounts>();
+    std::unordered_map<qint64, std::size_t> slotOfYear;
+    for (const MonthSlot& s : monthSlots) {
+        counts->months.emplace_back(yearMonthKey(s.year, s.month), s.count);
+        const auto [it, inserted] = slotOfYear.try_emplace(s.year, counts->years.size());
+        if (inserted) {
+            counts->years.emplace_back(s.year, 0);
+        }
+        counts->years[it->second].second += s.count;
+    }
+    std::stable_sort(counts->years.begin(), counts->years.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // QString's operator< compares UTF-16 code units, a proper prefix first.
+    std::stable_sort(counts->months.begin(), counts->months.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_time = std::move(counts);
+    return *m_time;
+}
+
+YearCounts DashboardData::countByYear() const {
+    return timeCounts().years;
+}
+
+TextCounts DashboardData::countByYearMonth() const {
+    return timeCounts().months;
+}
+
+TextCounts DashboardData::topApps(qint64 limit) const {
+    if (limit < 0) {
+        throw std::invalid_argument("topApps: limit must be 0 or more, got " +
+                                    std::to_string(limit));
+    }
+    if (!m_apps) {
+        m_apps = std::make_shared<const TextCounts>(
+            keyedByCount(tallyIds<&UsageRecord::appId>(m_records), keepAsParsed));
+    }
+    const auto n = std::min<std::size_t>(m_apps->size(), std::size_t(limit));
+    return TextCounts(m_apps->begin(), m_apps->begin() + std::ptrdiff_t(n));
+}
+
+TextCounts DashboardData::countByOs() const {
+    if (!m_os) {
+        m_os = std::make_shared<const TextCounts>(
+            keyedByCount(tallyIds<&UsageRecord::osId>(m_records), normalizeOs));
+    }
+    return *m_os;
+}
+
+TextCounts DashboardData::countByUser() const {
+    if (!m_users) {
+        m_users = std::make_shared<const TextCounts>(
+            keyedByCount(tallyIds<&UsageRecord::userId>(m_records), normalizeUser));
+    }
+    return *m_users;
+}
+
+} // namespace tallyscope
