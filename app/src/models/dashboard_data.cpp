@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -122,30 +123,44 @@ const DashboardData::TimeCounts& DashboardData::timeCounts() const {
     std::unordered_map<qint64, std::size_t> slotOfMonth; // key: year * 12 + month - 1
 
     // Records are mostly chronological, so remembering the micros range of the last
-    // month found spares the calendar arithmetic for nearly every record. Year and month
+    // month found spares the calendar arithmetic for nearly every record; a small
+    // direct-mapped cache of days catches records in any other order. Year and month
     // only depend on the micros: they count in the timestamp's own frame either way.
-    std::int64_t rangeBegin = 1;
-    std::int64_t rangeEnd = 0;
-    std::size_t slot = 0;
+    struct DayEntry {
+        std::int64_t day = std::numeric_limits<std::int64_t>::min();
+        std::int64_t monthBegin = 0;
+        std::int64_t monthEnd = 0;
+        std::size_t slot = 0;
+    };
+    constexpr std::size_t dayCacheSize = 2048; // a power of two: covers five years of days
+    std::vector<DayEntry> dayCache(dayCacheSize);
+    DayEntry current;
+    current.monthBegin = 1; // an empty range: the first record misses
     for (const UsageRecord& record : m_records) {
         const std::int64_t micros = record.timestamp().micros();
-        if (micros < rangeBegin || micros >= rangeEnd) [[unlikely]] {
-            std::int64_t year = 0;
-            int month = 0;
-            int day = 0;
-            civilFromDays(floorDiv(micros, microsPerDay), year, month, day);
-            rangeBegin = daysFromCivil(year, month, 1) * microsPerDay;
-            rangeEnd =
-                (month == 12 ? daysFromCivil(year + 1, 1, 1) : daysFromCivil(year, month + 1, 1)) *
-                microsPerDay;
-            const auto [it, inserted] =
-                slotOfMonth.try_emplace(year * 12 + month - 1, monthSlots.size());
-            if (inserted) {
-                monthSlots.push_back({year, month, 0});
+        if (micros < current.monthBegin || micros >= current.monthEnd) [[unlikely]] {
+            const std::int64_t day = floorDiv(micros, microsPerDay);
+            DayEntry& entry = dayCache[std::size_t(day) & (dayCacheSize - 1)];
+            if (entry.day != day) {
+                std::int64_t year = 0;
+                int month = 0;
+                int dayOfMonth = 0;
+                civilFromDays(day, year, month, dayOfMonth);
+                entry.day = day;
+                entry.monthBegin = (day - dayOfMonth + 1) * microsPerDay;
+                entry.monthEnd = (month == 12 ? daysFromCivil(year + 1, 1, 1)
+                                              : daysFromCivil(year, month + 1, 1)) *
+                                 microsPerDay;
+                const auto [it, inserted] =
+                    slotOfMonth.try_emplace(year * 12 + month - 1, monthSlots.size());
+                if (inserted) {
+                    monthSlots.push_back({year, month, 0});
+                }
+                entry.slot = it->second;
             }
-            slot = it->second;
+            current = entry;
         }
-        ++monthSlots[slot].count;
+        ++monthSlots[current.slot].count;
     }
 
     auto counts = std::make_shared<TimeCounts>();

@@ -1,0 +1,67 @@
+// tallyscope-stats: the dashboard's counts over year files, headless, as JSON.
+
+#include "file_read_error.h"
+#include "json_writer.h"
+#include "stats_options.h"
+#include "stats_report.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+using namespace tallyscope;
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QFile::decodeName(argv[i]);
+    }
+
+    StatsOptions options;
+    try {
+        options = StatsOptions::parse(arguments);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "tallyscope-stats: %s\n%s", error.what(), StatsOptions::usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(StatsOptions::helpText(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    // Every file is read before anything is written, so a failure leaves stdout empty.
+    RecordList records;
+    try {
+        for (const QString& path : options.files) {
+            RecordList part = readRecordFile(path);
+            if (records.empty()) {
+                records = std::move(part);
+            } else {
+                records.insert(records.end(), part.begin(), part.end());
+            }
+        }
+    } catch (const FileReadError& error) {
+        std::fprintf(stderr, "tallyscope-stats: %s: %s\n", qPrintable(error.path()),
+                     qPrintable(error.reason()));
+        return 1;
+    }
+    if (options.user) {
+        records = recordsOfUser(records, *options.user);
+    }
+
+    JsonWriter out(stdout);
+    if (options.records) {
+        writeRecords(out, records);
+    } else {
+        writeSummary(out, records, options.top);
+    }
+    if (!out.finish()) {
+        std::fprintf(stderr, "tallyscope-stats: cannot write the output: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,171 @@
+#include "stats_report.h"
+
+#include "file_read_error.h"
+
+#include "data/year_file.h"
+#include "models/dashboard_data.h"
+#include "models/string_pool.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace tallyscope {
+
+namespace {
+
+void appendDigits(std::string& out, std::int64_t value, int width) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(std::size_t(std::max<std::ptrdiff_t>(0, width - (end - digits))), '0');
+    out.append(digits, end);
+}
+
+// Four digits for years 0 to 9999, otherwise a sign and six digits.
+void appendYear(std::string& out, std::int64_t year) {
+    if (year >= 0 && year <= 9999) {
+        appendDigits(out, year, 4);
+    } else {
+        out += year < 0 ? '-' : '+';
+        appendDigits(out, year < 0 ? -year : year, 6);
+    }
+}
+
+// The escaped JSON string of each interned text, made once per distinct id.
+class EscapedTexts {
+public:
+    const std::string& of(StringId id) {
+        if (id >= m_texts.size()) {
+            m_texts.resize(std::max<std::size_t>(id + 1, StringPool::instance().size()));
+            m_known.resize(m_texts.size(), false);
+        }
+        if (!m_known[id]) {
+            JsonWriter::appendString(m_texts[id], StringPool::instance().text(id));
+            m_known[id] = true;
+        }
+        return m_texts[id];
+    }
+
+private:
+    std::vector<std::string> m_texts;
+    std::vector<bool> m_known;
+};
+
+template <typename Key>
+void writePairs(JsonWriter& out, const char* name, const CountList<Key>& pairs) {
+    out.raw(", \"");
+    out.raw(name);
+    out.raw("\": [");
+    bool first = true;
+    for (const auto& [key, count] : pairs) {
+        out.raw(first ? "[" : ", [");
+        first = false;
+        if constexpr (std::is_same_v<Key, QString>) {
+            out.string(key);
+        } else {
+            out.integer(key);
+        }
+        out.raw(", ");
+        out.integer(count);
+        out.raw("]");
+    }
+    out.raw("]");
+}
+
+} // namespace
+
+RecordList readRecordFile(const QString& path) {
+    if (QFileInfo(path).isDir()) {
+        throw FileReadError(path, QStringLiteral("Is a directory"));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FileReadError(path, file.errorString());
+    }
+    // A mapped file is decoded and parsed piece by piece straight from the page cache:
+    // no copy of the bytes and no decoded copy of the whole text.
+    const qint64 size = file.size();
+    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
+        RecordList records =
+            parseYearFileUtf8(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
+        file.unmap(mapped);
+        return records;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw FileReadError(path, file.errorString());
+    }
+    return parseYearFileUtf8(bytes);
+}
+
+RecordList recordsOfUser(std::span<const UsageRecord> records, const QString& user) {
+    // Whether each distinct user id normalises to `user`: -1 not decided yet.
+    std::vector<signed char> matches(StringPool::instance().size(), -1);
+    RecordList kept;
+    for (const UsageRecord& record : records) {
+        const StringId id = record.userId();
+        if (id >= matches.size()) {
+            matches.resize(std::size_t(id) + 1, -1);
+        }
+        if (matches[id] < 0) {
+            matches[id] = normalizeUser(record.user()) == user ? 1 : 0;
+        }
+        if (matches[id] != 0) {
+            kept.push_back(record);
+        }
+    }
+    return kept;
+}
+
+void writeSummary(JsonWriter& out, std::span<const UsageRecord> records, qint64 top) {
+    const DashboardData data(records);
+    out.raw("{\"records\": ");
+    out.integer(std::int64_t(records.size()));
+    writePairs(out, "years", data.countByYear());
+    writePairs(out, "months", data.countByYearMonth());
+    writePairs(out, "apps", data.topApps(top));
+    writePairs(out, "os", data.countByOs());
+    writePairs(out, "users", data.countByUser());
+    out.raw("}\n");
+}
+
+void writeRecords(JsonWriter& out, std::span<const UsageRecord> records) {
+    EscapedTexts texts;
+    std::string line;
+    for (const UsageRecord& record : records) {
+        const Timestamp time = record.timestamp();
+        const Timestamp::Civil civil = time.civil();
+        line.clear();
+        line += "{\"timestamp\": \"";
+        appendYear(line, civil.year);
+        line += '-';
+        appendDigits(line, civil.month, 2);
+        line += '-';
+        appendDigits(line, civil.day, 2);
+        line += 'T';
+        appendDigits(line, civil.hour, 2);
+        line += ':';
+        appendDigits(line, civil.minute, 2);
+        line += ':';
+        appendDigits(line, civil.second, 2);
+        line += '.';
+        appendDigits(line, civil.microsecond, 6);
+        line += time.isUtc() ? "\", \"utc\": true, \"year\": " : "\", \"utc\": false, \"year\": ";
+        appendDigits(line, civil.year, 0);
+        line += ", \"app\": ";
+        line += texts.of(record.appId());
+        line += ", \"user\": ";
+        line += texts.of(record.userId());
+        line += ", \"os\": ";
+        line += texts.of(record.osId());
+        line += "}\n";
+        out.raw(line);
+    }
+}
+
+} // namespace tallyscope
