@@ -168,24 +168,40 @@ void YearFileGenerator::generate(int year, std::int64_t lines, std::string& out)
     // Runs per day in proportion to the day's weight, rounded so that they add up.
     const std::int64_t runs = runsLeft;
     std::int64_t given = 0;
-    std::vector<std::int64_t> times;
+    std::vector<Run> dayRuns;
     for (std::size_t i = 0; i < cumulative.size(); ++i) {
         const auto upTo =
             std::int64_t((unsigned __int128)cumulative[i] * std::uint64_t(runs) / total);
-        times.clear();
+        dayRuns.clear();
         for (std::int64_t n = upTo - given; n > 0; --n) {
-            times.push_back(std::int64_t(hourChoice.pick(m_random)) * microsPerHour +
-                            std::int64_t(m_random.below(std::uint64_t(microsPerHour))));
+            Run run;
+            run.app = m_catalog.appChoice.pick(m_random);
+            run.user = m_catalog.userChoice.pick(m_random);
+            run.micros = std::int64_t(hourChoice.pick(m_random)) * microsPerHour +
+                         std::int64_t(m_random.below(std::uint64_t(microsPerHour)));
+            // Ordered by the time as written, which keeps only what the user's style shows.
+            switch (m_catalog.users[run.user].timeStyle) {
+            case TimeStyle::fraction:
+                break;
+            case TimeStyle::commaMillis:
+                run.micros -= run.micros % 1000;
+                break;
+            default:
+                run.micros -= run.micros % microsPerSecond;
+                break;
+            }
+            dayRuns.push_back(run);
         }
         given = upTo;
-        std::sort(times.begin(), times.end());
-        for (const std::int64_t micros : times) {
+        std::stable_sort(dayRuns.begin(), dayRuns.end(),
+                         [](const Run& a, const Run& b) { return a.micros < b.micros; });
+        for (const Run& run : dayRuns) {
             if (badLeft > 0 &&
                 m_random.below(std::uint64_t(badLeft + runsLeft)) < std::uint64_t(badLeft)) {
                 appendBadLine(year, out);
                 --badLeft;
             }
-            appendRun(first + std::int64_t(i), micros, out);
+            appendRun(first + std::int64_t(i), run, out);
             --runsLeft;
         }
     }
@@ -194,11 +210,11 @@ void YearFileGenerator::generate(int year, std::int64_t lines, std::string& out)
     }
 }
 
-void YearFileGenerator::appendRun(std::int64_t day, std::int64_t microsOfDay, std::string& out) {
-    const SampleApp& app = m_catalog.apps[m_catalog.appChoice.pick(m_random)];
-    const SampleUser& user = m_catalog.users[m_catalog.userChoice.pick(m_random)];
+void YearFileGenerator::appendRun(std::int64_t day, const Run& run, std::string& out) {
+    const SampleApp& app = m_catalog.apps[run.app];
+    const SampleUser& user = m_catalog.users[run.user];
 
-    appendTime(out, day, microsOfDay, user.timeStyle);
+    appendTime(out, day, run.micros, user.timeStyle);
     out += '\t';
     out += (!app.sloppyName.empty() && m_random.chance(5)) ? app.sloppyName : app.name;
     out += '\t';

@@ -19,7 +19,12 @@ public:
     void generate(int year, std::int64_t lines, std::string& out);
 
 private:
-    void appendRun(std::int64_t day, std::int64_t microsOfDay, std::string& out);
+    struct Run {
+        std::int64_t micros = 0; // of the day, local
+        std::size_t app = 0;
+        std::size_t user = 0;
+    };
+    void appendRun(std::int64_t day, const Run& run, std::string& out);
     void appendBadLine(int year, std::string& out);
 
     const SampleCatalog& m_catalog;
