@@ -1,0 +1,7 @@
+#include "data/clock.h"
+
+namespace tallyscope {
+
+Clock::~Clock() = default;
+
+} // namespace tallyscope

@@ -1,0 +1,211 @@
+#include "data/record_file_cache.h"
+
+#include "data/file_access_exception.h"
+#include "data/system_clock.h"
+#include "data/utf8_text.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <variant>
+
+namespace tallyscope {
+
+// Every awaited task or future is made in a statement of its own: GCC 12 destroys temporaries
+// of a co_await expression twice (closures, argument copies).
+
+namespace {
+
+const QString cacheDirectoryName = QStringLiteral("records_cache");
+
+using ReadOutcome = std::variant<QString, FileAccessException>;
+using WriteOutcome = std::optional<FileAccessException>;
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file's last modification in microseconds since the epoch, from the full nanosecond
+// time stamp; nothing when the file does not exist.
+std::optional<std::int64_t> modificationMicros(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::int64_t(info.st_mtim.tv_sec) * 1'000'000 + info.st_mtim.tv_nsec / 1000;
+}
+
+bool exists(const QString& path) {
+    return modificationMicros(path).has_value();
+}
+
+ReadOutcome readUtf8File(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileAccessException(path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return FileAccessException(path, file.errorString());
+    std::optional<QString> text = decodeUtf8Strict(bytes);
+    if (!text)
+        return FileAccessException(path, QStringLiteral("The file is not valid UTF-8 text"));
+    return *std::move(text);
+}
+
+// Writes through a temporary file that replaces the old one only once it is complete and on
+// the storage device, so a crash or a full disk never leaves a truncated copy behind.
+WriteOutcome writeUtf8File(const QString& directory, const QString& path, const QString& text) {
+    if (!QDir().mkpath(directory))
+        return FileAccessException(directory, QStringLiteral("Cannot create the directory"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return FileAccessException(path, file.errorString());
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return FileAccessException(path, reason);
+    }
+    if (::fsync(file.handle()) != 0) {
+        const QString reason = systemError(errno);
+        file.cancelWriting();
+        return FileAccessException(path, reason);
+    }
+    if (!file.commit())
+        return FileAccessException(path, file.errorString());
+    // Makes the rename itself durable; the data is already safe, so a failure here is moot.
+    const int directoryHandle = ::open(QFile::encodeName(directory).constData(), O_RDONLY);
+    if (directoryHandle >= 0) {
+        ::fsync(directoryHandle);
+        ::close(directoryHandle);
+    }
+    return std::nullopt;
+}
+
+WriteOutcome removeDirectory(const QString& directory) {
+    QDir dir(directory);
+    if (!dir.exists())
+        return std::nullopt;
+    if (!dir.removeRecursively())
+        return FileAccessException(directory, QStringLiteral("Cannot remove the directory"));
+    return std::nullopt;
+}
+
+QCoro::Task<ReadOutcome> readInBackground(QString path) {
+    QFuture<ReadOutcome> reading = QtConcurrent::run([path] { return readUtf8File(path); });
+    co_return co_await reading;
+}
+
+} // namespace
+
+RecordFileCache::RecordFileCache()
+    : RecordFileCache(&RecordFileCache::applicationSupportDirectory,
+                      std::make_shared<SystemClock>()) {}
+
+RecordFileCache::RecordFileCache(BaseDirectory baseDirectory, std::shared_ptr<const Clock> clock,
+                                 std::chrono::microseconds maxAge)
+    : m_settings(std::make_shared<const Settings>(
+          Settings{std::move(baseDirectory), std::move(clock), maxAge})) {}
+
+QCoro::Task<QString> RecordFileCache::getOrDownload(QString fileName, Download download,
+                                                    bool force) const {
+    return _getOrDownload(m_settings, std::move(fileName), std::move(download), force);
+}
+
+QCoro::Task<> RecordFileCache::clearAll() const {
+    return _clearAll(m_settings);
+}
+
+QCoro::Task<QString> RecordFileCache::applicationSupportDirectory() {
+    const QString directory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (directory.isEmpty())
+        throw FileAccessException(
+            QString(), QStringLiteral("The application-support directory cannot be determined"));
+    co_return directory;
+}
+
+QCoro::Task<QString> RecordFileCache::_getOrDownload(SharedSettings settings, QString fileName,
+                                                     Download download, bool force) {
+    QCoro::Task<QString> locating = _getCacheFile(settings, fileName);
+    const QString file = co_await locating;
+
+    if (!force && _isFresh(*settings, file)) {
+        QCoro::Task<ReadOutcome> reading = readInBackground(file);
+        ReadOutcome cached = co_await reading;
+        if (auto* text = std::get_if<QString>(&cached))
+            co_return std::move(*text);
+        // A fresh copy that cannot be read is no copy at all: fetch a sound one.
+    }
+
+    // No co_return inside the try block: GCC 12 then destroys the block's locals twice.
+    std::optional<QString> downloaded;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<QString> downloading = download();
+        QString text = co_await downloading;
+        const QString directory = file.left(file.size() - fileName.size() - 1);
+        QFuture<WriteOutcome> writing = QtConcurrent::run(
+            [directory, file, text] { return writeUtf8File(directory, file, text); });
+        WriteOutcome written = co_await writing;
+        if (written)
+            throw *std::move(written);
+        downloaded = std::move(text);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (downloaded)
+        co_return *std::move(downloaded);
+
+    if (!exists(file))
+        std::rethrow_exception(failure);
+    // The copy stays untouched, so its age still asks for a download next time. A copy that
+    // cannot be read does not hide what went wrong in the first place.
+    QCoro::Task<ReadOutcome> reading = readInBackground(file);
+    ReadOutcome fallback = co_await reading;
+    if (auto* text = std::get_if<QString>(&fallback))
+        co_return std::move(*text);
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> RecordFileCache::_clearAll(SharedSettings settings) {
+    QCoro::Task<QString> locating = _cacheDirectory(settings);
+    const QString directory = co_await locating;
+    QFuture<WriteOutcome> removing =
+        QtConcurrent::run([directory] { return removeDirectory(directory); });
+    WriteOutcome removed = co_await removing;
+    if (removed)
+        throw *std::move(removed);
+}
+
+QCoro::Task<QString> RecordFileCache::_cacheDirectory(SharedSettings settings) {
+    QCoro::Task<QString> locating = settings->baseDirectory();
+    const QString base = co_await locating;
+    co_return base + QLatin1Char('/') + cacheDirectoryName;
+}
+
+QCoro::Task<QString> RecordFileCache::_getCacheFile(SharedSettings settings, QString fileName) {
+    QCoro::Task<QString> locating = _cacheDirectory(settings);
+    const QString directory = co_await locating;
+    co_return directory + QLatin1Char('/') + fileName;
+}
+
+bool RecordFileCache::_isFresh(const Settings& settings, const QString& file) {
+    const std::optional<std::int64_t> modified = modificationMicros(file);
+    if (!modified)
+        return false;
+    // A modification time in the future gives a negative age, which counts as fresh.
+    const std::int64_t age = settings.clock->nowUtcMicros() - *modified;
+    return age <= settings.maxAge.count();
+}
+
+} // namespace tallyscope

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/clock.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace tallyscope {
+
+// Keeps the last downloaded copy of every year file in "<baseDirectory>/records_cache/",
+// serves a copy again while it is at most `maxAge` old and falls back to an older copy when
+// a download fails. Holds nothing but its settings; everything it knows lies on disk.
+//
+// Every operation keeps its own reference to the settings, so the cache may be destroyed
+// while an operation is still running. File contents are read and written off the calling
+// thread; failures are thrown on the calling thread as FileAccessException (or the
+// download's or baseDirectory's own failure).
+class RecordFileCache {
+public:
+    using BaseDirectory = std::function<QCoro::Task<QString>()>;
+    using Download = std::function<QCoro::Task<QString>()>;
+
+    static constexpr std::chrono::microseconds defaultMaxAge = std::chrono::seconds(86400);
+
+    // The application's cache: the application-support directory, the system clock, one day.
+    RecordFileCache();
+    RecordFileCache(BaseDirectory baseDirectory, std::shared_ptr<const Clock> clock,
+                    std::chrono::microseconds maxAge = defaultMaxAge);
+
+    // The text of `fileName`: the cached copy when it is fresh, readable and valid UTF-8
+    // (unless `force`), otherwise the result of `download`, which is then written to the
+    // cache atomically. When the download or the write fails, an existing copy of any age is
+    // yielded instead and left untouched; without a readable copy the failure is rethrown
+    // unchanged.
+    QCoro::Task<QString> getOrDownload(QString fileName, Download download,
+                                       bool force = false) const;
+
+    // Removes the cache directory with everything in it; nothing happens when it is absent.
+    QCoro::Task<> clearAll() const;
+
+    // QStandardPaths' application data location; fails with FileAccessException when the
+    // platform has none.
+    static QCoro::Task<QString> applicationSupportDirectory();
+
+private:
+    struct Settings {
+        BaseDirectory baseDirectory;
+        std::shared_ptr<const Clock> clock;
+        std::chrono::microseconds maxAge;
+    };
+    using SharedSettings = std::shared_ptr<const Settings>;
+
+    static QCoro::Task<QString> _getOrDownload(SharedSettings settings, QString fileName,
+                                               Download download, bool force);
+    static QCoro::Task<> _clearAll(SharedSettings settings);
+    static QCoro::Task<QString> _cacheDirectory(SharedSettings settings);
+    static QCoro::Task<QString> _getCacheFile(SharedSettings settings, QString fileName);
+    static bool _isFresh(const Settings& settings, const QString& file);
+
+    SharedSettings m_settings;
+};
+
+} // namespace tallyscope

@@ -1,0 +1,359 @@
+#include "data/file_access_exception.h"
+#include "data/record_file_cache.h"
+#include "fake_clock.h"
+#include "task_outcome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace tallyscope;
+
+namespace {
+
+constexpr qint64 hour = 3'600'000'000;
+constexpr qint64 day = 24 * hour;
+
+// A failure only the test's download throws, to see it passed on unchanged.
+struct DownloadBroke : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+QCoro::Task<QString> yieldText(QString text, int* calls) {
+    ++*calls;
+    co_return text;
+}
+
+QCoro::Task<QString> failDownload(int* calls) {
+    ++*calls;
+    throw DownloadBroke("server unreachable");
+    co_return QString();
+}
+
+QCoro::Task<QString> yieldDirectory(QString path) {
+    co_return path;
+}
+
+QCoro::Task<QString> failDirectory() {
+    throw DownloadBroke("no application-support directory");
+    co_return QString();
+}
+
+void setModified(const QString& path, std::int64_t micros) {
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {time_t(micros / 1'000'000), long(micros % 1'000'000) * 1000}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+}
+
+std::int64_t modifiedMicros(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return std::int64_t(info.st_mtim.tv_sec) * 1'000'000 + info.st_mtim.tv_nsec / 1000;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Lowers the process' file size limit for the scope, as a nearly full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestRecordFileCache : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstRunDownloadsWritesAndYields();
+    void freshness_data();
+    void freshness();
+    void fallback_data();
+    void fallback();
+    void emptyDownloadIsCachedAndFresh();
+    void clearAllRemovesEverything();
+    void clearAllWithoutDirectoryDoesNothing();
+    void failedWriteKeepsThePreviousCopy();
+    void failedWriteWithoutCopyFails();
+    void unreadableFreshCopy_data();
+    void unreadableFreshCopy();
+    void baseDirectoryFailureReachesTheCaller();
+
+private:
+    QString cacheDirectory() const { return m_base->path() + QStringLiteral("/records_cache"); }
+    QString cacheFile() const { return cacheDirectory() + QStringLiteral("/record-2025.tsv"); }
+    RecordFileCache::Download textDownload(const QString& text) {
+        return [this, text] { return yieldText(text, &m_downloads); };
+    }
+    RecordFileCache::Download failingDownload() {
+        return [this] { return failDownload(&m_downloads); };
+    }
+
+    std::unique_ptr<QTemporaryDir> m_base;
+    std::shared_ptr<FakeClock> m_clock;
+    std::unique_ptr<RecordFileCache> m_cache;
+    int m_downloads = 0;
+};
+
+void TestRecordFileCache::init() {
+    m_base = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_base->isValid());
+    m_clock = std::make_shared<FakeClock>();
+    m_cache = std::make_unique<RecordFileCache>(
+        [path = m_base->path()] { return yieldDirectory(path); }, m_clock);
+    m_downloads = 0;
+}
+
+void TestRecordFileCache::cleanup() {
+    m_cache.reset();
+    m_base.reset();
+}
+
+void TestRecordFileCache::firstRunDownloadsWritesAndYields() {
+    // A byte-order mark, CR LF and non-ASCII text must survive the round trip byte for byte.
+    const QString text =
+        QStringLiteral("\uFEFF2025-01-02 10:00\tZo\u00eb\tx\tu\u0308\ty\tmacOS\r\n");
+    QVERIFY(!QFileInfo::exists(cacheDirectory()));
+
+    const auto first =
+        waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload(text)));
+    QVERIFY(!first.failure);
+    QCOMPARE(*first.value, text);
+    QCOMPARE(m_downloads, 1);
+    QCOMPARE(contents(cacheFile()), text.toUtf8());
+    QCOMPARE(QDir(cacheDirectory()).entryList(QDir::Files), QStringList{"record-2025.tsv"});
+
+    // The copy was written just now (real time), so it is fresh for a clock set to now.
+    m_clock->now = modifiedMicros(cacheFile());
+    const auto second =
+        waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload("changed")));
+    QCOMPARE(*second.value, text);
+    QCOMPARE(m_downloads, 1);
+}
+
+void TestRecordFileCache::freshness_data() {
+    QTest::addColumn<qint64>("age");
+    QTest::addColumn<bool>("downloads");
+
+    QTest::newRow("23 hours") << 23 * hour << false;
+    QTest::newRow("exactly one day") << day << false;
+    QTest::newRow("one day and a microsecond") << day + 1 << true;
+    QTest::newRow("a week") << 7 * day << true;
+    QTest::newRow("modified in the future") << -hour << false;
+}
+
+void TestRecordFileCache::freshness() {
+    QFETCH(qint64, age);
+    QFETCH(bool, downloads);
+    writeBytes(cacheFile(), "cached copy\n");
+    setModified(cacheFile(), m_clock->now - age);
+
+    const auto outcome =
+        waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload("downloaded\n")));
+    QVERIFY(!outcome.failure);
+    QCOMPARE(m_downloads, downloads ? 1 : 0);
+    const QString expected = downloads ? "downloaded\n" : "cached copy\n";
+    QCOMPARE(*outcome.value, expected);
+    QCOMPARE(contents(cacheFile()), expected.toUtf8());
+}
+
+void TestRecordFileCache::fallback_data() {
+    QTest::addColumn<bool>("hasCopy");
+    QTest::addColumn<qint64>("copyAge");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<bool>("downloadFails");
+    QTest::addColumn<QString>("expected"); // empty: the download's failure
+
+    QTest::newRow("no copy, download fails") << false << 0LL << false << true << QString();
+    QTest::newRow("week-old copy, download fails")
+        << true << 7 * day << false << true << "cached copy\n";
+    QTest::newRow("fresh copy, forced, download fails")
+        << true << hour << true << true << "cached copy\n";
+    QTest::newRow("fresh copy, forced, download succeeds")
+        << true << hour << true << false << "downloaded\n";
+}
+
+void TestRecordFileCache::fallback() {
+    QFETCH(bool, hasCopy);
+    QFETCH(qint64, copyAge);
+    QFETCH(bool, force);
+    QFETCH(bool, downloadFails);
+    QFETCH(QString, expected);
+    const std::int64_t modified = m_clock->now - copyAge;
+    if (hasCopy) {
+        writeBytes(cacheFile(), "cached copy\n");
+        setModified(cacheFile(), modified);
+    }
+
+    const auto outcome = waitForOutcome(m_cache->getOrDownload(
+        "record-2025.tsv", downloadFails ? failingDownload() : textDownload("downloaded\n"),
+        force));
+    QCOMPARE(m_downloads, 1);
+    if (expected.isEmpty()) {
+        const auto failure = outcome.failureAs<DownloadBroke>();
+        QVERIFY(failure);
+        QCOMPARE(failure->what(), "server unreachable");
+        QVERIFY(!QFileInfo::exists(cacheFile()));
+        return;
+    }
+    QVERIFY(!outcome.failure);
+    QCOMPARE(*outcome.value, expected);
+    QCOMPARE(contents(cacheFile()), expected.toUtf8());
+    if (downloadFails)
+        QCOMPARE(modifiedMicros(cacheFile()), modified); // left untouched: still old
+}
+
+void TestRecordFileCache::emptyDownloadIsCachedAndFresh() {
+    const auto first = waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload("")));
+    QCOMPARE(*first.value, QString());
+    QVERIFY(QFileInfo(cacheFile()).isFile());
+    QCOMPARE(QFileInfo(cacheFile()).size(), 0);
+
+    m_clock->now = modifiedMicros(cacheFile()) + hour;
+    const auto second =
+        waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload("other")));
+    QCOMPARE(*second.value, QString());
+    QCOMPARE(m_downloads, 1);
+}
+
+void TestRecordFileCache::clearAllRemovesEverything() {
+    QVERIFY(waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload("a\n"))).value);
+    writeBytes(cacheDirectory() + "/nested/deeper/file.txt", "x");
+    m_clock->now = modifiedMicros(cacheFile());
+
+    QVERIFY(!waitForOutcome(m_cache->clearAll()).failure);
+    QVERIFY(!QFileInfo::exists(cacheDirectory()));
+    QVERIFY(QFileInfo::exists(m_base->path()));
+
+    const auto again =
+        waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload("b\n")));
+    QCOMPARE(*again.value, "b\n");
+    QCOMPARE(m_downloads, 2);
+}
+
+void TestRecordFileCache::clearAllWithoutDirectoryDoesNothing() {
+    writeBytes(m_base->path() + "/neighbour.txt", "kept");
+    QVERIFY(!waitForOutcome(m_cache->clearAll()).failure);
+    QVERIFY(!QFileInfo::exists(cacheDirectory()));
+    QCOMPARE(contents(m_base->path() + "/neighbour.txt"), "kept");
+}
+
+void TestRecordFileCache::failedWriteKeepsThePreviousCopy() {
+    writeBytes(cacheFile(), "previous copy\n");
+    const std::int64_t modified = m_clock->now - 7 * day;
+    setModified(cacheFile(), modified);
+    const QString large = QString("2025-01-01 00:00\tApp\tx\tuser\ty\tLinux\n").repeated(2000);
+
+    TaskOutcome<QString> outcome;
+    {
+        const FileSizeLimit nearlyFullDisk(4096);
+        outcome = waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload(large)));
+    }
+    QVERIFY(!outcome.failure);
+    QCOMPARE(m_downloads, 1);
+    QCOMPARE(*outcome.value, "previous copy\n");
+    QCOMPARE(contents(cacheFile()), "previous copy\n");
+    QCOMPARE(modifiedMicros(cacheFile()), modified);
+    QCOMPARE(QDir(cacheDirectory()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"record-2025.tsv"});
+}
+
+void TestRecordFileCache::failedWriteWithoutCopyFails() {
+    writeBytes(cacheDirectory(), "a file where the directory belongs");
+
+    const auto outcome =
+        waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload("a\n")));
+    QCOMPARE(m_downloads, 1);
+    const auto failure = outcome.failureAs<FileAccessException>();
+    QVERIFY(failure);
+    QCOMPARE(failure->path(), cacheDirectory());
+    QVERIFY(QString::fromUtf8(failure->what()).contains(cacheDirectory()));
+}
+
+void TestRecordFileCache::unreadableFreshCopy_data() {
+    QTest::addColumn<QByteArray>("copy"); // empty: a directory stands where the file belongs
+    QTest::addColumn<bool>("downloadFails");
+    QTest::addColumn<QString>(
+        "expected"); // "!download": the download's failure, "!file": a file failure
+
+    const QByteArray invalid = "2025-01-01\tApp\xff\xfe\tx\tu\ty\tLinux\n";
+    const QByteArray truncated = "2025-01-01\tCaf\xc3";
+    QTest::newRow("invalid UTF-8, download succeeds") << invalid << false << "downloaded\n";
+    QTest::newRow("sequence cut off at the end, download succeeds")
+        << truncated << false << "downloaded\n";
+    QTest::newRow("invalid UTF-8, download fails") << invalid << true << "!download";
+    QTest::newRow("directory, download fails") << QByteArray() << true << "!download";
+    QTest::newRow("directory, download succeeds, write fails") << QByteArray() << false << "!file";
+}
+
+void TestRecordFileCache::unreadableFreshCopy() {
+    QFETCH(QByteArray, copy);
+    QFETCH(bool, downloadFails);
+    QFETCH(QString, expected);
+    if (copy.isEmpty())
+        QVERIFY(QDir().mkpath(cacheFile()));
+    else
+        writeBytes(cacheFile(), copy);
+    setModified(cacheFile(), m_clock->now - hour);
+
+    const auto outcome = waitForOutcome(m_cache->getOrDownload(
+        "record-2025.tsv", downloadFails ? failingDownload() : textDownload("downloaded\n")));
+    QCOMPARE(m_downloads, 1);
+    if (expected == "!download") {
+        QVERIFY(outcome.failureAs<DownloadBroke>());
+    } else if (expected == "!file") {
+        const auto failure = outcome.failureAs<FileAccessException>();
+        QVERIFY(failure);
+        QCOMPARE(failure->path(), cacheFile());
+    } else {
+        QVERIFY(!outcome.failure);
+        QCOMPARE(*outcome.value, expected);
+        QCOMPARE(contents(cacheFile()), expected.toUtf8());
+    }
+}
+
+void TestRecordFileCache::baseDirectoryFailureReachesTheCaller() {
+    RecordFileCache cache(failDirectory, m_clock);
+    const auto read = waitForOutcome(cache.getOrDownload("record-2025.tsv", textDownload("a")));
+    QVERIFY(read.failureAs<DownloadBroke>());
+    QCOMPARE(m_downloads, 0);
+    QVERIFY(waitForOutcome(cache.clearAll()).failureAs<DownloadBroke>());
+}
+
+QTEST_GUILESS_MAIN(TestRecordFileCache)
+#include "tst_record_file_cache.moc"
