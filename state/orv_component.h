@@ -12,10 +12,12 @@ namespace tallyscope {
 // Base of every component: a widget that builds its content in rebuild() and is rebuilt at most
 // once per event-loop turn after scheduleRebuild().
 //
-// A component enters the screen tree ("mounts") on its first polish, which Qt sends parents
-// first when the window is shown, or earlier through mount(), mountTree() or a provider look-up
-// that passes it. Mounting runs initState() and then the first rebuild(). Look-ups from a
-// component therefore belong in initState() and rebuild(), not in its constructor.
+// A component enters the screen tree ("mounts") on its first polish, or earlier through mount(),
+// mountTree() or a provider look-up that passes it. Qt polishes a shown window parents first,
+// and every new widget on the event-loop turn after its construction at the latest, so a tree
+// must be assembled within the turn in which its components are made. Mounting runs initState()
+// and then the first rebuild(). Look-ups from a component therefore belong in initState() and
+// rebuild(), not in its constructor.
 //
 // A component leaves the tree for good when it is destroyed or when the view that held it is
 // replaced (deactivateTree()); from then on isInTree() is false and scheduled work is skipped.
