@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Texts of the application that read the same in every language.
+namespace tallyscope::fixedText {
+
+inline const QString appTitle = QStringLiteral("Orv - tallyscope");
+inline const QString titleSeparator = QStringLiteral(" - ");
+inline const QString appsTitle = QStringLiteral("Apps");
+inline const QString osTitle = QStringLiteral("OS");
+inline const QString reloadTooltip =
+    QStringLiteral("Reload missing years + current year from server");
+inline const QString clearCacheTooltip = QStringLiteral("Clear disk cache");
+inline const QString cacheCleared = QStringLiteral("Cache cleared");
+inline const QString loadingData = QStringLiteral("Loading data\u2026");
+inline const QString retry = QStringLiteral("Retry");
+inline const QString fileError = QStringLiteral("error");
+inline const QString fileDone = QStringLiteral("\u2713");
+inline const QString fileFailed = QStringLiteral("\u2717");
+inline const QString percentSuffix = QStringLiteral("%");
+inline const QString loadErrorSeparator = QStringLiteral(": ");
+inline const QString thousandsSuffix = QStringLiteral("k");
+inline const QString ellipsis = QStringLiteral("\u2026");
+
+} // namespace tallyscope::fixedText

@@ -1,0 +1,122 @@
+#include "frame/preferences/file_key_value_store.h"
+
+#include "frame/preferences/key_value_store_error.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <chrono>
+
+namespace tallyscope {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStore, "FileKeyValueStore")
+
+// Lets the caller's synchronous work finish before the answer is delivered.
+QCoro::Task<> nextTurn() {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
+
+KeyValueStoreError wrongType(const QString& key, const QString& wanted) {
+    return KeyValueStoreError(KeyValueStoreError::Kind::type, key,
+                              QStringLiteral("the stored value is not a %1").arg(wanted));
+}
+
+} // namespace
+
+FileKeyValueStore::FileKeyValueStore(QString filePath)
+    : _filePath(std::move(filePath)) {}
+
+QString FileKeyValueStore::defaultFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tallyscope/preferences.json");
+}
+
+QCoro::Task<std::optional<QString>> FileKeyValueStore::getString(QString key) {
+    const QJsonValue value = readAll(key).value(key);
+    co_await nextTurn();
+    if (value.isUndefined()) {
+        co_return std::nullopt;
+    }
+    if (!value.isString()) {
+        throw wrongType(key, QStringLiteral("text"));
+    }
+    co_return value.toString();
+}
+
+QCoro::Task<std::optional<bool>> FileKeyValueStore::getBool(QString key) {
+    const QJsonValue value = readAll(key).value(key);
+    co_await nextTurn();
+    if (value.isUndefined()) {
+        co_return std::nullopt;
+    }
+    if (!value.isBool()) {
+        throw wrongType(key, QStringLiteral("boolean"));
+    }
+    co_return value.toBool();
+}
+
+QCoro::Task<> FileKeyValueStore::setString(QString key, QString value) {
+    QJsonObject values = readAll(key);
+    values.insert(key, value);
+    writeAll(key, values);
+    co_await nextTurn();
+}
+
+QCoro::Task<> FileKeyValueStore::setBool(QString key, bool value) {
+    QJsonObject values = readAll(key);
+    values.insert(key, value);
+    writeAll(key, values);
+    co_await nextTurn();
+}
+
+QJsonObject FileKeyValueStore::readAll(const QString& key) const {
+    QFile file(_filePath);
+    if (!file.exists()) {
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw KeyValueStoreError(
+            KeyValueStoreError::Kind::io, key,
+            QStringLiteral("cannot read %1: %2").arg(_filePath, file.errorString()));
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        // An unreadable file must not keep the program from starting: it counts as empty and the
+        // next write replaces it.
+        qCCritical(lcStore).noquote() << "Ignoring the unreadable preferences file" << _filePath;
+        return {};
+    }
+    return document.object();
+}
+
+void FileKeyValueStore::writeAll(const QString& key, const QJsonObject& values) const {
+    const QString folder = QFileInfo(_filePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        throw KeyValueStoreError(KeyValueStoreError::Kind::io, key,
+                                 QStringLiteral("cannot create the folder %1").arg(folder));
+    }
+    QSaveFile file(_filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw KeyValueStoreError(
+            KeyValueStoreError::Kind::io, key,
+            QStringLiteral("cannot write %1: %2").arg(_filePath, file.errorString()));
+    }
+    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        throw KeyValueStoreError(
+            KeyValueStoreError::Kind::io, key,
+            QStringLiteral("cannot write %1: %2").arg(_filePath, file.errorString()));
+    }
+}
+
+} // namespace tallyscope
