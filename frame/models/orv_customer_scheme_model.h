@@ -1,0 +1,24 @@
+#pragma once
+
+#include "frame/schemes/orv_customer_scheme.h"
+#include "state/orv_change_notifier.h"
+
+namespace tallyscope {
+
+// Which customer scheme applies: the maker's own unless another is given. The program does not
+// change it while it runs.
+class OrvCustomerSchemeModel : public OrvChangeNotifier {
+public:
+    OrvCustomerSchemeModel();
+    explicit OrvCustomerSchemeModel(OrvCustomerScheme scheme)
+        : _scheme(std::move(scheme)) {}
+
+    const OrvCustomerScheme& scheme() const { return _scheme; }
+    // Replaces the scheme and notifies.
+    void setScheme(OrvCustomerScheme scheme);
+
+private:
+    OrvCustomerScheme _scheme;
+};
+
+} // namespace tallyscope

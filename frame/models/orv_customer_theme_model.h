@@ -1,0 +1,22 @@
+#pragma once
+
+#include "frame/themes/orv_customer_theme.h"
+#include "state/orv_change_notifier.h"
+
+namespace tallyscope {
+
+// Which customer theme applies. Given at creation; the program does not change it while it runs.
+class OrvCustomerThemeModel : public OrvChangeNotifier {
+public:
+    explicit OrvCustomerThemeModel(OrvCustomerTheme theme)
+        : _theme(theme) {}
+
+    OrvCustomerTheme theme() const { return _theme; }
+    // Notifies when the theme differs from the current one.
+    void setTheme(OrvCustomerTheme theme);
+
+private:
+    OrvCustomerTheme _theme;
+};
+
+} // namespace tallyscope

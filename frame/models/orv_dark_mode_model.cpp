@@ -1,0 +1,42 @@
+#include "frame/models/orv_dark_mode_model.h"
+
+#include "frame/models/start_unawaited.h"
+#include "frame/preferences/orv_preferences.h"
+
+#include <stdexcept>
+
+namespace tallyscope {
+
+Q_LOGGING_CATEGORY(lcOrvDarkModeModel, "OrvDarkModeModel")
+
+namespace {
+
+const QString themeModeKey = QStringLiteral("theme.mode");
+
+} // namespace
+
+void OrvDarkModeModel::toggleMode() {
+    _mode = _mode == OrvThemeMode::light ? OrvThemeMode::dark : OrvThemeMode::light;
+    startUnawaited(OrvPreferences::set(themeModeKey, themeModeName(_mode)), lcOrvDarkModeModel(),
+                   QStringLiteral("Storing the theme mode"));
+    notifyListeners();
+}
+
+QCoro::Task<> OrvDarkModeModel::load() {
+    const std::weak_ptr<bool> alive = _alive;
+    const std::optional<QString> stored = co_await OrvPreferences::getString(themeModeKey);
+    if (alive.expired() || isDisposed() || !stored) {
+        co_return;
+    }
+    const std::optional<OrvThemeMode> mode = themeModeFromName(*stored);
+    if (!mode) {
+        throw std::invalid_argument(QStringLiteral("\"%1\" holds \"%2\", which names no theme mode")
+                                        .arg(themeModeKey, *stored)
+                                        .toStdString());
+    }
+    if (*mode != _mode) {
+        toggleMode();
+    }
+}
+
+} // namespace tallyscope

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace tallyscope {
+
+// One language the program offers: the name shown to the user and the locale name.
+class OrvLocaleInfo {
+public:
+    OrvLocaleInfo(QString displayName, QString localeName)
+        : _displayName(std::move(displayName))
+        , _localeName(std::move(localeName)) {}
+
+    const QString& displayName() const { return _displayName; }
+    const QString& localeName() const { return _localeName; }
+
+    // The locale of the name's first part as language and its last part as country, split at "_".
+    QLocale toLocale() const;
+
+    friend bool operator==(const OrvLocaleInfo&, const OrvLocaleInfo&) = default;
+
+private:
+    QString _displayName;
+    QString _localeName;
+};
+
+} // namespace tallyscope

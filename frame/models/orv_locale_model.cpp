@@ -1,0 +1,212 @@
+#include "frame/models/orv_locale_model.h"
+
+#include "core/string_extension.h"
+#include "frame/models/i_application.h"
+#include "frame/preferences/orv_navigator_key.h"
+#include "state/orv_microtask_queue.h"
+#include "state/orv_provider.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace tallyscope {
+
+Q_LOGGING_CATEGORY(lcOrvLocaleModel, "OrvLocaleModel")
+
+namespace {
+
+const QString dutch = QStringLiteral("nl_NL");
+const QString english = QStringLiteral("en_US");
+
+// The process-wide setting: QLocale keeps no "unset" state, so the default is tracked here.
+struct LocaleSetting {
+    std::optional<QString> defaultLocale;
+    QString systemLocale = english;
+};
+
+LocaleSetting& setting() {
+    static LocaleSetting value;
+    return value;
+}
+
+void setDefaultLocale(const QString& name) {
+    setting().defaultLocale = name;
+    QLocale::setDefault(QLocale(name));
+}
+
+void setSystemLocale(const QString& name) {
+    setting().systemLocale = name;
+    if (!setting().defaultLocale) {
+        QLocale::setDefault(QLocale(name));
+    }
+}
+
+bool isOffered(const QString& name) {
+    return name == dutch || name == english;
+}
+
+QCoro::Task<QString> platformLocaleName() {
+    // The platform answers asynchronously.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_return QLocale::system().name();
+}
+
+// Loads the messages of the new locale, then notifies once more from the microtask queue.
+QCoro::Task<> notifyAfterMessages(OrvLocaleModel* model, MessagesHelper* helper,
+                                  std::weak_ptr<bool> alive) {
+    co_await helper->initializeMessages();
+    if (alive.expired()) {
+        co_return;
+    }
+    OrvMicrotaskQueue::schedule([model, alive] {
+        if (!alive.expired()) {
+            model->notifyListeners();
+        }
+    });
+}
+
+} // namespace
+
+OrvLocaleModel::OrvLocaleModel(SystemLocaleSource systemLocaleSource)
+    : _systemLocaleSource(systemLocaleSource ? std::move(systemLocaleSource)
+                                             : SystemLocaleSource(platformLocaleName)) {}
+
+QString OrvLocaleModel::locale() const {
+    return setting().defaultLocale.value_or(setting().systemLocale);
+}
+
+void OrvLocaleModel::setLocale(const QString& name) {
+    const QString offered = isOffered(name) ? name : dutch;
+    if (setting().defaultLocale == offered) {
+        return;
+    }
+    setDefaultLocale(offered);
+    notifyAfterMessages(this, &_messagesHelper, _alive);
+    notifyListeners();
+}
+
+OrvLocaleInfo OrvLocaleModel::localeInfo() const {
+    const QString current = locale();
+    for (const OrvLocaleInfo& info : locales()) {
+        if (info.localeName() == current) {
+            return info;
+        }
+    }
+    throw std::out_of_range(
+        QStringLiteral("No element: no offered locale is named \"%1\"").arg(current).toStdString());
+}
+
+void OrvLocaleModel::setLocaleInfo(const OrvLocaleInfo& info) {
+    setLocale(info.localeName());
+}
+
+QString OrvLocaleModel::language() const {
+    return locale().section(u'_', 0, 0);
+}
+
+QString OrvLocaleModel::country() const {
+    return locale().section(u'_', -1);
+}
+
+QLocale OrvLocaleModel::localeObject() const {
+    return QLocale(QLocale::codeToLanguage(language()), QLocale::codeToTerritory(country()));
+}
+
+QList<OrvLocaleInfo> OrvLocaleModel::locales() {
+    return {OrvLocaleInfo(QStringLiteral("Nederlands"), dutch),
+            OrvLocaleInfo(QStringLiteral("English"), english)};
+}
+
+QList<QLocale> OrvLocaleModel::supportedLocales() {
+    QList<QLocale> result;
+    for (const OrvLocaleInfo& info : locales()) {
+        result << info.toLocale();
+    }
+    return result;
+}
+
+QCoro::Task<> OrvLocaleModel::initLocale() {
+    const std::weak_ptr<bool> alive = _alive;
+    qCInfo(lcOrvLocaleModel) << "initlocale";
+    bool failed = false;
+    QString failure;
+    try {
+        QString name = co_await _systemLocaleSource();
+        if (alive.expired()) {
+            co_return;
+        }
+        name.replace(u'-', u'_');
+        if (!name.isEmpty()) {
+            setSystemLocale(name);
+        }
+        co_await ON_LocaleFound(setting().systemLocale);
+    } catch (const std::exception& e) {
+        failed = true;
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failed = true;
+        failure = QStringLiteral("unknown failure");
+    }
+    if (alive.expired()) {
+        co_return;
+    }
+    if (failed) {
+        qCInfo(lcOrvLocaleModel).noquote() << failure;
+    }
+    if (!setting().defaultLocale) {
+        setDefaultLocale(dutch);
+    }
+    notifyListeners();
+}
+
+QCoro::Task<> OrvLocaleModel::ON_LocaleFound(QString systemLocale) {
+    const std::weak_ptr<bool> alive = _alive;
+    trace(lcOrvLocaleModel());
+    IApplication* application = nullptr;
+    if (QWidget* context = navigatorKey().currentContext()) {
+        application = maybeOf<IApplication>(context);
+    }
+    if (application) {
+        try {
+            const QString userLocale =
+                co_await application->getCookie(QStringLiteral("userlocale"));
+            if (alive.expired()) {
+                co_return;
+            }
+            setLocale(userLocale.isEmpty() ? _normalizeLocale(systemLocale) : userLocale);
+        } catch (const std::exception&) {
+            if (alive.expired()) {
+                co_return;
+            }
+            qCCritical(lcOrvLocaleModel) << "NO COOKIE";
+        }
+    }
+    if (!isOffered(locale())) {
+        setLocale(dutch);
+    }
+    qCInfo(lcOrvLocaleModel).noquote() << QStringLiteral("Locale:  ") + locale();
+}
+
+QString OrvLocaleModel::_normalizeLocale(const QString& name) {
+    if (name.size() < 6) {
+        return name;
+    }
+    return slice(name, 0, 2) + u'_' + slice(name, -2);
+}
+
+std::optional<QString> OrvLocaleModel::defaultLocale() {
+    return setting().defaultLocale;
+}
+
+QString OrvLocaleModel::systemLocale() {
+    return setting().systemLocale;
+}
+
+void OrvLocaleModel::resetLocaleSetting() {
+    setting() = LocaleSetting();
+    QLocale::setDefault(QLocale(setting().systemLocale));
+}
+
+} // namespace tallyscope
