@@ -55,6 +55,9 @@ private slots:
     void parseYearFileKeepsLineOrder();
     void parseYearFileEmptyInputs_data();
     void parseYearFileEmptyInputs();
+    void parseYearFileUtf8MatchesDecodedText_data();
+    void parseYearFileUtf8MatchesDecodedText();
+    void invalidUtf8BecomesReplacement();
     void yearFileNameFormat();
 
     void cacheAgreesWithPool();
@@ -412,6 +415,53 @@ void TstUsageRecord::parseYearFileEmptyInputs() {
     QFETCH(QString, text);
 
     QVERIFY(parseYearFile(text).empty());
+}
+
+void TstUsageRecord::parseYearFileUtf8MatchesDecodedText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+
+    // Lines of every kind, repeated past the size of the pieces the bytes are
+    // decoded in, so that piece boundaries fall between many kinds of line.
+    const QByteArray mixed = "2024-03-05 10:00:00\tAppA\tx\tjdoe\ty\tmacOS\n"
+                             "2024-03-05T10:00Z\tApp\xC3\xA9\t\tu\xF0\x9F\x98\x80\t\tos\r\n"
+                             "2024-03-06\tBad\xC3\t\tu\xE2\x82\t\tos\xC3\n"
+                             "\xEF\xBB\xBF"
+                             "2024-03-07\tBom\t\tu\t\t\xED\xA0\x80\n"
+                             "\n\n"
+                             "not a record\n"
+                             "2024-03-08\t\xFF\xFE\t\t\t\t\n";
+    QByteArray repeated = "\xEF\xBB\xBF";
+    for (int i = 0; i < 1500; ++i) {
+        repeated += mixed;
+        if (i % 97 == 0) {
+            repeated += QByteArray(i % 13, 'x') + "\n";
+        }
+    }
+    QTest::newRow("many pieces") << repeated;
+    QTest::newRow("truncated sequence at the end") << repeated + "2024-03-09\ta\t\tb\t\tc\xE2\x82";
+    QByteArray longLine = "2024-03-10\t" + QByteArray(200'000, 'L') + "\xC3\t\tu\t\tos";
+    QTest::newRow("line longer than a piece") << mixed + longLine + "\n" + mixed;
+    QTest::newRow("long last line") << mixed + longLine;
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("line feeds") << QByteArray(100'000, '\n');
+}
+
+void TstUsageRecord::parseYearFileUtf8MatchesDecodedText() {
+    QFETCH(QByteArray, bytes);
+
+    const RecordList expected = parseYearFile(QString::fromUtf8(bytes));
+    const RecordList actual = parseYearFileUtf8(bytes);
+    QCOMPARE(actual.size(), expected.size());
+    QVERIFY(actual == expected);
+}
+
+void TstUsageRecord::invalidUtf8BecomesReplacement() {
+    const RecordList records = parseYearFileUtf8("2024-03-05\tA\xFF"
+                                                 "B\t\tu\xFE\t\t\xC3\xA9t\xC3");
+    QCOMPARE(records.size(), std::size_t{1});
+    QCOMPARE(records[0].app(), QString::fromUtf16(u"A\uFFFDB"));
+    QCOMPARE(records[0].user(), QString::fromUtf16(u"u\uFFFD"));
+    QCOMPARE(records[0].os(), QString::fromUtf16(u"\u00E9t\uFFFD"));
 }
 
 void TstUsageRecord::yearFileNameFormat() {

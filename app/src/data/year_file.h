@@ -2,6 +2,7 @@
 
 #include "models/usage_record.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -10,6 +11,11 @@ namespace tallyscope {
 // The records of a year file's text, in line order; lines without a record are
 // skipped. Runs in one pass over the text and never fails.
 RecordList parseYearFile(QStringView text);
+
+// The same for the file's UTF-8 bytes, decoded as by decodeUtf8Lenient (invalid
+// sequences become U+FFFD) but piece by piece, so no decoded copy of the whole
+// file is ever held.
+RecordList parseYearFileUtf8(QByteArrayView bytes);
 
 // The file name of a year: "record-" year ".tsv".
 QString yearFileName(int year);

@@ -1,5 +1,6 @@
 #include "models/string_pool.h"
 
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <shared_mutex>
@@ -22,12 +23,22 @@ std::u16string_view toKey(QStringView text) noexcept {
     return {text.utf16(), static_cast<std::size_t>(text.size())};
 }
 
+// Four code units per step; the texts are short names, so speed beats spread here.
 std::uint32_t hashOf(const char16_t* s, qsizetype n) noexcept {
-    std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(n);
-    for (qsizetype i = 0; i < n; ++i) {
-        h = (h ^ s[i]) * 16777619u;
+    constexpr std::uint64_t multiplier = 0x9E37'79B9'7F4A'7C15ULL;
+    std::uint64_t h = static_cast<std::uint64_t>(n) * multiplier;
+    qsizetype i = 0;
+    for (; n - i >= 4; i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, sizeof word);
+        h = (h ^ word) * multiplier;
     }
-    return h;
+    if (i < n) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, s + i, static_cast<std::size_t>(n - i) * sizeof(char16_t));
+        h = (h ^ word) * multiplier;
+    }
+    return static_cast<std::uint32_t>(h >> 32);
 }
 
 } // namespace
@@ -91,7 +102,8 @@ StringId StringPool::Cache::intern(QStringView text) {
             break;
         }
         if (slot.hash == hash && slot.length == n &&
-            std::char_traits<char16_t>::compare(m_chars.data() + slot.offset, s, n) == 0) {
+            std::memcmp(m_chars.data() + slot.offset, s,
+                        static_cast<std::size_t>(n) * sizeof(char16_t)) == 0) {
             return slot.id;
         }
     }

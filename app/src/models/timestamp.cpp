@@ -24,28 +24,39 @@ constexpr bool isDigit(char16_t c) noexcept {
     return c >= u'0' && c <= u'9';
 }
 
-// Reads exactly two digits at `pos`; leaves `pos` alone when there are none.
-bool readTwoDigits(const char16_t* s, qsizetype n, qsizetype& pos, int& value) noexcept {
-    if (pos + 2 > n || !isDigit(s[pos]) || !isDigit(s[pos + 1])) {
-        return false;
-    }
-    value = (s[pos] - u'0') * 10 + (s[pos + 1] - u'0');
-    pos += 2;
-    return true;
-}
+// A read position in the text; every step either consumes what it asks for or
+// leaves the position unchanged.
+struct Cursor {
+    const char16_t* p;
+    const char16_t* end;
 
-// ":?dd" as one optional unit: either all of it or nothing is consumed.
-bool readColonTwoDigits(const char16_t* s, qsizetype n, qsizetype& pos, int& value) noexcept {
-    qsizetype at = pos;
-    if (at < n && s[at] == u':') {
-        ++at;
-    }
-    if (!readTwoDigits(s, n, at, value)) {
+    bool atEnd() const noexcept { return p == end; }
+    bool accept(char16_t c) noexcept {
+        if (p != end && *p == c) {
+            ++p;
+            return true;
+        }
         return false;
     }
-    pos = at;
-    return true;
-}
+    bool twoDigits(int& value) noexcept {
+        if (end - p < 2 || !isDigit(p[0]) || !isDigit(p[1])) {
+            return false;
+        }
+        value = (p[0] - u'0') * 10 + (p[1] - u'0');
+        p += 2;
+        return true;
+    }
+    // ":?dd" as one optional unit.
+    bool colonTwoDigits(int& value) noexcept {
+        Cursor c = *this;
+        c.accept(u':');
+        if (!c.twoDigits(value)) {
+            return false;
+        }
+        *this = c;
+        return true;
+    }
+};
 
 struct TimeOfDay {
     int hour = 0;
@@ -59,55 +70,49 @@ struct TimeOfDay {
 // Everything after the date: nothing, or a time with an optional zone. Every optional
 // unit is greedy and a shorter choice could never reach the end of the text, so one
 // pass decides exactly as a backtracking matcher would.
-bool parseTimeOfDay(const char16_t* s, qsizetype n, qsizetype pos, TimeOfDay& t) noexcept {
-    if (pos == n) {
+bool parseTimeOfDay(Cursor c, TimeOfDay& t) noexcept {
+    if (c.atEnd()) {
         return true;
     }
-    if (s[pos] != u' ' && s[pos] != u'T') {
+    if (!c.accept(u' ') && !c.accept(u'T')) {
         return false;
     }
-    ++pos;
-    if (!readTwoDigits(s, n, pos, t.hour)) {
+    if (!c.twoDigits(t.hour)) {
         return false;
     }
-    if (readColonTwoDigits(s, n, pos, t.minute) && readColonTwoDigits(s, n, pos, t.second) &&
-        pos + 1 < n && (s[pos] == u'.' || s[pos] == u',') && isDigit(s[pos + 1])) {
-        ++pos;
+    if (c.colonTwoDigits(t.minute) && c.colonTwoDigits(t.second) && c.end - c.p >= 2 &&
+        (c.p[0] == u'.' || c.p[0] == u',') && isDigit(c.p[1])) {
+        ++c.p;
         int digits = 0;
-        while (pos < n && isDigit(s[pos])) {
+        for (; !c.atEnd() && isDigit(*c.p); ++c.p) {
             if (digits < 6) {
-                t.micro = t.micro * 10 + (s[pos] - u'0');
+                t.micro = t.micro * 10 + (*c.p - u'0');
                 ++digits;
             }
-            ++pos;
         }
         for (; digits < 6; ++digits) {
             t.micro *= 10;
         }
     }
-    if (pos == n) {
+    if (c.atEnd()) {
         return true;
     }
-    qsizetype at = pos;
-    if (s[at] == u' ') {
-        ++at;
-    }
-    if (at < n && (s[at] == u'z' || s[at] == u'Z')) {
+    c.accept(u' ');
+    if (c.accept(u'z') || c.accept(u'Z')) {
         t.utc = true;
-        return at + 1 == n;
+        return c.atEnd();
     }
-    if (at < n && (s[at] == u'+' || s[at] == u'-')) {
-        const int sign = s[at] == u'-' ? -1 : 1;
-        ++at;
+    const bool minus = c.accept(u'-');
+    if (minus || c.accept(u'+')) {
         int hours = 0;
         int minutes = 0;
-        if (!readTwoDigits(s, n, at, hours)) {
+        if (!c.twoDigits(hours)) {
             return false;
         }
-        readColonTwoDigits(s, n, at, minutes);
+        c.colonTwoDigits(minutes);
         t.utc = true;
-        t.offsetMinutes = sign * (hours * 60 + minutes);
-        return at == n;
+        t.offsetMinutes = (minus ? -1 : 1) * (hours * 60 + minutes);
+        return c.atEnd();
     }
     return false;
 }
@@ -184,46 +189,38 @@ void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) 
 }
 
 std::optional<Timestamp> Timestamp::tryParse(QStringView text) {
-    const char16_t* s = text.utf16();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    bool negative = false;
-    if (n > 0 && (s[0] == u'+' || s[0] == u'-')) {
-        negative = s[0] == u'-';
-        start = 1;
+    Cursor c{text.utf16(), text.utf16() + text.size()};
+    const bool negative = c.accept(u'-');
+    if (!negative) {
+        c.accept(u'+');
     }
+    const char16_t* const yearBegin = c.p;
     qsizetype run = 0;
-    while (start + run < n && run < 7 && isDigit(s[start + run])) {
+    while (run < 7 && run < c.end - c.p && isDigit(c.p[run])) {
         ++run;
     }
-    // Without dashes the year's length is ambiguous: take the longest that lets the
-    // rest of the text match.
-    for (qsizetype yearDigits = 6; yearDigits >= 4; --yearDigits) {
-        if (run < yearDigits) {
-            continue;
-        }
-        qsizetype pos = start + yearDigits;
+    // Without dashes the year's length is ambiguous; at most one length lets the
+    // rest of the text match, as what follows the day must be a space, a "T" or
+    // the end.
+    for (qsizetype yearDigits = 4; yearDigits <= 6 && yearDigits <= run; ++yearDigits) {
+        Cursor d{yearBegin + yearDigits, c.end};
         int month = 0;
         int day = 0;
-        if (pos < n && s[pos] == u'-') {
-            ++pos;
-        }
-        if (!readTwoDigits(s, n, pos, month)) {
+        d.accept(u'-');
+        if (!d.twoDigits(month)) {
             continue;
         }
-        if (pos < n && s[pos] == u'-') {
-            ++pos;
-        }
-        if (!readTwoDigits(s, n, pos, day)) {
+        d.accept(u'-');
+        if (!d.twoDigits(day)) {
             continue;
         }
         TimeOfDay t;
-        if (!parseTimeOfDay(s, n, pos, t)) {
+        if (!parseTimeOfDay(d, t)) {
             continue;
         }
         std::int64_t year = 0;
-        for (qsizetype i = start; i < start + yearDigits; ++i) {
-            year = year * 10 + (s[i] - u'0');
+        for (const char16_t* q = yearBegin; q != yearBegin + yearDigits; ++q) {
+            year = year * 10 + (*q - u'0');
         }
         return makeTimestamp(negative ? -year : year, month, day, t);
     }

@@ -2,6 +2,14 @@
 
 #include "core/string_extension.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tallyscope {
 
 namespace {
@@ -27,23 +35,56 @@ QStringView trimmed(QStringView text) noexcept {
     return text.sliced(begin, end - begin);
 }
 
-// Cuts `line` at its tabs into at most `fieldCount` fields; returns how many it found.
-qsizetype splitFields(QStringView line, QStringView (&fields)[fieldCount]) noexcept {
-    const char16_t* s = line.utf16();
-    const qsizetype n = line.size();
-    qsizetype count = 0;
-    qsizetype begin = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (s[i] == u'\t') {
-            fields[count++] = QStringView(s + begin, i - begin);
-            if (count == fieldCount) {
-                return count;
-            }
-            begin = i + 1;
+// The first tab in [p, end), or end, looking at several code units at a time.
+const char16_t* findTab(const char16_t* p, const char16_t* end) noexcept {
+#if defined(__SSE2__)
+    const __m128i tabs = _mm_set1_epi16(u'\t');
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, tabs)));
+        if (hits != 0) {
+            return p + std::countr_zero(hits) / 2;
         }
     }
-    fields[count++] = QStringView(s + begin, n - begin);
-    return count;
+#else
+    // A lane is zero after the XOR exactly where the tab is; the carry-free test
+    // flags the zero lanes only.
+    constexpr std::uint64_t tabs = 0x0009'0009'0009'0009ULL;
+    constexpr std::uint64_t low = 0x7FFF'7FFF'7FFF'7FFFULL;
+    constexpr std::uint64_t high = 0x8000'8000'8000'8000ULL;
+    for (; end - p >= 4; p += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t x = word ^ tabs;
+        const std::uint64_t zeroLanes = ~(((x & low) + low) | x) & high;
+        if (zeroLanes != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return p + std::countr_zero(zeroLanes) / 16;
+            } else {
+                return p + std::countl_zero(zeroLanes) / 16;
+            }
+        }
+    }
+#endif
+    while (p != end && *p != u'\t') {
+        ++p;
+    }
+    return p;
+}
+
+// Cuts `line` at its tabs into at most `fieldCount` fields; returns how many it found.
+qsizetype splitFields(QStringView line, QStringView (&fields)[fieldCount]) noexcept {
+    const char16_t* p = line.utf16();
+    const char16_t* const end = p + line.size();
+    qsizetype count = 0;
+    while (true) {
+        const char16_t* tab = findTab(p, end);
+        fields[count++] = QStringView(p, tab);
+        if (tab == end || count == fieldCount) {
+            return count;
+        }
+        p = tab + 1;
+    }
 }
 
 std::optional<Timestamp> parseTimeField(QStringView field) {
