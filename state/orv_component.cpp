@@ -22,7 +22,13 @@ void OrvComponent::mount() {
         return;
     }
     m_mounted = true;
-    initState();
+    try {
+        initState();
+    } catch (...) {
+        // Half-initialised state must never be built.
+        m_initFailed = true;
+        throw;
+    }
     rebuild();
 }
 
@@ -88,7 +94,7 @@ void OrvComponent::scheduleRebuild() {
 
 void OrvComponent::performRebuild() {
     m_rebuildScheduled = false;
-    if (!isInTree()) {
+    if (!isInTree() || m_initFailed) {
         return;
     }
     try {

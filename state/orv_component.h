@@ -29,7 +29,8 @@ public:
     ~OrvComponent() override;
 
     // Runs initState() and the first rebuild() once; later calls do nothing. Failures reach the
-    // caller (a failure while mounting from the event loop is logged instead).
+    // caller (a failure while mounting from the event loop is logged instead); a component whose
+    // initState() failed is never built.
     void mount();
     // Mounts root, when it is a component, and every component below it, parents first.
     static void mountTree(QWidget* root);
@@ -49,6 +50,9 @@ public:
     void scheduleRebuild();
     bool isRebuildScheduled() const { return m_rebuildScheduled; }
 
+    // The content shown through setView(), if any.
+    QWidget* view() const { return m_view.data(); }
+
     // Runs callback once after the next paint of this component's window, if the component is
     // then still in the tree. Does not itself ask for a paint.
     void postFrameCallback(std::function<void()> callback);
@@ -65,7 +69,6 @@ protected:
     // kept as it is (its state survives); a different one replaces the old content, which
     // leaves the tree at once and is deleted later.
     void setView(QWidget* widget);
-    QWidget* view() const { return m_view.data(); }
 
     // For subclass destructors: marks the component as leaving before they release anything.
     void beginLeaving() { m_leaving = true; }
@@ -83,6 +86,7 @@ private:
     bool m_mounted = false;
     bool m_leaving = false;
     bool m_rebuildScheduled = false;
+    bool m_initFailed = false;
 };
 
 } // namespace tallyscope

@@ -215,6 +215,9 @@ private slots:
         OrvConsumer<CounterModel> consumer(
             [](QWidget*, CounterModel&, QWidget*) { return new QLabel; });
         QVERIFY_THROWS_EXCEPTION(OrvProviderNotFoundException, consumer.mount());
+        consumer.scheduleRebuild();
+        settle();
+        QCOMPARE(consumer.view(), nullptr);
     }
 
     void selectorRebuildsOnlyWhenSelectionChanges() {
