@@ -39,6 +39,25 @@ QColor scaleAlpha(const QColor& color, double factor) {
     return result;
 }
 
+QColor lerpColor(const QColor& a, const QColor& b, double t) {
+    const QColor from = a.toRgb();
+    const QColor to = b.toRgb();
+    auto mix = [t](float x, float y) {
+        return static_cast<float>(std::clamp(x + (double(y) - x) * t, 0.0, 1.0));
+    };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
+double relativeLuminance(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
+}
+
 QString toHex(const QColor& color) {
     const QColor rgb = color.toRgb();
     if (rgb.rgba64() == QRgba64::fromRgba64(0)) {

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace tallyscope;
 
 namespace {
@@ -60,6 +62,42 @@ private slots:
         QFETCH(double, factor);
         QFETCH(QString, hex);
         QCOMPARE(toHex(tallyscope::scaleAlpha(color, factor)), hex);
+    }
+
+    void lerp_data() {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("t");
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("start") << argb(0xFF102030) << argb(0x00FFFFFF) << 0.0 << "FF102030";
+        QTest::newRow("end") << argb(0xFF102030) << argb(0x00FFFFFF) << 1.0 << "00FFFFFF";
+        QTest::newRow("alpha mixes too")
+            << argb(0x00000000) << argb(0xFFFFFFFF) << 0.5 << "80808080";
+        QTest::newRow("each channel on its own")
+            << argb(0xFF020817) << argb(0xFF282B3A) << 0.85 << "FF222635";
+    }
+    void lerp() {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, t);
+        QFETCH(QString, hex);
+        QCOMPARE(tallyscope::toHex(lerpColor(a, b, t)), hex);
+    }
+
+    void luminance_data() {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<double>("luminance");
+        QTest::newRow("white") << argb(0xFFFFFFFF) << 1.0;
+        QTest::newRow("black") << argb(0xFF000000) << 0.0;
+        QTest::newRow("green") << argb(0xFF00FF00) << 0.7152;
+        QTest::newRow("mid grey is linearised") << argb(0xFF808080) << 0.21586050011389926;
+        QTest::newRow("alpha ignored") << argb(0x00FFFFFF) << 1.0;
+    }
+    void luminance() {
+        QFETCH(QColor, color);
+        QFETCH(double, luminance);
+        QVERIFY2(std::fabs(relativeLuminance(color) - luminance) < 1e-6,
+                 qPrintable(QString::number(relativeLuminance(color), 'g', 17)));
     }
 
     void hexText_data() {
