@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <limits>
 #include <stdexcept>
 
 using namespace tallyscope;
@@ -252,6 +253,11 @@ void TestDashboardData::timeKeys_data() {
     QTest::newRow("before 1970 counts by floor division")
         << QList<Timestamp>{Timestamp(-1, false), Timestamp(0, false)}
         << QStringList{"1969:1", "1970:1"} << QStringList{"1969-12:1", "1970-01:1"};
+    QTest::newRow("ends of the micros range")
+        << QList<Timestamp>{Timestamp(std::numeric_limits<std::int64_t>::min(), false),
+                            Timestamp(std::numeric_limits<std::int64_t>::max(), true),
+                            Timestamp(std::numeric_limits<std::int64_t>::min() + 1, false)}
+        << QStringList{"-290308:2", "294247:1"} << QStringList{"-290308-12:2", "294247-01:1"};
     QTest::newRow("months revisited out of order")
         << QList<Timestamp>{at(2024, 1, 9), at(2024, 5, 1), at(2024, 1, 10), at(2024, 5, 2),
                             at(2024, 1, 11)}

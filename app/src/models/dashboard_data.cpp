@@ -24,6 +24,17 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) noexcept {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// Saturates: a month at either end of the micros range reaches beyond it, and every
+// representable micros value inside the month must still fall into the month's range.
+std::int64_t startOfDay(std::int64_t day) noexcept {
+    std::int64_t micros = 0;
+    if (__builtin_mul_overflow(day, microsPerDay, &micros)) {
+        return day < 0 ? std::numeric_limits<std::int64_t>::min()
+                       : std::numeric_limits<std::int64_t>::max();
+    }
+    return micros;
+}
+
 // The distinct ids of one record field in first-appearance order, with their counts.
 struct IdTally {
     std::vector<StringId> ids;
@@ -147,10 +158,9 @@ const DashboardData::TimeCounts& DashboardData::timeCounts() const {
                 int dayOfMonth = 0;
                 civilFromDays(day, year, month, dayOfMonth);
                 entry.day = day;
-                entry.monthBegin = (day - dayOfMonth + 1) * microsPerDay;
-                entry.monthEnd = (month == 12 ? daysFromCivil(year + 1, 1, 1)
-                                              : daysFromCivil(year, month + 1, 1)) *
-                                 microsPerDay;
+                entry.monthBegin = startOfDay(day - dayOfMonth + 1);
+                entry.monthEnd = startOfDay(month == 12 ? daysFromCivil(year + 1, 1, 1)
+                                                        : daysFromCivil(year, month + 1, 1));
                 const auto [it, inserted] =
                     slotOfMonth.try_emplace(year * 12 + month - 1, monthSlots.size());
                 if (inserted) {
