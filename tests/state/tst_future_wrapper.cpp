@@ -70,7 +70,7 @@ private slots:
             futureWrapper([&] { calls << "nested"; });
         });
         QMetaObject::invokeMethod(
-            qApp, [&] { calls << "event"; }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [&] { calls << "event"; }, Qt::QueuedConnection);
         OrvMicrotaskQueue::schedule([&] { calls << "microtask"; });
         settle();
         QCOMPARE(calls, (QStringList{"a", "microtask", "nested", "event"}));
