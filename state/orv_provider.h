@@ -89,11 +89,7 @@ public:
         if (!hasValue()) {
             throw OrvProviderNotFoundException::forOf(orvTypeName<T>());
         }
-        if constexpr (orvHeldByPointer<T>) {
-            return *m_value;
-        } else {
-            return *m_value;
-        }
+        return *m_value;
     }
 
     // Takes a new configuration as a rebuild by the parent would. The value made by the first
@@ -152,6 +148,7 @@ public:
         }
     }
 
+    // The nearest provider node of T above context; one whose create failed answers nothing.
     static OrvProvider* findNode(const QWidget* context) {
         auto* node = static_cast<OrvProvider*>(OrvProviderBase::find(context, typeid(T)));
         return node != nullptr && node->hasValue() ? node : nullptr;
