@@ -4,7 +4,7 @@
 
 namespace tallyscope {
 
-// A small, fast and fully specified pseudo-random generator (xoshiro256**, seeded
+// A small, fast pseudo-random generator with a fixed algorithm (xoshiro256**, seeded
 // through splitmix64), so a seed yields the same sequence on every platform and
 // standard library.
 class RandomSource {
