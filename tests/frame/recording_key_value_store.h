@@ -1,0 +1,78 @@
+#pragma once
+
+#include "frame/preferences/key_value_store.h"
+#include "frame/preferences/key_value_store_error.h"
+#include "frame/preferences/key_value_store_registry.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace tallyscope::testing {
+
+// A key-value store in memory that records every write as "key=value" and can be made to fail.
+class RecordingKeyValueStore : public KeyValueStore {
+public:
+    struct Contents {
+        QHash<QString, QVariant> values;
+        QStringList writes;
+        bool failing = false;
+    };
+
+    explicit RecordingKeyValueStore(std::shared_ptr<Contents> contents)
+        : _contents(std::move(contents)) {}
+
+    // Registers a fresh recording store as the preferences store and returns its contents.
+    static std::shared_ptr<Contents> install() {
+        auto contents = std::make_shared<Contents>();
+        KeyValueStoreRegistry::registerOpener(
+            [contents] { return std::make_unique<RecordingKeyValueStore>(contents); });
+        return contents;
+    }
+
+    QCoro::Task<std::optional<QString>> getString(QString key) override {
+        const QVariant value = read(key, QMetaType::QString);
+        co_return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
+    }
+
+    QCoro::Task<std::optional<bool>> getBool(QString key) override {
+        const QVariant value = read(key, QMetaType::Bool);
+        co_return value.isValid() ? std::optional<bool>(value.toBool()) : std::nullopt;
+    }
+
+    QCoro::Task<> setString(QString key, QString value) override {
+        write(key, value);
+        co_return;
+    }
+
+    QCoro::Task<> setBool(QString key, bool value) override {
+        write(key, value);
+        co_return;
+    }
+
+private:
+    QVariant read(const QString& key, QMetaType::Type type) const {
+        if (_contents->failing) {
+            throw KeyValueStoreError(KeyValueStoreError::Kind::io, key, "store failure");
+        }
+        const QVariant value = _contents->values.value(key);
+        if (value.isValid() && value.typeId() != type) {
+            throw KeyValueStoreError(KeyValueStoreError::Kind::type, key, "wrong type");
+        }
+        return value;
+    }
+
+    void write(const QString& key, const QVariant& value) {
+        if (_contents->failing) {
+            throw KeyValueStoreError(KeyValueStoreError::Kind::io, key, "store failure");
+        }
+        _contents->values.insert(key, value);
+        _contents->writes << key + "=" + value.toString();
+    }
+
+    std::shared_ptr<Contents> _contents;
+};
+
+} // namespace tallyscope::testing

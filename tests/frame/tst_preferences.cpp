@@ -1,0 +1,387 @@
+#include "frame/preferences/file_key_value_store.h"
+#include "frame/preferences/key_value_store_error.h"
+#include "frame/preferences/key_value_store_registry.h"
+#include "frame/preferences/orv_navigator_key.h"
+#include "frame/preferences/orv_post_frame_callback_mixin.h"
+#include "frame/preferences/orv_preferences.h"
+#include "frame/preferences/orv_tracer_mixin.h"
+#include "test_waiting.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace tallyscope;
+using tallyscope::testing::settle;
+using tallyscope::testing::wait;
+
+Q_DECLARE_METATYPE(KeyValueStoreError::Kind)
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcProbe, "TracerProbe")
+Q_LOGGING_CATEGORY(lcQuietProbe, "TracerProbeQuiet", QtWarningMsg)
+
+struct LogLine {
+    QtMsgType type;
+    QString category;
+    QString message;
+};
+
+// Collects log lines while it lives; QTest's own handler is restored afterwards.
+class LogCapture {
+public:
+    LogCapture() {
+        lines().clear();
+        _previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                lines().append({type, QString::fromUtf8(context.category), message});
+            });
+    }
+    ~LogCapture() { qInstallMessageHandler(_previous); }
+
+    static QList<LogLine>& lines() {
+        static QList<LogLine> captured;
+        return captured;
+    }
+
+private:
+    QtMessageHandler _previous;
+};
+
+class PostFrameProbe : public OrvPostFrameCallbackMixin<> {
+public:
+    int rebuilds = 0;
+
+protected:
+    void rebuild() override { ++rebuilds; }
+};
+
+} // namespace
+
+class TracerProbe : public OrvTracerMixin {
+public:
+    void run(const QLoggingCategory& logger) const { trace(logger); }
+};
+
+class TestPreferences : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> _folder;
+
+    QString storePath() const { return _folder->filePath("config/preferences.json"); }
+
+    QJsonObject fileContents() const {
+        QFile file(storePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+private slots:
+    void init() {
+        _folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(_folder->isValid());
+        KeyValueStoreRegistry::registerFileStore(storePath());
+    }
+
+    void cleanup() { KeyValueStoreRegistry::unregister(); }
+
+    void defaultFileLivesInTheUserConfigFolder() {
+        const QString configHome =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QCOMPARE(FileKeyValueStore::defaultFilePath(), configHome + "/tallyscope/preferences.json");
+    }
+
+    void emptyStoreGivesNothing() {
+        QCOMPARE(wait(OrvPreferences::getString("theme.mode")), std::nullopt);
+        QCOMPARE(wait(OrvPreferences::getBool("fixed.drawer.only.icons")), std::nullopt);
+        QVERIFY(!QFile::exists(storePath()));
+    }
+
+    void valuesSurviveARestart() {
+        wait(OrvPreferences::set("theme.mode", QStringLiteral("dark")));
+        wait(OrvPreferences::set("fixed.drawer.only.icons", true));
+
+        // A new store on the same file, as the next run of the program opens it.
+        FileKeyValueStore nextRun(storePath());
+        QCOMPARE(wait(nextRun.getString("theme.mode")), std::optional<QString>("dark"));
+        QCOMPARE(wait(nextRun.getBool("fixed.drawer.only.icons")), std::optional<bool>(true));
+        QCOMPARE(fileContents().value("theme.mode").toString(), QStringLiteral("dark"));
+    }
+
+    void answersArriveAfterTheCallerReturns() {
+        wait(OrvPreferences::set("theme.mode", QStringLiteral("dark")));
+        auto task = OrvPreferences::getString("theme.mode");
+        QVERIFY(!task.isReady());
+        QCOMPARE(wait(std::move(task)), std::optional<QString>("dark"));
+    }
+
+    void nothingIsCached() {
+        FileKeyValueStore handle(storePath());
+        wait(handle.setString("window.width", "800"));
+        QCOMPARE(wait(handle.getString("window.width")), std::optional<QString>("800"));
+
+        // Written behind the handle's back: the next read sees it.
+        QFile file(storePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"window.width": "640"})");
+        file.close();
+        QCOMPARE(wait(handle.getString("window.width")), std::optional<QString>("640"));
+    }
+
+    void readOfTheOtherTypeFails_data() {
+        QTest::addColumn<bool>("storeText");
+        QTest::newRow("boolean read as text") << false;
+        QTest::newRow("text read as boolean") << true;
+    }
+
+    void readOfTheOtherTypeFails() {
+        QFETCH(bool, storeText);
+        if (storeText) {
+            wait(OrvPreferences::set("k", QStringLiteral("true")));
+        } else {
+            wait(OrvPreferences::set("k", true));
+        }
+        try {
+            if (storeText) {
+                wait(OrvPreferences::getBool("k"));
+            } else {
+                wait(OrvPreferences::getString("k"));
+            }
+            QFAIL("the typed read succeeded");
+        } catch (const KeyValueStoreError& e) {
+            QCOMPARE(e.kind(), KeyValueStoreError::Kind::type);
+            QCOMPARE(e.key(), QStringLiteral("k"));
+        }
+    }
+
+    void otherTypesAreRefused_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("integer") << QVariant(42);
+        QTest::newRow("real") << QVariant(1.5);
+        QTest::newRow("list") << QVariant(QStringList{"dark"});
+        QTest::newRow("no value") << QVariant();
+    }
+
+    void otherTypesAreRefused() {
+        QFETCH(QVariant, value);
+        wait(OrvPreferences::set("theme.mode", QStringLiteral("dark")));
+        {
+            LogCapture capture;
+            wait(OrvPreferences::set("theme.mode", value));
+            QCOMPARE(LogCapture::lines().size(), 1);
+            QCOMPARE(LogCapture::lines().first().type, QtCriticalMsg);
+            QCOMPARE(LogCapture::lines().first().category, QStringLiteral("OrvPreferences"));
+            QCOMPARE(LogCapture::lines().first().message, QStringLiteral("Invalid Type"));
+        }
+        QCOMPARE(wait(OrvPreferences::getString("theme.mode")), std::optional<QString>("dark"));
+    }
+
+    void writeKeepsTheOtherKeys() {
+        wait(OrvPreferences::set("a", QStringLiteral("1")));
+        wait(OrvPreferences::set("b", true));
+        wait(OrvPreferences::set("c", QStringLiteral("3")));
+        wait(OrvPreferences::set("b", false));
+
+        const QJsonObject contents = fileContents();
+        QCOMPARE(contents.size(), 3);
+        QCOMPARE(contents.value("a").toString(), QStringLiteral("1"));
+        QCOMPARE(contents.value("b").toBool(true), false);
+        QCOMPARE(contents.value("c").toString(), QStringLiteral("3"));
+        // The replacement went through a temporary file that is gone again.
+        QCOMPARE(QDir(QFileInfo(storePath()).path()).entryList(QDir::Files),
+                 QStringList{"preferences.json"});
+    }
+
+    void failedWriteLeavesTheFileIntact() {
+        wait(OrvPreferences::set("a", QStringLiteral("1")));
+        wait(OrvPreferences::set("b", QStringLiteral("2")));
+        if (geteuid() == 0) {
+            QSKIP("folder permissions do not bind the superuser");
+        }
+        const QString folder = QFileInfo(storePath()).path();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        try {
+            wait(OrvPreferences::set("b", QStringLiteral("changed")));
+            QFAIL("the write succeeded in a read-only folder");
+        } catch (const KeyValueStoreError& e) {
+            QCOMPARE(e.kind(), KeyValueStoreError::Kind::io);
+            QCOMPARE(e.key(), QStringLiteral("b"));
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(fileContents().value("a").toString(), QStringLiteral("1"));
+        QCOMPARE(fileContents().value("b").toString(), QStringLiteral("2"));
+    }
+
+    void unreadableFileCountsAsEmptyAndIsReplaced() {
+        QVERIFY(QDir().mkpath(QFileInfo(storePath()).path()));
+        QFile file(storePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{ not json");
+        file.close();
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("unreadable preferences file"));
+        QCOMPARE(wait(OrvPreferences::getString("theme.mode")), std::nullopt);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("unreadable preferences file"));
+        wait(OrvPreferences::set("theme.mode", QStringLiteral("dark")));
+        QCOMPARE(fileContents().value("theme.mode").toString(), QStringLiteral("dark"));
+    }
+
+    void withoutARegisteredStoreEveryOperationFails_data() {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("set") << 0;
+        QTest::newRow("getBool") << 1;
+        QTest::newRow("getString") << 2;
+    }
+
+    void withoutARegisteredStoreEveryOperationFails() {
+        QFETCH(int, operation);
+        KeyValueStoreRegistry::unregister();
+        try {
+            switch (operation) {
+            case 0:
+                wait(OrvPreferences::set("theme.mode", QStringLiteral("dark")));
+                break;
+            case 1:
+                wait(OrvPreferences::getBool("theme.mode"));
+                break;
+            default:
+                wait(OrvPreferences::getString("theme.mode"));
+            }
+            QFAIL("the operation succeeded without a store");
+        } catch (const KeyValueStoreError& e) {
+            QCOMPARE(e.kind(), KeyValueStoreError::Kind::state);
+            QCOMPARE(e.key(), QStringLiteral("theme.mode"));
+        }
+    }
+
+    void contextOfApp_data() {
+        QTest::addColumn<QString>("stackTrace");
+        QTest::addColumn<QString>("caller");
+        QTest::newRow("empty") << ""
+                               << "<unknown>";
+        QTest::newRow("one line") << "#0      OrvTracerMixin.trace (package:orv/a.dart:1:2)"
+                                  << "<unknown>";
+        QTest::newRow("host frames")
+            << "#0      OrvTracerMixin.trace (package:orv/a.dart:1:2)\n"
+               "#1      OrvLocaleModel._ON_LocaleFound (package:orv/b.dart:3:4)\n"
+               "#2      main (package:orv/c.dart:5:6)"
+            << "OrvLocaleModel._ON_LocaleFound";
+        QTest::newRow("padded second line") << "x\n   a b c   \n"
+                                            << "b";
+        QTest::newRow("second line of one part") << "x\nsingle"
+                                                 << "<unknown>";
+        QTest::newRow("double space before the location") << "x\n#1 name  (loc)"
+                                                          << "";
+    }
+
+    void contextOfApp() {
+        QFETCH(QString, stackTrace);
+        QFETCH(QString, caller);
+        QCOMPARE(OrvTracerMixin::_contextOfApp(stackTrace), caller);
+    }
+
+    void operationName_data() {
+        QTest::addColumn<QString>("functionName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("coroutine member")
+            << "QCoro::Task<void> tallyscope::OrvLocaleModel::ON_LocaleFound(QString)"
+            << "OrvLocaleModel::ON_LocaleFound";
+        QTest::newRow("lambda inside") << "tallyscope::OrvLocaleModel::initLocale()::<lambda()>"
+                                       << "OrvLocaleModel::initLocale";
+        QTest::newRow("template return type") << "std::function<void(int)> tallyscope::make(int)"
+                                              << "make";
+        QTest::newRow("other namespace") << "int other::run() const"
+                                         << "other::run";
+        QTest::newRow("free") << "int main()"
+                              << "main";
+    }
+
+    void operationName() {
+        QFETCH(QString, functionName);
+        QFETCH(QString, name);
+        QCOMPARE(OrvTracerMixin::operationName(functionName.toUtf8().constData()), name);
+    }
+
+    void traceLogsTheCallingOperation() {
+        LogCapture capture;
+        TracerProbe().run(lcProbe());
+        TracerProbe().run(lcQuietProbe());
+        QCOMPARE(LogCapture::lines().size(), 1);
+        QCOMPARE(LogCapture::lines().first().type, QtInfoMsg);
+        QCOMPARE(LogCapture::lines().first().category, QStringLiteral("TracerProbe"));
+        QCOMPARE(LogCapture::lines().first().message, QStringLiteral("TracerProbe::run"));
+    }
+
+    void navigatorKeyYieldsTheNavigatorWhileItExists() {
+        QCOMPARE(navigatorKey().currentContext(), nullptr);
+        auto navigator = std::make_unique<QWidget>();
+        QWidget other;
+        navigatorKey().attach(navigator.get());
+        QCOMPARE(navigatorKey().currentContext(), navigator.get());
+        navigatorKey().detach(&other);
+        QCOMPARE(navigatorKey().currentContext(), navigator.get());
+        navigator.reset();
+        QCOMPARE(navigatorKey().currentContext(), nullptr);
+        QCOMPARE(&navigatorKey(), &navigatorKey());
+    }
+
+    void postFrameCallbackRunsWhileInTheTree_data() {
+        QTest::addColumn<int>("leave");
+        QTest::newRow("stays") << 0;
+        QTest::newRow("deactivated") << 1;
+        QTest::newRow("deleted") << 2;
+    }
+
+    void postFrameCallbackRunsWhileInTheTree() {
+        QFETCH(int, leave);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* probe = new PostFrameProbe;
+        auto* witness = new QLabel("w");
+        layout->addWidget(probe);
+        layout->addWidget(witness);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        const int rebuildsBefore = probe->rebuilds;
+
+        int calls = 0;
+        int witnessed = 0;
+        QPointer<PostFrameProbe> guard(probe);
+        probe->postFrameCallback([&] { ++calls; });
+        OrvFrameCallbacks::addPostFrameCallback(witness, [&] { ++witnessed; });
+        if (leave == 1) {
+            OrvComponent::deactivateTree(probe);
+        } else if (leave == 2) {
+            delete probe;
+        }
+        settle();
+        QCOMPARE(calls, 0);
+        window.update();
+        QTRY_COMPARE(witnessed, 1);
+        settle();
+        QCOMPARE(calls, leave == 0 ? 1 : 0);
+        if (leave == 0) {
+            // The empty state change marks the component for one more build.
+            QCOMPARE(probe->rebuilds, rebuildsBefore + 1);
+        } else if (leave == 1) {
+            QCOMPARE(guard->rebuilds, rebuildsBefore);
+        }
+    }
+};
+
+QTEST_MAIN(TestPreferences)
+#include "tst_preferences.moc"
