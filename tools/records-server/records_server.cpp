@@ -12,6 +12,8 @@
 #include <QSslKey>
 #include <QTcpSocket>
 
+#include <cstdio>
+
 namespace tallyscope {
 
 namespace {
@@ -21,8 +23,12 @@ using StatusCode = QHttpServerResponder::StatusCode;
 const QRegularExpression hopPath(QStringLiteral("^/_hop/(\\d+)/([^/]+)$"));
 const QRegularExpression filePath(QStringLiteral("^/([^/]+)$"));
 
+// With a body, as most servers send: Qt 6.4's client mixes up the lengths of an empty-bodied
+// redirect and the response it leads to.
 void redirect(QHttpServerResponder& responder, const QString& location) {
-    responder.write(QByteArray(), {{"Location", location.toUtf8()}}, StatusCode::Found);
+    responder.write(QByteArray("moved\n"),
+                    {{"Location", location.toUtf8()}, {"Content-Type", "text/plain"}},
+                    StatusCode::Found);
 }
 
 std::optional<QSslKey> readKey(const QByteArray& pem) {
@@ -77,6 +83,9 @@ bool RecordsServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
         return true;
     }
     ++m_requests[path];
+    std::fprintf(stderr, "%s %s\n",
+                 request.method() == QHttpServerRequest::Method::Get ? "GET" : "other",
+                 qPrintable(path));
 
     if (request.method() != QHttpServerRequest::Method::Get) {
         responder.write(StatusCode::MethodNotAllowed);

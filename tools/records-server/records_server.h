@@ -11,7 +11,7 @@ namespace tallyscope {
 
 // Serves "/<file>" from the options' folder, read afresh for every request, and answers as
 // the file's FileBehaviour says. GET /_requests yields {"<path>": count} of every other
-// request so far.
+// request so far; every other request is also printed on stderr.
 class RecordsServer : public QAbstractHttpServer {
     Q_OBJECT
 public:

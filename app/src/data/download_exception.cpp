@@ -1,0 +1,23 @@
+#include "data/download_exception.h"
+
+namespace tallyscope {
+
+namespace {
+
+QString describe(const QUrl& url, const QString& reason) {
+    return QStringLiteral("Download of %1 failed: %2").arg(url.toDisplayString(), reason);
+}
+
+} // namespace
+
+DownloadException::DownloadException(QUrl url, QString reason, int httpStatus)
+    : std::runtime_error(describe(url, reason).toStdString())
+    , m_url(std::move(url))
+    , m_reason(std::move(reason))
+    , m_httpStatus(httpStatus) {}
+
+QString DownloadException::text() const {
+    return describe(m_url, m_reason);
+}
+
+} // namespace tallyscope

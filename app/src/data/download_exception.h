@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace tallyscope {
+
+// A GET that did not yield a body: no connection, a status outside 200..299, a refused
+// redirect or a transfer that stopped receiving data.
+class DownloadException : public std::runtime_error {
+public:
+    // `httpStatus` is the final HTTP status, 0 when none was received or it does not matter.
+    DownloadException(QUrl url, QString reason, int httpStatus = 0);
+
+    const QUrl& url() const noexcept { return m_url; }
+    const QString& reason() const noexcept { return m_reason; }
+    int httpStatus() const noexcept { return m_httpStatus; }
+    // "Download of <url> failed: <reason>"
+    QString text() const;
+
+private:
+    QUrl m_url;
+    QString m_reason;
+    int m_httpStatus;
+};
+
+} // namespace tallyscope

@@ -1,0 +1,7 @@
+#include "data/http_client.h"
+
+namespace tallyscope {
+
+HttpClient::~HttpClient() = default;
+
+} // namespace tallyscope

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+namespace tallyscope {
+
+// The HTTP client the record data loader downloads year files with.
+class HttpClient {
+public:
+    // (bytes received so far, bytes expected or -1 when the server announced no length), for
+    // the body of a 2xx response only.
+    using ProgressCallback = std::function<void(qint64 received, qint64 total)>;
+
+    virtual ~HttpClient();
+
+    // GET of `url`, yielding the body decoded as UTF-8 whatever the declared character set,
+    // invalid bytes as U+FFFD and an absent body as "". Fails with DownloadException on a
+    // connection failure, a status outside 200..299, a refused redirect, or when nothing
+    // arrives for `stallTimeout` (a slow transfer that keeps receiving is never cut).
+    // A throwing `onProgress` ends the transfer and its failure is rethrown.
+    virtual QCoro::Task<QString> getText(QUrl url, std::chrono::milliseconds stallTimeout,
+                                         ProgressCallback onProgress) = 0;
+};
+
+} // namespace tallyscope

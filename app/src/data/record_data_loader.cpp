@@ -1,0 +1,148 @@
+#include "data/record_data_loader.h"
+
+#include "data/network_http_client.h"
+#include "data/record_year_load_exception.h"
+#include "data/records_url.h"
+#include "data/records_url_exception.h"
+#include "data/system_clock.h"
+#include "data/year_file.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+#include <set>
+
+namespace tallyscope {
+
+// Every awaited task or future is made in a statement of its own: GCC 12 destroys temporaries
+// of a co_await expression twice (closures, argument copies).
+
+struct RecordDataLoader::Settings {
+    std::shared_ptr<RecordFileCache> cache;
+    std::unique_ptr<HttpClient> client;
+    std::shared_ptr<const Clock> clock;
+    int firstYear;
+    QString baseUrl;
+    std::optional<RecordsUrlException> baseUrlRefusal;
+    std::chrono::milliseconds stallTimeout;
+};
+
+RecordDataLoader::RecordDataLoader(std::shared_ptr<RecordFileCache> cache)
+    : RecordDataLoader(std::move(cache), std::make_unique<NetworkHttpClient>(),
+                       std::make_shared<SystemClock>(), configuredRecordsUrl()) {}
+
+RecordDataLoader::RecordDataLoader(std::shared_ptr<RecordFileCache> cache,
+                                   std::unique_ptr<HttpClient> client,
+                                   std::shared_ptr<const Clock> clock, QString baseUrl,
+                                   int firstYear, std::chrono::milliseconds stallTimeout) {
+    auto settings = std::make_shared<Settings>();
+    settings->cache = std::move(cache);
+    settings->client = std::move(client);
+    settings->clock = std::move(clock);
+    settings->firstYear = firstYear;
+    settings->stallTimeout = stallTimeout;
+    try {
+        settings->baseUrl = checkedRecordsBaseUrl(baseUrl);
+    } catch (const RecordsUrlException& refusal) {
+        settings->baseUrl = baseUrl;
+        settings->baseUrlRefusal = refusal;
+    }
+    m_settings = std::move(settings);
+}
+
+RecordDataLoader::~RecordDataLoader() = default;
+
+int RecordDataLoader::firstYear() const {
+    return m_settings->firstYear;
+}
+
+QString RecordDataLoader::baseUrl() const {
+    return m_settings->baseUrl;
+}
+
+std::chrono::milliseconds RecordDataLoader::stallTimeout() const {
+    return m_settings->stallTimeout;
+}
+
+QCoro::Task<RecordList> RecordDataLoader::loadAllYears(ProgressCallback onProgress) const {
+    return _loadAllYears(m_settings, std::move(onProgress));
+}
+
+QCoro::Task<RecordList> RecordDataLoader::_loadAllYears(SharedSettings settings,
+                                                        ProgressCallback onProgress) {
+    const int currentYear = settings->clock->currentLocalYear();
+    QList<int> years;
+    for (int year = settings->firstYear; year <= currentYear; ++year)
+        years.append(year);
+    QCoro::Task<ReloadDataResult> loading =
+        _loadYears(settings, std::move(onProgress), years, QSet<int>());
+    ReloadDataResult result = co_await loading;
+    co_return std::move(result.records);
+}
+
+QCoro::Task<ReloadDataResult>
+RecordDataLoader::reloadMissingAndCurrent(const RecordList& records) const {
+    const int currentYear = m_settings->clock->currentLocalYear();
+    std::set<std::int64_t> present;
+    for (const UsageRecord& record : records)
+        present.insert(record.year());
+    QList<int> years;
+    for (int year = m_settings->firstYear; year < currentYear; ++year) {
+        if (!present.contains(year))
+            years.append(year);
+    }
+    years.append(currentYear);
+    return _loadYears(m_settings, {}, years, {currentYear});
+}
+
+QCoro::Task<ReloadDataResult> RecordDataLoader::_loadYears(SharedSettings settings,
+                                                           ProgressCallback onProgress,
+                                                           QList<int> years, QSet<int> forceYears) {
+    ReloadDataResult result;
+    for (const int year : years) {
+        std::exception_ptr failure;
+        try {
+            const QString fileName = yearFileName(year);
+            QCoro::Task<QString> reading = settings->cache->getOrDownload(
+                fileName,
+                [settings, fileName, year, onProgress] {
+                    return _download(settings, fileName, year, onProgress);
+                },
+                forceYears.contains(year));
+            const QString text = co_await reading;
+            // Shared so that a large list is handed back without a copy.
+            QFuture<std::shared_ptr<const RecordList>> parsing = QtConcurrent::run(
+                [text] { return std::make_shared<const RecordList>(parseYearFile(text)); });
+            const std::shared_ptr<const RecordList> parsed = co_await parsing;
+            result.records.insert(result.records.end(), parsed->begin(), parsed->end());
+            result.years.append(year);
+            if (onProgress)
+                onProgress(year, 1.0);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            throw RecordYearLoadException(year, failure);
+    }
+    co_return result;
+}
+
+QCoro::Task<QString> RecordDataLoader::_download(SharedSettings settings, QString fileName,
+                                                 int year, ProgressCallback onProgress) {
+    if (settings->baseUrlRefusal)
+        throw *settings->baseUrlRefusal;
+    const QUrl url(settings->baseUrl + QLatin1Char('/') + fileName, QUrl::StrictMode);
+    HttpClient::ProgressCallback clientProgress;
+    if (onProgress) {
+        clientProgress = [onProgress, year](qint64 received, qint64 total) {
+            if (total > 0)
+                onProgress(year, double(received) / double(total));
+        };
+    }
+    QCoro::Task<QString> getting =
+        settings->client->getText(url, settings->stallTimeout, clientProgress);
+    co_return co_await getting;
+}
+
+} // namespace tallyscope

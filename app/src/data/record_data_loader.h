@@ -1,0 +1,80 @@
+#pragma once
+
+#include "data/clock.h"
+#include "data/http_client.h"
+#include "data/record_file_cache.h"
+#include "data/reload_data_result.h"
+#include "models/usage_record.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace tallyscope {
+
+// Turns years into usage records: takes every year file from the record file cache, which
+// reads it from disk or downloads it through this loader, parses it off the calling thread
+// and reports progress per year. Years are loaded strictly one after another; the first year
+// that fails ends the operation with a RecordYearLoadException.
+//
+// The base URL is checked when the loader is made, but a refused URL is reported on first
+// use: every download then fails with RecordsUrlException as its cause (so the year falls
+// back to a cached copy or fails like an unreachable server), and nothing is requested.
+// A loader keeps nothing between operations; an operation keeps the loader's settings alive,
+// so the loader may be destroyed while one runs.
+class RecordDataLoader {
+public:
+    // (year, fraction): received ÷ total while a year downloads with a known length, not
+    // clamped; exactly 1.0 once the year is read and parsed.
+    using ProgressCallback = std::function<void(int year, double fraction)>;
+
+    static constexpr int defaultFirstYear = 2024;
+    static constexpr std::chrono::milliseconds defaultStallTimeout = std::chrono::seconds(30);
+
+    // The loader the screens use: a new NetworkHttpClient, the system clock, the configured
+    // records URL (configuredRecordsUrl()), first year 2024, 30 s stall time-out.
+    explicit RecordDataLoader(std::shared_ptr<RecordFileCache> cache);
+    // `stallTimeout`: a download that receives nothing for this long fails.
+    RecordDataLoader(std::shared_ptr<RecordFileCache> cache, std::unique_ptr<HttpClient> client,
+                     std::shared_ptr<const Clock> clock, QString baseUrl,
+                     int firstYear = defaultFirstYear,
+                     std::chrono::milliseconds stallTimeout = defaultStallTimeout);
+    ~RecordDataLoader();
+    RecordDataLoader(const RecordDataLoader&) = delete;
+    RecordDataLoader& operator=(const RecordDataLoader&) = delete;
+
+    // The records of every year from firstYear to the current local year, each year served
+    // from a fresh cached copy when there is one. `onProgress` may be empty.
+    QCoro::Task<RecordList> loadAllYears(ProgressCallback onProgress) const;
+
+    // The years from firstYear to last year of which `records` hold none, ascending, then the
+    // current year, always downloaded again (the cache still falls back to its copy). No
+    // progress is reported. `records` is read before this returns.
+    QCoro::Task<ReloadDataResult> reloadMissingAndCurrent(const RecordList& records) const;
+
+    int firstYear() const;
+    // The base URL without trailing "/", as given (also when it is refused).
+    QString baseUrl() const;
+    std::chrono::milliseconds stallTimeout() const;
+
+private:
+    struct Settings;
+    using SharedSettings = std::shared_ptr<const Settings>;
+
+    static QCoro::Task<ReloadDataResult> _loadYears(SharedSettings settings,
+                                                    ProgressCallback onProgress, QList<int> years,
+                                                    QSet<int> forceYears);
+    static QCoro::Task<RecordList> _loadAllYears(SharedSettings settings,
+                                                 ProgressCallback onProgress);
+    static QCoro::Task<QString> _download(SharedSettings settings, QString fileName, int year,
+                                          ProgressCallback onProgress);
+
+    SharedSettings m_settings;
+};
+
+} // namespace tallyscope

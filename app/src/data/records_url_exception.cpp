@@ -1,0 +1,22 @@
+#include "data/records_url_exception.h"
+
+namespace tallyscope {
+
+namespace {
+
+QString describe(const QString& url, const QString& reason) {
+    return QStringLiteral("Refused records URL \"%1\": %2").arg(url, reason);
+}
+
+} // namespace
+
+RecordsUrlException::RecordsUrlException(QString url, QString reason)
+    : std::runtime_error(describe(url, reason).toStdString())
+    , m_url(std::move(url))
+    , m_reason(std::move(reason)) {}
+
+QString RecordsUrlException::text() const {
+    return describe(m_url, m_reason);
+}
+
+} // namespace tallyscope

@@ -1,0 +1,606 @@
+#include "data/download_exception.h"
+#include "data/network_http_client.h"
+#include "data/record_data_loader.h"
+#include "data/record_file_cache.h"
+#include "data/record_year_load_exception.h"
+#include "data/records_url_exception.h"
+#include "fake_clock.h"
+#include "task_outcome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+
+using namespace tallyscope;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr qint64 hour = 3'600'000'000;
+constexpr qint64 day = 24 * hour;
+// Nothing listens here: any request to it fails at once.
+const QString closedPort = QStringLiteral("http://127.0.0.1:1");
+
+using Progress = QList<QPair<int, double>>;
+
+struct DirectoryMissing : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The records-server tool, started over a folder, stopped with the test.
+class RecordsServerProcess {
+public:
+    ~RecordsServerProcess() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool start(const QString& folder, QStringList options = {}) {
+        options << folder;
+        m_process.start(QStringLiteral(RECORDS_SERVER_PATH), options);
+        if (!m_process.waitForStarted())
+            return false;
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30'000))
+                return false;
+        }
+        static const QRegularExpression ready(
+            QStringLiteral("^listening on (https?://127\\.0\\.0\\.1:\\d+)\n$"));
+        const auto match = ready.match(QString::fromUtf8(m_process.readLine()));
+        m_baseUrl = match.captured(1);
+        return match.hasMatch();
+    }
+
+    QString baseUrl() const { return m_baseUrl; }
+
+    // Requests so far by path, "/record-2025.tsv" and the like.
+    QHash<QString, int> requests() const {
+        QNetworkAccessManager manager;
+        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(m_baseUrl + "/_requests")));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        QHash<QString, int> counts;
+        const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            counts.insert(it.key(), it.value().toInt());
+        reply->deleteLater();
+        return counts;
+    }
+
+    QStringList requestedFiles() const {
+        QStringList files;
+        for (const QString& path : requests().keys())
+            files << path.mid(1);
+        files.sort();
+        return files;
+    }
+
+private:
+    QProcess m_process;
+    QString m_baseUrl;
+};
+
+QString recordLine(int year, const QString& app) {
+    return QStringLiteral("%1-03-05 10:00:00\t%2\tx\tjdoe\ty\tmacOS\n").arg(year).arg(app);
+}
+
+QString fileName(int year) {
+    return QStringLiteral("record-%1.tsv").arg(year);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void setModified(const QString& path, std::int64_t micros) {
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {time_t(micros / 1'000'000), long(micros % 1'000'000) * 1000}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+}
+
+QStringList apps(const RecordList& records) {
+    QStringList result;
+    for (const UsageRecord& record : records)
+        result << record.app();
+    return result;
+}
+
+QStringList fileNames(const QList<int>& years) {
+    QStringList result;
+    for (const int year : years)
+        result << fileName(year);
+    return result;
+}
+
+// What a year failure carries underneath, as `E`.
+template <typename E>
+std::optional<E> causeAs(const RecordYearLoadException& error) {
+    return TaskOutcome<int>{{}, error.cause()}.template failureAs<E>();
+}
+
+QCoro::Task<QString> failDirectory() {
+    throw DirectoryMissing("no application-support directory");
+    co_return QString();
+}
+
+} // namespace
+
+class TestRecordDataLoader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadsEveryYearFromFreshCopiesWithoutServer();
+    void yearsFollowTheClock_data();
+    void yearsFollowTheClock();
+    void failingYearStopsTheLoad_data();
+    void failingYearStopsTheLoad();
+    void reloadMissingAndCurrent_data();
+    void reloadMissingAndCurrent();
+    void progress_data();
+    void progress();
+    void notFoundFallsBackToAnOldCopy();
+    void emptyBodyIsALoadedYear();
+    void redirects_data();
+    void redirects();
+    void invalidUtf8BecomesReplacementCharacters();
+    void stalledTransfer_data();
+    void stalledTransfer();
+    void slowButMovingTransferIsNotCut();
+    void httpsWithTrustedCertificateOnly();
+    void refusedBaseUrl_data();
+    void refusedBaseUrl();
+    void missingBaseDirectoryFailsTheFirstYear();
+    void loaderMayGoWhileItLoads();
+
+private:
+    QString cachedPath(int year) const {
+        return m_cacheBase->path() + "/records_cache/" + fileName(year);
+    }
+    void serveYear(int year, const QString& app) {
+        writeFile(m_serverDir->path() + '/' + fileName(year), recordLine(year, app).toUtf8());
+    }
+    void cacheYear(int year, const QString& app, qint64 age) {
+        writeFile(cachedPath(year), recordLine(year, app).toUtf8());
+        setModified(cachedPath(year), m_clock->now - age);
+    }
+    bool startServer(const QStringList& options = {}) {
+        m_server = std::make_unique<RecordsServerProcess>();
+        return m_server->start(m_serverDir->path(), options);
+    }
+    std::unique_ptr<RecordDataLoader> makeLoader(const QString& baseUrl,
+                                                 int firstYear = RecordDataLoader::defaultFirstYear,
+                                                 std::chrono::milliseconds stallTimeout = 10s) {
+        return std::make_unique<RecordDataLoader>(m_cache, std::make_unique<NetworkHttpClient>(),
+                                                  m_clock, baseUrl, firstYear, stallTimeout);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_serverDir;
+    std::unique_ptr<QTemporaryDir> m_cacheBase;
+    std::shared_ptr<FakeClock> m_clock;
+    std::shared_ptr<RecordFileCache> m_cache;
+    std::unique_ptr<RecordsServerProcess> m_server;
+};
+
+void TestRecordDataLoader::init() {
+    m_serverDir = std::make_unique<QTemporaryDir>();
+    m_cacheBase = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_serverDir->isValid() && m_cacheBase->isValid());
+    m_clock = std::make_shared<FakeClock>();
+    m_cache = std::make_shared<RecordFileCache>(
+        [path = m_cacheBase->path()]() -> QCoro::Task<QString> { co_return path; }, m_clock);
+}
+
+void TestRecordDataLoader::cleanup() {
+    m_server.reset();
+    m_cache.reset();
+    m_cacheBase.reset();
+    m_serverDir.reset();
+}
+
+void TestRecordDataLoader::loadsEveryYearFromFreshCopiesWithoutServer() {
+    m_clock->year = 2026;
+    writeFile(cachedPath(2024),
+              (recordLine(2024, "A1") + "not a record\n" + recordLine(2024, "A2")).toUtf8());
+    setModified(cachedPath(2024), m_clock->now - hour);
+    cacheYear(2025, "B", 23 * hour);
+    cacheYear(2026, "C", 0);
+
+    Progress progress;
+    const auto outcome =
+        waitForOutcome(makeLoader(closedPort)->loadAllYears([&](int year, double fraction) {
+            progress.append({year, fraction});
+        }));
+    QVERIFY(!outcome.failure);
+    QCOMPARE(apps(*outcome.value), QStringList({"A1", "A2", "B", "C"}));
+    QCOMPARE(progress, Progress({{2024, 1.0}, {2025, 1.0}, {2026, 1.0}}));
+}
+
+void TestRecordDataLoader::yearsFollowTheClock_data() {
+    QTest::addColumn<int>("clockYear");
+    QTest::addColumn<QStringList>("expectedApps");
+
+    QTest::newRow("2026") << 2026 << QStringList({"App2024", "App2025", "App2026"});
+    QTest::newRow("first year") << 2024 << QStringList({"App2024"});
+    QTest::newRow("before the first year") << 2023 << QStringList();
+}
+
+void TestRecordDataLoader::yearsFollowTheClock() {
+    QFETCH(int, clockYear);
+    QFETCH(QStringList, expectedApps);
+    for (int year = 2023; year <= 2026; ++year)
+        serveYear(year, QStringLiteral("App%1").arg(year));
+    QVERIFY(startServer());
+    m_clock->year = clockYear;
+
+    const auto outcome = waitForOutcome(makeLoader(m_server->baseUrl())->loadAllYears({}));
+    QVERIFY(!outcome.failure);
+    QCOMPARE(apps(*outcome.value), expectedApps);
+    QStringList expectedFiles;
+    for (const QString& app : expectedApps)
+        expectedFiles << "record-" + app.mid(3) + ".tsv";
+    QCOMPARE(m_server->requestedFiles(), expectedFiles);
+}
+
+void TestRecordDataLoader::failingYearStopsTheLoad_data() {
+    QTest::addColumn<QStringList>("serverOptions");
+    QTest::addColumn<int>("httpStatus");
+
+    QTest::newRow("not found") << QStringList({"--status", "record-2025.tsv=404"}) << 404;
+    QTest::newRow("server error") << QStringList({"--status", "record-2025.tsv=503"}) << 503;
+    QTest::newRow("redirect loop") << QStringList({"--redirect", "record-2025.tsv=loop"}) << 0;
+}
+
+void TestRecordDataLoader::failingYearStopsTheLoad() {
+    QFETCH(QStringList, serverOptions);
+    QFETCH(int, httpStatus);
+    for (int year = 2024; year <= 2026; ++year)
+        serveYear(year, QStringLiteral("App%1").arg(year));
+    QVERIFY(startServer(serverOptions));
+    m_clock->year = 2026;
+
+    Progress progress;
+    const auto outcome = waitForOutcome(
+        makeLoader(m_server->baseUrl())->loadAllYears([&](int year, double fraction) {
+            progress.append({year, fraction});
+        }));
+    const auto failure = outcome.failureAs<RecordYearLoadException>();
+    QVERIFY(failure);
+    QCOMPARE(failure->year(), 2025);
+    const auto cause = causeAs<DownloadException>(*failure);
+    QVERIFY(cause);
+    if (httpStatus != 0)
+        QCOMPARE(cause->httpStatus(), httpStatus);
+    QVERIFY(cause->url().toString().endsWith("/record-2025.tsv"));
+    QCOMPARE(failure->causeText(), cause->text());
+    QCOMPARE(failure->text(), "Failed to load record-2025.tsv: " + cause->text());
+    QCOMPARE(QString::fromUtf8(failure->what()), failure->text());
+    QCOMPARE(progress.last(), qMakePair(2024, 1.0));
+    QVERIFY(!m_server->requests().contains("/record-2026.tsv"));
+    QCOMPARE(m_server->requests().value("/record-2024.tsv"), 1);
+}
+
+void TestRecordDataLoader::reloadMissingAndCurrent_data() {
+    QTest::addColumn<int>("clockYear");
+    QTest::addColumn<QList<int>>("heldYears");
+    QTest::addColumn<QList<int>>("freshCopies");
+    QTest::addColumn<QList<int>>("expectedYears");
+    QTest::addColumn<QStringList>("expectedApps");
+    QTest::addColumn<QList<int>>("requestedYears");
+
+    QTest::newRow("missing middle year comes from its copy, current year from the server")
+        << 2026 << QList<int>{2024, 2026} << QList<int>{2025, 2026} << QList<int>{2025, 2026}
+        << QStringList({"cached 2025", "server 2026"}) << QList<int>{2026};
+    QTest::newRow("every year held")
+        << 2026 << QList<int>{2024, 2025, 2026} << QList<int>{} << QList<int>{2026}
+        << QStringList({"server 2026"}) << QList<int>{2026};
+    QTest::newRow("nothing held, no copies")
+        << 2025 << QList<int>{} << QList<int>{} << QList<int>{2024, 2025}
+        << QStringList({"server 2024", "server 2025"}) << QList<int>{2024, 2025};
+    QTest::newRow("clock before the first year")
+        << 2023 << QList<int>{} << QList<int>{2023} << QList<int>{2023}
+        << QStringList({"server 2023"}) << QList<int>{2023};
+}
+
+void TestRecordDataLoader::reloadMissingAndCurrent() {
+    QFETCH(int, clockYear);
+    QFETCH(QList<int>, heldYears);
+    QFETCH(QList<int>, freshCopies);
+    QFETCH(QList<int>, expectedYears);
+    QFETCH(QStringList, expectedApps);
+    QFETCH(QList<int>, requestedYears);
+    for (int year = 2023; year <= 2026; ++year)
+        serveYear(year, QStringLiteral("server %1").arg(year));
+    for (const int year : freshCopies)
+        cacheYear(year, QStringLiteral("cached %1").arg(year), hour);
+    RecordList held;
+    for (const int year : heldYears)
+        held.push_back(*UsageRecord::tryParse(recordLine(year, "held")));
+    QVERIFY(startServer());
+    m_clock->year = clockYear;
+
+    const auto outcome =
+        waitForOutcome(makeLoader(m_server->baseUrl())->reloadMissingAndCurrent(held));
+    QVERIFY(!outcome.failure);
+    QCOMPARE(outcome.value->years, expectedYears);
+    QCOMPARE(apps(outcome.value->records), expectedApps);
+    QCOMPARE(m_server->requestedFiles(), fileNames(requestedYears));
+}
+
+void TestRecordDataLoader::progress_data() {
+    QTest::addColumn<QStringList>("serverOptions");
+    QTest::addColumn<bool>("lengthKnown");
+
+    QTest::newRow("announced length, sent in pieces")
+        << QStringList({"--slow", "record-2026.tsv=20"}) << true;
+    QTest::newRow("no length (chunked)") << QStringList({"--chunked", "record-2026.tsv"}) << false;
+}
+
+void TestRecordDataLoader::progress() {
+    QFETCH(QStringList, serverOptions);
+    QFETCH(bool, lengthKnown);
+    QByteArray body = recordLine(2026, "App").toUtf8();
+    body += QByteArray(1000 - body.size() - 1, 'x') + '\n';
+    QCOMPARE(body.size(), 1000);
+    writeFile(m_serverDir->path() + "/record-2026.tsv", body);
+    QVERIFY(startServer(serverOptions));
+    m_clock->year = 2026;
+
+    Progress progress;
+    const auto outcome = waitForOutcome(
+        makeLoader(m_server->baseUrl(), 2026)->loadAllYears([&](int year, double fraction) {
+            progress.append({year, fraction});
+        }));
+    QVERIFY(!outcome.failure);
+    QCOMPARE(apps(*outcome.value), QStringList{"App"});
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.takeLast(), qMakePair(2026, 1.0));
+    if (!lengthKnown) {
+        QCOMPARE(progress, Progress());
+        return;
+    }
+    QVERIFY(!progress.isEmpty());
+    double previous = 0;
+    for (const auto& [year, fraction] : progress) {
+        QCOMPARE(year, 2026);
+        QVERIFY2(fraction >= previous && fraction <= 1.0, qPrintable(QString::number(fraction)));
+        previous = fraction;
+    }
+    QCOMPARE(previous, 1.0);
+}
+
+void TestRecordDataLoader::notFoundFallsBackToAnOldCopy() {
+    cacheYear(2026, "cached 2026", 7 * day);
+    const std::int64_t modified = m_clock->now - 7 * day;
+    QVERIFY(startServer({"--status", "record-2026.tsv=404"}));
+    m_clock->year = 2026;
+
+    Progress progress;
+    const auto outcome = waitForOutcome(
+        makeLoader(m_server->baseUrl(), 2026)->loadAllYears([&](int year, double fraction) {
+            progress.append({year, fraction});
+        }));
+    QVERIFY(!outcome.failure);
+    QCOMPARE(apps(*outcome.value), QStringList{"cached 2026"});
+    QCOMPARE(progress, Progress({{2026, 1.0}}));
+    QCOMPARE(m_server->requests().value("/record-2026.tsv"), 1);
+    QFileInfo info(cachedPath(2026));
+    QCOMPARE(info.lastModified().toMSecsSinceEpoch(), modified / 1000);
+}
+
+void TestRecordDataLoader::emptyBodyIsALoadedYear() {
+    writeFile(m_serverDir->path() + "/record-2026.tsv", QByteArray());
+    QVERIFY(startServer());
+    m_clock->year = 2026;
+    const RecordList held = {*UsageRecord::tryParse(recordLine(2024, "held")),
+                             *UsageRecord::tryParse(recordLine(2025, "held"))};
+
+    const auto outcome =
+        waitForOutcome(makeLoader(m_server->baseUrl())->reloadMissingAndCurrent(held));
+    QVERIFY(!outcome.failure);
+    QCOMPARE(outcome.value->years, QList<int>{2026});
+    QVERIFY(outcome.value->records.empty());
+    QCOMPARE(contents(cachedPath(2026)), QByteArray());
+}
+
+void TestRecordDataLoader::redirects_data() {
+    QTest::addColumn<QStringList>("serverOptions");
+    QTest::addColumn<QString>("failure"); // part of the failure's reason; empty: succeeds
+
+    QTest::newRow("five hops") << QStringList({"--redirect", "record-2026.tsv=5"}) << QString();
+    QTest::newRow("six hops") << QStringList({"--redirect", "record-2026.tsv=6"}) << "redirect";
+    QTest::newRow("loop") << QStringList({"--redirect", "record-2026.tsv=loop"}) << "redirect";
+    QTest::newRow("plain http to a host that is not loopback")
+        << QStringList({"--redirect-to", "record-2026.tsv=http://0.0.0.0:1/record-2026.tsv"})
+        << "redirect to http://0.0.0.0:1/record-2026.tsv refused";
+}
+
+void TestRecordDataLoader::redirects() {
+    QFETCH(QStringList, serverOptions);
+    QFETCH(QString, failure);
+    serveYear(2026, "server 2026");
+    QVERIFY(startServer(serverOptions));
+    m_clock->year = 2026;
+
+    const auto outcome = waitForOutcome(makeLoader(m_server->baseUrl(), 2026)->loadAllYears({}));
+    if (failure.isEmpty()) {
+        QVERIFY(!outcome.failure);
+        QCOMPARE(apps(*outcome.value), QStringList{"server 2026"});
+        QVERIFY(m_server->requests().value("/_hop/5/record-2026.tsv") >= 1);
+        return;
+    }
+    const auto error = outcome.failureAs<RecordYearLoadException>();
+    QVERIFY(error);
+    const auto cause = causeAs<DownloadException>(*error);
+    QVERIFY(cause);
+    QVERIFY2(cause->reason().contains(failure, Qt::CaseInsensitive), qPrintable(cause->reason()));
+}
+
+void TestRecordDataLoader::invalidUtf8BecomesReplacementCharacters() {
+    serveYear(2026, QStringLiteral("Caf\u00e9"));
+    QVERIFY(startServer({"--invalid-utf8", "record-2026.tsv"}));
+    m_clock->year = 2026;
+
+    const auto outcome = waitForOutcome(makeLoader(m_server->baseUrl(), 2026)->loadAllYears({}));
+    QVERIFY(!outcome.failure);
+    QCOMPARE(apps(*outcome.value), QStringList{QStringLiteral("Caf\uFFFD")});
+    QCOMPARE(contents(cachedPath(2026)), recordLine(2026, QStringLiteral("Caf\uFFFD")).toUtf8());
+}
+
+void TestRecordDataLoader::stalledTransfer_data() {
+    QTest::addColumn<bool>("hasCopy");
+    QTest::newRow("no copy: the year fails") << false;
+    QTest::newRow("old copy: the copy is used") << true;
+}
+
+void TestRecordDataLoader::stalledTransfer() {
+    QFETCH(bool, hasCopy);
+    writeFile(m_serverDir->path() + "/record-2026.tsv",
+              recordLine(2026, "server 2026").repeated(200).toUtf8());
+    if (hasCopy)
+        cacheYear(2026, "cached 2026", 2 * day);
+    QVERIFY(startServer({"--stall", "record-2026.tsv"}));
+    m_clock->year = 2026;
+
+    const auto outcome =
+        waitForOutcome(makeLoader(m_server->baseUrl(), 2026, 1s)->loadAllYears({}));
+    if (hasCopy) {
+        QVERIFY(!outcome.failure);
+        QCOMPARE(apps(*outcome.value), QStringList{"cached 2026"});
+        return;
+    }
+    const auto error = outcome.failureAs<RecordYearLoadException>();
+    QVERIFY(error);
+    QCOMPARE(error->year(), 2026);
+    QVERIFY2(error->causeText().contains("no data received for 1 s"), qPrintable(error->text()));
+}
+
+void TestRecordDataLoader::slowButMovingTransferIsNotCut() {
+    QString text;
+    for (int i = 0; i < 10; ++i)
+        text += recordLine(2026, QStringLiteral("App%1").arg(i));
+    writeFile(m_serverDir->path() + "/record-2026.tsv", text.toUtf8());
+    // Ten pieces 250 ms apart: far longer than the time-out in all, never silent that long.
+    QVERIFY(startServer({"--slow", "record-2026.tsv=250"}));
+    m_clock->year = 2026;
+
+    const auto outcome =
+        waitForOutcome(makeLoader(m_server->baseUrl(), 2026, 1s)->loadAllYears({}));
+    QVERIFY2(!outcome.failure, qPrintable(failureText(outcome.failure)));
+    QCOMPARE(outcome.value->size(), std::size_t(10));
+}
+
+void TestRecordDataLoader::httpsWithTrustedCertificateOnly() {
+    QTemporaryDir tls;
+    const QString certificate = tls.filePath("cert.pem");
+    const QString key = tls.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                   "-nodes", "-keyout", key, "-out", certificate, "-days", "2", "-subj",
+                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    QVERIFY(openssl.waitForFinished());
+    QCOMPARE(openssl.exitCode(), 0);
+    serveYear(2026, "secure 2026");
+    QVERIFY(startServer({"--cert", certificate, "--key", key, "--redirect-to",
+                         "record-2025.tsv=http://127.0.0.1:1/record-2025.tsv"}));
+    QVERIFY(m_server->baseUrl().startsWith("https://"));
+    m_clock->year = 2026;
+
+    const auto untrusted = waitForOutcome(makeLoader(m_server->baseUrl(), 2026)->loadAllYears({}));
+    QVERIFY(untrusted.failureAs<RecordYearLoadException>());
+
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = original;
+    trusting.addCaCertificates(QSslCertificate::fromPath(certificate));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const auto trusted = waitForOutcome(makeLoader(m_server->baseUrl(), 2026)->loadAllYears({}));
+    const auto downgrade = waitForOutcome(makeLoader(m_server->baseUrl(), 2025)->loadAllYears({}));
+    QSslConfiguration::setDefaultConfiguration(original);
+
+    QVERIFY2(!trusted.failure, qPrintable(failureText(trusted.failure)));
+    QCOMPARE(apps(*trusted.value), QStringList{"secure 2026"});
+    const auto refused = downgrade.failureAs<RecordYearLoadException>();
+    QVERIFY(refused);
+    QCOMPARE(refused->year(), 2025);
+    QVERIFY2(refused->causeText().contains("redirect from https to http refused"),
+             qPrintable(refused->text()));
+}
+
+void TestRecordDataLoader::refusedBaseUrl_data() {
+    QTest::addColumn<QString>("baseUrl");
+    QTest::newRow("plain http, not loopback") << "http://0.0.0.0:1";
+    QTest::newRow("other scheme") << "ftp://127.0.0.1:1";
+    QTest::newRow("empty") << "";
+}
+
+void TestRecordDataLoader::refusedBaseUrl() {
+    QFETCH(QString, baseUrl);
+    m_clock->year = 2024;
+
+    std::unique_ptr<RecordDataLoader> loader;
+    loader = makeLoader(baseUrl); // refused only when used
+    const auto outcome = waitForOutcome(loader->loadAllYears({}));
+    const auto error = outcome.failureAs<RecordYearLoadException>();
+    QVERIFY(error);
+    QCOMPARE(error->year(), 2024);
+    const auto cause = causeAs<RecordsUrlException>(*error);
+    QVERIFY(cause);
+    QCOMPARE(cause->url(), baseUrl);
+    QVERIFY(!cause->reason().isEmpty());
+}
+
+void TestRecordDataLoader::missingBaseDirectoryFailsTheFirstYear() {
+    m_cache = std::make_shared<RecordFileCache>(failDirectory, m_clock);
+    m_clock->year = 2026;
+
+    const auto outcome = waitForOutcome(makeLoader(closedPort)->loadAllYears({}));
+    const auto error = outcome.failureAs<RecordYearLoadException>();
+    QVERIFY(error);
+    QCOMPARE(error->year(), 2024);
+    QVERIFY(causeAs<DirectoryMissing>(*error));
+    QCOMPARE(error->text(), "Failed to load record-2024.tsv: no application-support directory");
+}
+
+void TestRecordDataLoader::loaderMayGoWhileItLoads() {
+    writeFile(m_serverDir->path() + "/record-2026.tsv",
+              recordLine(2026, "server 2026").repeated(200).toUtf8());
+    QVERIFY(startServer({"--stall", "record-2026.tsv"}));
+    m_clock->year = 2026;
+
+    auto loader = makeLoader(m_server->baseUrl(), 2026, 1s);
+    QCoro::Task<RecordList> loading = loader->loadAllYears({});
+    loader.reset();
+    m_cache.reset();
+    const auto outcome = waitForOutcome(std::move(loading));
+    QVERIFY(outcome.failureAs<RecordYearLoadException>());
+}
+
+QTEST_GUILESS_MAIN(TestRecordDataLoader)
+#include "tst_record_data_loader.moc"
