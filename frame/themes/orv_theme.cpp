@@ -19,6 +19,9 @@ void OrvTheme::set(QWidget* scope, OrvThemeData data) {
     if (scope == nullptr) {
         return;
     }
+    if (!data.colorScheme) {
+        data.colorScheme = OrvThemeData{}.colorScheme;
+    }
     scope->setProperty(themeProperty, QVariant::fromValue(ThemePointer(
                                           std::make_shared<const OrvThemeData>(std::move(data)))));
 }

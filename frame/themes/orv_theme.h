@@ -15,7 +15,8 @@ class OrvTheme {
 public:
     OrvTheme() = delete;
 
-    // Gives the widget and its subtree this theme, replacing one the widget held before.
+    // Gives the widget and its subtree this theme, replacing one the widget held before. A theme
+    // without a colour scheme gets the default one.
     static void set(QWidget* scope, OrvThemeData data);
     // Removes the widget's own theme; its subtree sees the next outer one again.
     static void clear(QWidget* scope);
