@@ -26,8 +26,10 @@ double hueToChannel(double p, double q, double t) noexcept {
     return p;
 }
 
+// A NaN (from a NaN given as lightness or saturation) reads as 0 instead of an undefined
+// conversion.
 int toChannel(double fraction) noexcept {
-    return static_cast<int>(std::round(fraction * 255));
+    return std::isnan(fraction) ? 0 : static_cast<int>(std::round(fraction * 255));
 }
 
 // Clamp that lets a NaN through, as the lightness steps expect.

@@ -57,6 +57,8 @@ private slots:
         QTest::newRow("hue 360 is a full turn") << 360.0 << 1.0 << 0.5 << 255 << 0 << 0;
         QTest::newRow("light branch of q") << 0.0 << 1.0 << 0.75 << 255 << 128 << 128;
         QTest::newRow("falling edge of red") << 300.0 << 1.0 << 0.5 << 255 << 0 << 255;
+        QTest::newRow("nan lightness is black")
+            << 10.0 << 0.0 << std::numeric_limits<double>::quiet_NaN() << 0 << 0 << 0;
         QTest::newRow("half rounds away from zero") << 0.0 << 0.0 << 0.5 << 128 << 128 << 128;
     }
     void hslToRgb() {
