@@ -58,6 +58,8 @@ private slots:
     void parseYearFileUtf8MatchesDecodedText_data();
     void parseYearFileUtf8MatchesDecodedText();
     void invalidUtf8BecomesReplacement();
+    void recordListReservedExactly_data();
+    void recordListReservedExactly();
     void yearFileNameFormat();
 
     void cacheAgreesWithPool();
@@ -462,6 +464,37 @@ void TstUsageRecord::invalidUtf8BecomesReplacement() {
     QCOMPARE(records[0].app(), QString::fromUtf16(u"A\uFFFDB"));
     QCOMPARE(records[0].user(), QString::fromUtf16(u"u\uFFFD"));
     QCOMPARE(records[0].os(), QString::fromUtf16(u"\u00E9t\uFFFD"));
+}
+
+void TstUsageRecord::recordListReservedExactly_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("finalFeed");
+
+    for (const int lines : {1, 7, 8, 9, 1000}) {
+        QTest::addRow("%d lines", lines) << lines << true;
+        QTest::addRow("%d lines, no final feed", lines) << lines << false;
+    }
+}
+
+void TstUsageRecord::recordListReservedExactly() {
+    QFETCH(int, lines);
+    QFETCH(bool, finalFeed);
+
+    // Lines of varying length, so that line feeds fall at every position of the
+    // words the bytes are counted in.
+    QByteArray bytes;
+    for (int i = 0; i < lines; ++i) {
+        bytes += "2024-03-05\tA" + QByteArray(i % 11, 'a') + "\t\tu\t\to";
+        if (finalFeed || i + 1 < lines) {
+            bytes += '\n';
+        }
+    }
+    const RecordList fromBytes = parseYearFileUtf8(bytes);
+    QCOMPARE(fromBytes.size(), std::size_t(lines));
+    QVERIFY(fromBytes.capacity() <= fromBytes.size() + 1);
+    const RecordList fromText = parseYearFile(QString::fromUtf8(bytes));
+    QCOMPARE(fromText.size(), std::size_t(lines));
+    QVERIFY(fromText.capacity() <= fromText.size() + 1);
 }
 
 void TstUsageRecord::yearFileNameFormat() {

@@ -25,7 +25,8 @@ std::size_t recordsBound(qsizetype feeds, qsizetype length) {
     return static_cast<std::size_t>(std::min(feeds + 1, length / (shortestRecordLine + 1) + 1));
 }
 
-// Line feeds in `bytes`, eight bytes at a time (same zero-lane test as for tabs).
+// Line feeds in `bytes`, eight bytes at a time: a byte is zero after the XOR exactly
+// where a line feed is, and the carry-free test flags the zero bytes only.
 qsizetype countFeeds(const char* data, qsizetype size) noexcept {
     constexpr std::uint64_t feeds = 0x0A0A'0A0A'0A0A'0A0AULL;
     constexpr std::uint64_t low = 0x7F7F'7F7F'7F7F'7F7FULL;

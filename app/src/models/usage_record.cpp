@@ -2,15 +2,16 @@
 
 #include "core/string_extension.h"
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+#include <bit>
 #endif
 
 namespace tallyscope {
+
+// Year files hold millions of lines; a record must stay this small.
+static_assert(sizeof(UsageRecord) <= 24);
 
 namespace {
 
@@ -35,7 +36,7 @@ QStringView trimmed(QStringView text) noexcept {
     return text.sliced(begin, end - begin);
 }
 
-// The first tab in [p, end), or end, looking at several code units at a time.
+// The first tab in [p, end), or end; eight code units at a time where SSE2 is there.
 const char16_t* findTab(const char16_t* p, const char16_t* end) noexcept {
 #if defined(__SSE2__)
     const __m128i tabs = _mm_set1_epi16(u'\t');
@@ -44,25 +45,6 @@ const char16_t* findTab(const char16_t* p, const char16_t* end) noexcept {
         const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, tabs)));
         if (hits != 0) {
             return p + std::countr_zero(hits) / 2;
-        }
-    }
-#else
-    // A lane is zero after the XOR exactly where the tab is; the carry-free test
-    // flags the zero lanes only.
-    constexpr std::uint64_t tabs = 0x0009'0009'0009'0009ULL;
-    constexpr std::uint64_t low = 0x7FFF'7FFF'7FFF'7FFFULL;
-    constexpr std::uint64_t high = 0x8000'8000'8000'8000ULL;
-    for (; end - p >= 4; p += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        const std::uint64_t x = word ^ tabs;
-        const std::uint64_t zeroLanes = ~(((x & low) + low) | x) & high;
-        if (zeroLanes != 0) {
-            if constexpr (std::endian::native == std::endian::little) {
-                return p + std::countr_zero(zeroLanes) / 16;
-            } else {
-                return p + std::countl_zero(zeroLanes) / 16;
-            }
         }
     }
 #endif
