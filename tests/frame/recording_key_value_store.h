@@ -4,10 +4,12 @@
 #include "frame/preferences/key_value_store_error.h"
 #include "frame/preferences/key_value_store_registry.h"
 
+#include <QCoro/QCoroTimer>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
 #include <memory>
 
 namespace tallyscope::testing {
@@ -19,6 +21,8 @@ public:
         QHash<QString, QVariant> values;
         QStringList writes;
         bool failing = false;
+        // Reads answer on a later turn of the event loop instead of at once.
+        bool deferAnswers = false;
     };
 
     explicit RecordingKeyValueStore(std::shared_ptr<Contents> contents)
@@ -34,11 +38,17 @@ public:
 
     QCoro::Task<std::optional<QString>> getString(QString key) override {
         const QVariant value = read(key, QMetaType::QString);
+        if (_contents->deferAnswers) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        }
         co_return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
     }
 
     QCoro::Task<std::optional<bool>> getBool(QString key) override {
         const QVariant value = read(key, QMetaType::Bool);
+        if (_contents->deferAnswers) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        }
         co_return value.isValid() ? std::optional<bool>(value.toBool()) : std::nullopt;
     }
 

@@ -1,0 +1,341 @@
+#include "frame/models/i_application.h"
+#include "frame/models/orv_locale_model.h"
+#include "frame/preferences/orv_navigator_key.h"
+#include "state/orv_provider.h"
+#include "test_waiting.h"
+
+#include <QHash>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace tallyscope;
+using tallyscope::testing::settle;
+using tallyscope::testing::wait;
+
+namespace {
+
+class FakeApplication : public IApplication {
+public:
+    QHash<QString, QString> cookies;
+    bool failing = false;
+
+    QCoro::Task<QString> getCookie(QString name) override {
+        if (failing) {
+            throw std::runtime_error("store not available");
+        }
+        co_return cookies.value(name);
+    }
+    QCoro::Task<> setCookie(QString name, QString value) override {
+        cookies.insert(name, value);
+        co_return;
+    }
+};
+
+struct LogLine {
+    QtMsgType type;
+    QString category;
+    QString message;
+};
+
+QList<LogLine>& capturedLines() {
+    static QList<LogLine> lines;
+    return lines;
+}
+
+// The locale model's own log lines, in order; others go to the previous handler.
+class LocaleLogCapture {
+public:
+    LocaleLogCapture() {
+        capturedLines().clear();
+        previous() = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (qstrcmp(context.category, "OrvLocaleModel") == 0) {
+                    capturedLines().append({type, QString::fromUtf8(context.category), message});
+                } else {
+                    previous()(type, context, message);
+                }
+            });
+    }
+    ~LocaleLogCapture() { qInstallMessageHandler(previous()); }
+
+    static QStringList messages() {
+        QStringList result;
+        for (const LogLine& line : capturedLines()) {
+            result << line.message;
+        }
+        return result;
+    }
+
+private:
+    static QtMessageHandler& previous() {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+};
+
+OrvLocaleModel::SystemLocaleSource systemLocale(QString name) {
+    return [name]() -> QCoro::Task<QString> { co_return name; };
+}
+
+} // namespace
+
+class TestModelsLocale : public QObject {
+    Q_OBJECT
+
+private:
+    FakeApplication _application;
+    std::unique_ptr<OrvProvider<IApplication>> _root;
+    QWidget* _navigator = nullptr;
+
+    // The root navigator below the application service, as the root frame places it.
+    void attachNavigator() {
+        _navigator = new QWidget;
+        _root = std::make_unique<OrvProvider<IApplication>>(
+            OrvProvider<IApplication>::Options{
+                .create = [this](QWidget*) -> OrvHeld<IApplication> { return &_application; },
+                .onCreated = {},
+                .autoDispose = false},
+            _navigator);
+        OrvComponent::mountTree(_root.get());
+        navigatorKey().attach(_navigator);
+    }
+
+private slots:
+    void init() {
+        OrvLocaleModel::resetLocaleSetting();
+        _application = FakeApplication();
+        attachNavigator();
+    }
+
+    void cleanup() {
+        navigatorKey().detach(_navigator);
+        _root.reset();
+        _navigator = nullptr;
+    }
+
+    void initLocaleSettlesOnAnOfferedLocale_data() {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("userLocale");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("system en_US") << "en_US"
+                                      << ""
+                                      << "en_US";
+        QTest::newRow("system en-US") << "en-US"
+                                      << ""
+                                      << "en_US";
+        QTest::newRow("system en_GB") << "en_GB"
+                                      << ""
+                                      << "nl_NL";
+        QTest::newRow("system de_DE") << "de_DE"
+                                      << ""
+                                      << "nl_NL";
+        QTest::newRow("system nl_BE") << "nl_BE"
+                                      << ""
+                                      << "nl_NL";
+        QTest::newRow("system en_US with script") << "en_Latn_US"
+                                                  << ""
+                                                  << "en_US";
+        QTest::newRow("platform cannot say") << ""
+                                             << ""
+                                             << "en_US";
+        QTest::newRow("userlocale en_US wins") << "de_DE"
+                                               << "en_US"
+                                               << "en_US";
+        QTest::newRow("userlocale nl_NL wins") << "en_US"
+                                               << "nl_NL"
+                                               << "nl_NL";
+        QTest::newRow("userlocale fr_FR") << "en_US"
+                                          << "fr_FR"
+                                          << "nl_NL";
+    }
+
+    void initLocaleSettlesOnAnOfferedLocale() {
+        QFETCH(QString, system);
+        QFETCH(QString, userLocale);
+        QFETCH(QString, locale);
+        if (!userLocale.isEmpty()) {
+            _application.cookies.insert("userlocale", userLocale);
+        }
+        OrvLocaleModel model(systemLocale(system));
+        wait(model.initLocale());
+        QCOMPARE(model.locale(), locale);
+        QCOMPARE(OrvLocaleModel::defaultLocale(), std::optional<QString>(locale));
+        QCOMPARE(QLocale().name(), locale);
+    }
+
+    void initLocaleWithoutTheApplicationServiceFallsBackToDutch() {
+        navigatorKey().detach(_navigator);
+        OrvLocaleModel model(systemLocale("en_US"));
+        wait(model.initLocale());
+        QCOMPARE(model.locale(), QStringLiteral("nl_NL"));
+    }
+
+    void initLocaleFailuresFallBackToDutch_data() {
+        QTest::addColumn<bool>("platformFails");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("platform fails") << true << QStringList{"initlocale", "locale service down"};
+        QTest::newRow("reading userlocale fails")
+            << false
+            << QStringList{"initlocale", "OrvLocaleModel::ON_LocaleFound", "NO COOKIE",
+                           "Locale:  en_US"};
+    }
+
+    void initLocaleFailuresFallBackToDutch() {
+        QFETCH(bool, platformFails);
+        QFETCH(QStringList, log);
+        _application.failing = !platformFails;
+        OrvLocaleModel model([platformFails]() -> QCoro::Task<QString> {
+            if (platformFails) {
+                throw std::runtime_error("locale service down");
+            }
+            co_return QStringLiteral("en_US");
+        });
+        int notified = 0;
+        model.addListener([&] { ++notified; });
+        {
+            LocaleLogCapture capture;
+            wait(model.initLocale());
+            QCOMPARE(LocaleLogCapture::messages(), log);
+        }
+        settle();
+        QCOMPARE(model.locale(), QStringLiteral("nl_NL"));
+        // Set directly, without the locale write: only the closing notification.
+        QCOMPARE(notified, 1);
+        if (!platformFails) {
+            QCOMPARE(capturedLines().at(2).type, QtCriticalMsg);
+        }
+    }
+
+    void initLocaleLogsAndNotifies() {
+        OrvLocaleModel model(systemLocale("en_US"));
+        int notified = 0;
+        model.addListener([&] { ++notified; });
+        {
+            LocaleLogCapture capture;
+            wait(model.initLocale());
+            QCOMPARE(
+                LocaleLogCapture::messages(),
+                (QStringList{"initlocale", "OrvLocaleModel::ON_LocaleFound", "Locale:  en_US"}));
+            for (const LogLine& line : capturedLines()) {
+                QCOMPARE(line.type, QtInfoMsg);
+            }
+        }
+        // The locale write notifies at once and after its messages; initLocale once at its end.
+        QCOMPARE(notified, 2);
+        settle();
+        QCOMPARE(notified, 3);
+    }
+
+    void writingTheLocaleNotifiesTwiceOnChange_data() {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("immediately");
+        QTest::addColumn<int>("afterwards");
+        QTest::newRow("other offered locale") << "en_US"
+                                              << "en_US" << 1 << 2;
+        QTest::newRow("current locale") << "nl_NL"
+                                        << "nl_NL" << 0 << 0;
+        QTest::newRow("not offered, becomes current") << "fr_FR"
+                                                      << "nl_NL" << 0 << 0;
+    }
+
+    void writingTheLocaleNotifiesTwiceOnChange() {
+        QFETCH(QString, written);
+        QFETCH(QString, locale);
+        QFETCH(int, immediately);
+        QFETCH(int, afterwards);
+        OrvLocaleModel model(systemLocale("de_DE"));
+        wait(model.initLocale());
+        settle();
+        QCOMPARE(model.locale(), QStringLiteral("nl_NL"));
+
+        int notified = 0;
+        model.addListener([&] { ++notified; });
+        model.setLocale(written);
+        QCOMPARE(notified, immediately);
+        settle();
+        QCOMPARE(notified, afterwards);
+        QCOMPARE(model.locale(), locale);
+        QCOMPARE(QLocale().name(), locale);
+    }
+
+    void secondNotificationSkipsADisposedModel() {
+        OrvLocaleModel model(systemLocale("de_DE"));
+        wait(model.initLocale());
+        settle();
+        int notified = 0;
+        model.addListener([&] { ++notified; });
+        model.setLocale("en_US");
+        model.dispose();
+        settle();
+        QCOMPARE(notified, 1);
+    }
+
+    void namesOfTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QLocale>("localeObject");
+        QTest::addColumn<QString>("displayName");
+        QTest::newRow("Dutch") << "nl_NL"
+                               << "nl"
+                               << "NL" << QLocale(QLocale::Dutch, QLocale::Netherlands)
+                               << "Nederlands";
+        QTest::newRow("English") << "en_US"
+                                 << "en"
+                                 << "US" << QLocale(QLocale::English, QLocale::UnitedStates)
+                                 << "English";
+    }
+
+    void namesOfTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, language);
+        QFETCH(QString, country);
+        QFETCH(QLocale, localeObject);
+        QFETCH(QString, displayName);
+        OrvLocaleModel model(systemLocale("de_DE"));
+        wait(model.initLocale());
+        model.setLocaleInfo(OrvLocaleInfo("any", locale));
+        QCOMPARE(model.locale(), locale);
+        QCOMPARE(model.language(), language);
+        QCOMPARE(model.country(), country);
+        QCOMPARE(model.localeObject(), localeObject);
+        QCOMPARE(model.localeInfo().displayName(), displayName);
+        QCOMPARE(model.localeInfo().localeName(), locale);
+    }
+
+    void offeredLocalesListDutchFirst() {
+        const QList<OrvLocaleInfo> locales = OrvLocaleModel::locales();
+        QCOMPARE(locales.size(), 2);
+        QCOMPARE(locales.at(0), OrvLocaleInfo("Nederlands", "nl_NL"));
+        QCOMPARE(locales.at(1), OrvLocaleInfo("English", "en_US"));
+        QCOMPARE(OrvLocaleModel::supportedLocales(),
+                 (QList<QLocale>{QLocale(QLocale::Dutch, QLocale::Netherlands),
+                                 QLocale(QLocale::English, QLocale::UnitedStates)}));
+    }
+
+    void normalizeLocale_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("normalized");
+        QTest::newRow("language and country") << "de_DE"
+                                              << "de_DE";
+        QTest::newRow("with script") << "zh_Hans_CN"
+                                     << "zh_CN";
+        QTest::newRow("six characters") << "abcdef"
+                                        << "ab_ef";
+        QTest::newRow("language only") << "en"
+                                       << "en";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void normalizeLocale() {
+        QFETCH(QString, name);
+        QFETCH(QString, normalized);
+        QCOMPARE(OrvLocaleModel::_normalizeLocale(name), normalized);
+    }
+};
+
+QTEST_MAIN(TestModelsLocale)
+#include "tst_models_locale.moc"
