@@ -21,8 +21,7 @@ namespace tallyscope {
 
 namespace {
 
-// What the signal handlers of one transfer learned, read after the reply finished. Shared
-// with the handlers so that it outlives neither side's use.
+// What the signal handlers of one transfer learned, read once the reply has finished.
 struct TransferState {
     QUrl currentUrl;
     QString refusedRedirect;

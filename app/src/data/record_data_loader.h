@@ -39,7 +39,7 @@ public:
     // The loader the screens use: a new NetworkHttpClient, the system clock, the configured
     // records URL (configuredRecordsUrl()), first year 2024, 30 s stall time-out.
     explicit RecordDataLoader(std::shared_ptr<RecordFileCache> cache);
-    // `stallTimeout`: a download that receives nothing for this long fails.
+    // `stallTimeout`: a download that receives nothing for this long fails (zero: never).
     RecordDataLoader(std::shared_ptr<RecordFileCache> cache, std::unique_ptr<HttpClient> client,
                      std::shared_ptr<const Clock> clock, QString baseUrl,
                      int firstYear = defaultFirstYear,
