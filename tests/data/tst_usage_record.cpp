@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFuture>
+#include <QScopeGuard>
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -44,6 +45,7 @@ private slots:
     void civilMatchesQDate();
     void civilOfNegativeMicros();
     void toDateTimeKeepsFrame();
+    void toDateTimeInDaylightSavingGap();
 
     void splitByMarker_data();
     void splitByMarker();
@@ -252,6 +254,21 @@ void TstUsageRecord::toDateTimeKeepsFrame() {
 
     const QDateTime ancient = Timestamp::tryParse(u"-000001-12-31T23:00Z")->toDateTime();
     QCOMPARE(ancient.date(), QDate(-2, 12, 31));
+}
+
+void TstUsageRecord::toDateTimeInDaylightSavingGap() {
+    // A zone whose clocks jump from 02:00 to 03:00 on the last Sunday of March;
+    // local date-times are read in the zone in force when they are used.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    const auto restore = qScopeGuard([&zone] { qputenv("TZ", zone); });
+
+    const QDateTime skipped = Timestamp::tryParse(u"2024-03-31T02:30")->toDateTime();
+    QVERIFY(skipped.isValid());
+    QCOMPARE(skipped.timeSpec(), Qt::LocalTime);
+    QCOMPARE(skipped.toUTC(), QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC));
+    QCOMPARE(Timestamp::tryParse(u"2024-03-31T04:30")->toDateTime().toUTC(),
+             QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC));
 }
 
 void TstUsageRecord::splitByMarker_data() {

@@ -259,9 +259,22 @@ int Timestamp::month() const {
 
 QDateTime Timestamp::toDateTime() const {
     const std::int64_t days = floorDiv(m_micros, microsPerDay);
-    const auto msOfDay = static_cast<int>((m_micros - days * microsPerDay) / 1000);
-    return QDateTime(QDate::fromJulianDay(days + julianDayOfEpoch),
-                     QTime::fromMSecsSinceStartOfDay(msOfDay), m_utc ? Qt::UTC : Qt::LocalTime);
+    const QDate date = QDate::fromJulianDay(days + julianDayOfEpoch);
+    const QTime time =
+        QTime::fromMSecsSinceStartOfDay(static_cast<int>((m_micros - days * microsPerDay) / 1000));
+    if (m_utc) {
+        return QDateTime(date, time, Qt::UTC);
+    }
+    QDateTime local(date, time, Qt::LocalTime);
+    if (!local.isValid()) {
+        // Skipped by a daylight-saving change: read with the offset of the day before,
+        // so 02:30 in a gap from 02:00 to 03:00 shows as 03:30.
+        const QDateTime dayBefore(date.addDays(-1), time, Qt::LocalTime);
+        if (dayBefore.isValid()) {
+            local = dayBefore.addSecs(86'400);
+        }
+    }
+    return local;
 }
 
 } // namespace tallyscope

@@ -47,7 +47,8 @@ public:
     int month() const;
 
     // The same instant as a QDateTime (local or UTC), for display. Millisecond
-    // resolution, as QDateTime has no finer one.
+    // resolution, as QDateTime has no finer one. A local time skipped by a
+    // daylight-saving change is read with the offset in force before the change.
     QDateTime toDateTime() const;
 
     friend constexpr bool operator==(const Timestamp&, const Timestamp&) = default;
