@@ -307,29 +307,35 @@ void TestRecordFileCache::failedWriteWithoutCopyFails() {
 
 void TestRecordFileCache::unreadableFreshCopy_data() {
     QTest::addColumn<QByteArray>("copy"); // empty: a directory stands where the file belongs
+    QTest::addColumn<bool>("stale");
     QTest::addColumn<bool>("downloadFails");
     QTest::addColumn<QString>(
         "expected"); // "!download": the download's failure, "!file": a file failure
 
     const QByteArray invalid = "2025-01-01\tApp\xff\xfe\tx\tu\ty\tLinux\n";
     const QByteArray truncated = "2025-01-01\tCaf\xc3";
-    QTest::newRow("invalid UTF-8, download succeeds") << invalid << false << "downloaded\n";
+    QTest::newRow("invalid UTF-8, download succeeds")
+        << invalid << false << false << "downloaded\n";
     QTest::newRow("sequence cut off at the end, download succeeds")
-        << truncated << false << "downloaded\n";
-    QTest::newRow("invalid UTF-8, download fails") << invalid << true << "!download";
-    QTest::newRow("directory, download fails") << QByteArray() << true << "!download";
-    QTest::newRow("directory, download succeeds, write fails") << QByteArray() << false << "!file";
+        << truncated << false << false << "downloaded\n";
+    QTest::newRow("invalid UTF-8, download fails") << invalid << false << true << "!download";
+    QTest::newRow("directory, download fails") << QByteArray() << false << true << "!download";
+    QTest::newRow("directory, download succeeds, write fails")
+        << QByteArray() << false << false << "!file";
+    // A stale copy is only read as the fallback, and its read failure is what the caller sees.
+    QTest::newRow("stale invalid UTF-8, download fails") << invalid << true << true << "!file";
 }
 
 void TestRecordFileCache::unreadableFreshCopy() {
     QFETCH(QByteArray, copy);
+    QFETCH(bool, stale);
     QFETCH(bool, downloadFails);
     QFETCH(QString, expected);
     if (copy.isEmpty())
         QVERIFY(QDir().mkpath(cacheFile()));
     else
         writeBytes(cacheFile(), copy);
-    setModified(cacheFile(), m_clock->now - hour);
+    setModified(cacheFile(), m_clock->now - (stale ? 48 * hour : hour));
 
     const auto outcome = waitForOutcome(m_cache->getOrDownload(
         "record-2025.tsv", downloadFails ? failingDownload() : textDownload("downloaded\n")));

@@ -139,12 +139,14 @@ QCoro::Task<QString> RecordFileCache::_getOrDownload(SharedSettings settings, QS
     QCoro::Task<QString> locating = _getCacheFile(settings, fileName);
     const QString file = co_await locating;
 
+    bool copyUnreadable = false;
     if (!force && _isFresh(*settings, file)) {
         QCoro::Task<ReadOutcome> reading = readInBackground(file);
         ReadOutcome cached = co_await reading;
         if (auto* text = std::get_if<QString>(&cached))
             co_return std::move(*text);
         // A fresh copy that cannot be read is no copy at all: fetch a sound one.
+        copyUnreadable = true;
     }
 
     // No co_return inside the try block: GCC 12 then destroys the block's locals twice.
@@ -166,15 +168,15 @@ QCoro::Task<QString> RecordFileCache::_getOrDownload(SharedSettings settings, QS
     if (downloaded)
         co_return *std::move(downloaded);
 
-    if (!exists(file))
+    // A copy already found unreadable does not hide what went wrong with the download.
+    if (copyUnreadable || !exists(file))
         std::rethrow_exception(failure);
-    // The copy stays untouched, so its age still asks for a download next time. A copy that
-    // cannot be read does not hide what went wrong in the first place.
+    // The copy stays untouched, so its age still asks for a download next time.
     QCoro::Task<ReadOutcome> reading = readInBackground(file);
     ReadOutcome fallback = co_await reading;
-    if (auto* text = std::get_if<QString>(&fallback))
-        co_return std::move(*text);
-    std::rethrow_exception(failure);
+    if (auto* failed = std::get_if<FileAccessException>(&fallback))
+        throw *failed;
+    co_return std::get<QString>(std::move(fallback));
 }
 
 QCoro::Task<> RecordFileCache::_clearAll(SharedSettings settings) {
