@@ -3,7 +3,8 @@
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/preferences/orv_preferences.h"
 
-#include "../frame/test_waiting.h"
+#include "support/event_loop.h"
+#include "support/task_waiting.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 #include "data/record_year_load_exception.h"
 #include "data/records_url_exception.h"
 #include "fake_clock.h"
-#include "task_outcome.h"
+#include "support/task_waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 using namespace tallyscope;
+using namespace tallyscope::testing;
 using namespace std::chrono_literals;
 
 namespace {

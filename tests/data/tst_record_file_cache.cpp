@@ -1,7 +1,7 @@
 #include "data/file_access_exception.h"
 #include "data/record_file_cache.h"
 #include "fake_clock.h"
-#include "task_outcome.h"
+#include "support/task_waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 using namespace tallyscope;
+using namespace tallyscope::testing;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "frame/models/orv_dark_mode_model.h"
 #include "recording_key_value_store.h"
-#include "test_waiting.h"
+#include "support/event_loop.h"
+#include "support/task_waiting.h"
 
 #include <QtTest>
 

@@ -2,7 +2,8 @@
 #include "frame/models/orv_locale_model.h"
 #include "frame/preferences/orv_navigator_key.h"
 #include "state/orv_provider.h"
-#include "test_waiting.h"
+#include "support/event_loop.h"
+#include "support/task_waiting.h"
 
 #include <QHash>
 #include <QtTest>

@@ -3,7 +3,8 @@
 #include "frame/models/orv_scaffold_model.h"
 #include "frame/schemes/orv_customer_schemes.h"
 #include "recording_key_value_store.h"
-#include "test_waiting.h"
+#include "support/event_loop.h"
+#include "support/task_waiting.h"
 
 #include <QtTest>
 

@@ -5,7 +5,8 @@
 #include "frame/preferences/orv_post_frame_callback_mixin.h"
 #include "frame/preferences/orv_preferences.h"
 #include "frame/preferences/orv_tracer_mixin.h"
-#include "test_waiting.h"
+#include "support/event_loop.h"
+#include "support/task_waiting.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -272,12 +273,13 @@ private slots:
         QTest::addColumn<QString>("caller");
         QTest::newRow("empty") << ""
                                << "<unknown>";
-        QTest::newRow("one line") << "#0      OrvTracerMixin.trace (package:orv/a.dart:1:2)"
-                                  << "<unknown>";
+        QTest::newRow("one line")
+            << "#0      OrvTracerMixin.trace (frame/preferences/orv_tracer_mixin.cpp:21)"
+            << "<unknown>";
         QTest::newRow("host frames")
-            << "#0      OrvTracerMixin.trace (package:orv/a.dart:1:2)\n"
-               "#1      OrvLocaleModel._ON_LocaleFound (package:orv/b.dart:3:4)\n"
-               "#2      main (package:orv/c.dart:5:6)"
+            << "#0      OrvTracerMixin.trace (frame/preferences/orv_tracer_mixin.cpp:21)\n"
+               "#1      OrvLocaleModel._ON_LocaleFound (frame/models/orv_locale_model.cpp:88)\n"
+               "#2      main (app/main.cpp:12)"
             << "OrvLocaleModel._ON_LocaleFound";
         QTest::newRow("padded second line") << "x\n   a b c   \n"
                                             << "b";

@@ -1,5 +1,6 @@
 #include "state/future_wrapper.h"
 #include "state/orv_microtask_queue.h"
+#include "support/event_loop.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -8,18 +9,7 @@
 #include <stdexcept>
 
 using namespace tallyscope;
-
-namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-} // namespace
+using tallyscope::testing::settle;
 
 class TestFutureWrapper : public QObject {
     Q_OBJECT

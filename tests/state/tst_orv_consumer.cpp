@@ -1,6 +1,7 @@
 #include "state/orv_consumer.h"
 #include "state/orv_selector.h"
 #include "state/read_context.h"
+#include "support/event_loop.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 using namespace tallyscope;
+using tallyscope::testing::settle;
 
 namespace {
 
@@ -16,14 +18,6 @@ struct CounterModel : OrvChangeNotifier {
     QString theme = QStringLiteral("tolvane");
 };
 enum class OrvWidgetContext { app, appbar };
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 // A shown window: a lent CounterModel provider, a value provider of the component context and,
 // innermost, the component under test.

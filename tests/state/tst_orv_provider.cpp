@@ -1,6 +1,7 @@
 #include "state/null_provider.h"
 #include "state/orv_multi_provider.h"
 #include "state/orv_provider.h"
+#include "support/event_loop.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 
 using namespace tallyscope;
+using tallyscope::testing::settle;
 
 namespace {
 
@@ -78,14 +80,6 @@ private:
     RecordingModel* m_model = nullptr;
     OrvChangeNotifier::ListenerId m_id = 0;
 };
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 } // namespace
 

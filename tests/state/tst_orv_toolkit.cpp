@@ -3,22 +3,16 @@
 #include "state/orv_frame_callbacks.h"
 #include "state/orv_tree_guard.h"
 #include "state/orv_type_name.h"
+#include "support/event_loop.h"
 
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
 using namespace tallyscope;
+using tallyscope::testing::settle;
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 // Records its life; optionally builds a child component of the same kind.
 class Probe : public OrvComponent {

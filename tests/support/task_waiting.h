@@ -6,6 +6,8 @@
 #include <optional>
 #include <variant>
 
+namespace tallyscope::testing {
+
 // The value or the failure of a task, waited for in a nested event loop (QCoro::waitFor
 // alone never returns when the task throws).
 template <typename T>
@@ -59,3 +61,15 @@ template <typename T>
 auto waitForOutcome(QCoro::Task<T> task) {
     return QCoro::waitFor(detail::capture(std::move(task)));
 }
+
+// Waits for the task; its failure is thrown here.
+template <typename T>
+T wait(QCoro::Task<T>&& task) {
+    auto outcome = waitForOutcome(std::move(task));
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome.value);
+}
+
+} // namespace tallyscope::testing
