@@ -14,7 +14,7 @@ cleanup() {
 trap cleanup EXIT
 
 "$build/tools/sample-data/sample-data" --out "$data" --lines "$lines" >/dev/null
-"$build/tools/records-server/records-server" --dir "$data" >"$log" 2>/dev/null &
+"$build/tools/records-server/records-server" "$data" >"$log" 2>/dev/null &
 server_pid=$!
 for _ in $(seq 50); do
     grep -q '^listening on ' "$log" && break
