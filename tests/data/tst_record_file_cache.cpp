@@ -27,15 +27,15 @@ struct DownloadBroke : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-QCoro::Task<QString> yieldText(QString text, int* calls) {
+QCoro::Task<Utf8Text> yieldText(QString text, int* calls) {
     ++*calls;
-    co_return text;
+    co_return Utf8Text::fromString(text);
 }
 
-QCoro::Task<QString> failDownload(int* calls) {
+QCoro::Task<Utf8Text> failDownload(int* calls) {
     ++*calls;
     throw DownloadBroke("server unreachable");
-    co_return QString();
+    co_return Utf8Text();
 }
 
 QCoro::Task<QString> yieldDirectory(QString path) {
@@ -154,7 +154,8 @@ void TestRecordFileCache::firstRunDownloadsWritesAndYields() {
     const auto first =
         waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload(text)));
     QVERIFY(!first.failure);
-    QCOMPARE(*first.value, text);
+    QCOMPARE(first.value->toString(), text);
+    QCOMPARE(first.value->bytes(), text.toUtf8());
     QCOMPARE(m_downloads, 1);
     QCOMPARE(contents(cacheFile()), text.toUtf8());
     QCOMPARE(QDir(cacheDirectory()).entryList(QDir::Files), QStringList{"record-2025.tsv"});
@@ -163,7 +164,8 @@ void TestRecordFileCache::firstRunDownloadsWritesAndYields() {
     m_clock->now = modifiedMicros(cacheFile());
     const auto second =
         waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload("changed")));
-    QCOMPARE(*second.value, text);
+    QCOMPARE(second.value->toString(), text);
+    QCOMPARE(second.value->bytes(), text.toUtf8());
     QCOMPARE(m_downloads, 1);
 }
 
@@ -189,7 +191,7 @@ void TestRecordFileCache::freshness() {
     QVERIFY(!outcome.failure);
     QCOMPARE(m_downloads, downloads ? 1 : 0);
     const QString expected = downloads ? "downloaded\n" : "cached copy\n";
-    QCOMPARE(*outcome.value, expected);
+    QCOMPARE(outcome.value->toString(), expected);
     QCOMPARE(contents(cacheFile()), expected.toUtf8());
 }
 
@@ -233,7 +235,7 @@ void TestRecordFileCache::fallback() {
         return;
     }
     QVERIFY(!outcome.failure);
-    QCOMPARE(*outcome.value, expected);
+    QCOMPARE(outcome.value->toString(), expected);
     QCOMPARE(contents(cacheFile()), expected.toUtf8());
     if (downloadFails)
         QCOMPARE(modifiedMicros(cacheFile()), modified); // left untouched: still old
@@ -241,14 +243,16 @@ void TestRecordFileCache::fallback() {
 
 void TestRecordFileCache::emptyDownloadIsCachedAndFresh() {
     const auto first = waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload("")));
-    QCOMPARE(*first.value, QString());
+    QCOMPARE(first.value->toString(), QString());
+    QVERIFY(first.value->isEmpty());
     QVERIFY(QFileInfo(cacheFile()).isFile());
     QCOMPARE(QFileInfo(cacheFile()).size(), 0);
 
     m_clock->now = modifiedMicros(cacheFile()) + hour;
     const auto second =
         waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload("other")));
-    QCOMPARE(*second.value, QString());
+    QCOMPARE(second.value->toString(), QString());
+    QVERIFY(second.value->isEmpty());
     QCOMPARE(m_downloads, 1);
 }
 
@@ -263,7 +267,7 @@ void TestRecordFileCache::clearAllRemovesEverything() {
 
     const auto again =
         waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload("b\n")));
-    QCOMPARE(*again.value, "b\n");
+    QCOMPARE(again.value->toString(), "b\n");
     QCOMPARE(m_downloads, 2);
 }
 
@@ -280,14 +284,14 @@ void TestRecordFileCache::failedWriteKeepsThePreviousCopy() {
     setModified(cacheFile(), modified);
     const QString large = QString("2025-01-01 00:00\tApp\tx\tuser\ty\tLinux\n").repeated(2000);
 
-    TaskOutcome<QString> outcome;
+    TaskOutcome<Utf8Text> outcome;
     {
         const FileSizeLimit nearlyFullDisk(4096);
         outcome = waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload(large)));
     }
     QVERIFY(!outcome.failure);
     QCOMPARE(m_downloads, 1);
-    QCOMPARE(*outcome.value, "previous copy\n");
+    QCOMPARE(outcome.value->toString(), "previous copy\n");
     QCOMPARE(contents(cacheFile()), "previous copy\n");
     QCOMPARE(modifiedMicros(cacheFile()), modified);
     QCOMPARE(QDir(cacheDirectory()).entryList(QDir::Files | QDir::Hidden),
@@ -349,7 +353,7 @@ void TestRecordFileCache::unreadableFreshCopy() {
         QCOMPARE(failure->path(), cacheFile());
     } else {
         QVERIFY(!outcome.failure);
-        QCOMPARE(*outcome.value, expected);
+        QCOMPARE(outcome.value->toString(), expected);
         QCOMPARE(contents(cacheFile()), expected.toUtf8());
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "data/utf8_text.h"
+
 #include <QCoroTask>
-#include <QString>
 #include <QUrl>
 
 #include <chrono>
@@ -18,13 +19,15 @@ public:
 
     virtual ~HttpClient();
 
-    // GET of `url`, yielding the body decoded as UTF-8 whatever the declared character set,
-    // invalid bytes as U+FFFD and an absent body as "". Fails with DownloadException on a
+    // GET of `url`, yielding the body as UTF-8 whatever the declared character set: the bytes
+    // as received when they are valid UTF-8, otherwise with every invalid sequence replaced by
+    // U+FFFD (Utf8Text::lenient, checked off the calling thread); an absent body yields the
+    // empty text. Fails with DownloadException on a
     // connection failure, a status outside 200..299, a refused redirect, or when nothing
     // arrives for `stallTimeout` (a slow transfer that keeps receiving is never cut).
     // A throwing `onProgress` ends the transfer and its failure is rethrown.
-    virtual QCoro::Task<QString> getText(QUrl url, std::chrono::milliseconds stallTimeout,
-                                         ProgressCallback onProgress) = 0;
+    virtual QCoro::Task<Utf8Text> getText(QUrl url, std::chrono::milliseconds stallTimeout,
+                                          ProgressCallback onProgress) = 0;
 };
 
 } // namespace tallyscope

@@ -65,8 +65,8 @@ NetworkHttpClient::NetworkHttpClient()
 
 NetworkHttpClient::~NetworkHttpClient() = default;
 
-QCoro::Task<QString> NetworkHttpClient::getText(QUrl url, std::chrono::milliseconds stallTimeout,
-                                                ProgressCallback onProgress) {
+QCoro::Task<Utf8Text> NetworkHttpClient::getText(QUrl url, std::chrono::milliseconds stallTimeout,
+                                                 ProgressCallback onProgress) {
     QNetworkRequest request(url);
     // Qt refuses https to http itself; the handler below adds the loopback rule for http.
     // (UserVerifiedRedirectPolicy is not used: Qt 6.4 loses the final response with it.)
@@ -146,11 +146,12 @@ QCoro::Task<QString> NetworkHttpClient::getText(QUrl url, std::chrono::milliseco
     if (error != QNetworkReply::NoError)
         throw DownloadException(url, reply->errorString(), status);
 
-    const QByteArray body = reply->readAll();
+    QByteArray body = reply->readAll();
     if (body.isEmpty())
-        co_return QString();
-    QFuture<QString> decoding = QtConcurrent::run([body] { return decodeUtf8Lenient(body); });
-    co_return co_await decoding;
+        co_return Utf8Text();
+    QFuture<Utf8Text> checking =
+        QtConcurrent::run([body = std::move(body)] { return Utf8Text::lenient(body); });
+    co_return co_await checking;
 }
 
 } // namespace tallyscope

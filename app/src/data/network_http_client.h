@@ -20,8 +20,8 @@ public:
     NetworkHttpClient(const NetworkHttpClient&) = delete;
     NetworkHttpClient& operator=(const NetworkHttpClient&) = delete;
 
-    QCoro::Task<QString> getText(QUrl url, std::chrono::milliseconds stallTimeout,
-                                 ProgressCallback onProgress) override;
+    QCoro::Task<Utf8Text> getText(QUrl url, std::chrono::milliseconds stallTimeout,
+                                  ProgressCallback onProgress) override;
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_manager;

@@ -104,16 +104,17 @@ QCoro::Task<ReloadDataResult> RecordDataLoader::_loadYears(SharedSettings settin
         std::exception_ptr failure;
         try {
             const QString fileName = yearFileName(year);
-            QCoro::Task<QString> reading = settings->cache->getOrDownload(
+            QCoro::Task<Utf8Text> reading = settings->cache->getOrDownload(
                 fileName,
                 [settings, fileName, year, onProgress] {
                     return _download(settings, fileName, year, onProgress);
                 },
                 forceYears.contains(year));
-            const QString text = co_await reading;
+            const Utf8Text text = co_await reading;
             // Shared so that a large list is handed back without a copy.
-            QFuture<std::shared_ptr<const RecordList>> parsing = QtConcurrent::run(
-                [text] { return std::make_shared<const RecordList>(parseYearFile(text)); });
+            QFuture<std::shared_ptr<const RecordList>> parsing = QtConcurrent::run([text] {
+                return std::make_shared<const RecordList>(parseYearFileUtf8(text.bytes()));
+            });
             const std::shared_ptr<const RecordList> parsed = co_await parsing;
             result.records.insert(result.records.end(), parsed->begin(), parsed->end());
             result.years.append(year);
@@ -128,8 +129,8 @@ QCoro::Task<ReloadDataResult> RecordDataLoader::_loadYears(SharedSettings settin
     co_return result;
 }
 
-QCoro::Task<QString> RecordDataLoader::_download(SharedSettings settings, QString fileName,
-                                                 int year, ProgressCallback onProgress) {
+QCoro::Task<Utf8Text> RecordDataLoader::_download(SharedSettings settings, QString fileName,
+                                                  int year, ProgressCallback onProgress) {
     if (settings->baseUrlRefusal)
         throw *settings->baseUrlRefusal;
     const QUrl url(settings->baseUrl + QLatin1Char('/') + fileName, QUrl::StrictMode);
@@ -140,7 +141,7 @@ QCoro::Task<QString> RecordDataLoader::_download(SharedSettings settings, QStrin
                 onProgress(year, double(received) / double(total));
         };
     }
-    QCoro::Task<QString> getting =
+    QCoro::Task<Utf8Text> getting =
         settings->client->getText(url, settings->stallTimeout, clientProgress);
     co_return co_await getting;
 }

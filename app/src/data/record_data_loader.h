@@ -18,9 +18,10 @@
 namespace tallyscope {
 
 // Turns years into usage records: takes every year file from the record file cache, which
-// reads it from disk or downloads it through this loader, parses it off the calling thread
-// and reports progress per year. Years are loaded strictly one after another; the first year
-// that fails ends the operation with a RecordYearLoadException.
+// reads it from disk or downloads it through this loader, parses its UTF-8 bytes off the
+// calling thread (the text is never decoded as a whole) and reports progress per year. Years are
+// loaded strictly one after another; the first year that fails ends the operation with a
+// RecordYearLoadException.
 //
 // The base URL is checked when the loader is made, but a refused URL is reported on first
 // use: every download then fails with RecordsUrlException as its cause (so the year falls
@@ -71,8 +72,8 @@ private:
                                                     QSet<int> forceYears);
     static QCoro::Task<RecordList> _loadAllYears(SharedSettings settings,
                                                  ProgressCallback onProgress);
-    static QCoro::Task<QString> _download(SharedSettings settings, QString fileName, int year,
-                                          ProgressCallback onProgress);
+    static QCoro::Task<Utf8Text> _download(SharedSettings settings, QString fileName, int year,
+                                           ProgressCallback onProgress);
 
     SharedSettings m_settings;
 };

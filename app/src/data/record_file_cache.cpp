@@ -29,7 +29,7 @@ namespace {
 
 const QString cacheDirectoryName = QStringLiteral("records_cache");
 
-using ReadOutcome = std::variant<QString, FileAccessException>;
+using ReadOutcome = std::variant<Utf8Text, FileAccessException>;
 using WriteOutcome = std::optional<FileAccessException>;
 
 QString systemError(int error) {
@@ -56,7 +56,7 @@ ReadOutcome readUtf8File(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return FileAccessException(path, file.errorString());
-    std::optional<QString> text = decodeUtf8Strict(bytes);
+    std::optional<Utf8Text> text = Utf8Text::strict(bytes);
     if (!text)
         return FileAccessException(path, QStringLiteral("The file is not valid UTF-8 text"));
     return *std::move(text);
@@ -64,13 +64,13 @@ ReadOutcome readUtf8File(const QString& path) {
 
 // Writes through a temporary file that replaces the old one only once it is complete and on
 // the storage device, so a crash or a full disk never leaves a truncated copy behind.
-WriteOutcome writeUtf8File(const QString& directory, const QString& path, const QString& text) {
+WriteOutcome writeUtf8File(const QString& directory, const QString& path, const Utf8Text& text) {
     if (!QDir().mkpath(directory))
         return FileAccessException(directory, QStringLiteral("Cannot create the directory"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileAccessException(path, file.errorString());
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray& bytes = text.bytes();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
@@ -117,8 +117,8 @@ RecordFileCache::RecordFileCache(BaseDirectory baseDirectory, std::shared_ptr<co
     : m_settings(std::make_shared<const Settings>(
           Settings{std::move(baseDirectory), std::move(clock), maxAge})) {}
 
-QCoro::Task<QString> RecordFileCache::getOrDownload(QString fileName, Download download,
-                                                    bool force) const {
+QCoro::Task<Utf8Text> RecordFileCache::getOrDownload(QString fileName, Download download,
+                                                     bool force) const {
     return _getOrDownload(m_settings, std::move(fileName), std::move(download), force);
 }
 
@@ -134,8 +134,8 @@ QCoro::Task<QString> RecordFileCache::applicationSupportDirectory() {
     co_return directory;
 }
 
-QCoro::Task<QString> RecordFileCache::_getOrDownload(SharedSettings settings, QString fileName,
-                                                     Download download, bool force) {
+QCoro::Task<Utf8Text> RecordFileCache::_getOrDownload(SharedSettings settings, QString fileName,
+                                                      Download download, bool force) {
     QCoro::Task<QString> locating = _getCacheFile(settings, fileName);
     const QString file = co_await locating;
 
@@ -143,18 +143,18 @@ QCoro::Task<QString> RecordFileCache::_getOrDownload(SharedSettings settings, QS
     if (!force && _isFresh(*settings, file)) {
         QCoro::Task<ReadOutcome> reading = readInBackground(file);
         ReadOutcome cached = co_await reading;
-        if (auto* text = std::get_if<QString>(&cached))
+        if (auto* text = std::get_if<Utf8Text>(&cached))
             co_return std::move(*text);
         // A fresh copy that cannot be read is no copy at all: fetch a sound one.
         copyUnreadable = true;
     }
 
     // No co_return inside the try block: GCC 12 then destroys the block's locals twice.
-    std::optional<QString> downloaded;
+    std::optional<Utf8Text> downloaded;
     std::exception_ptr failure;
     try {
-        QCoro::Task<QString> downloading = download();
-        QString text = co_await downloading;
+        QCoro::Task<Utf8Text> downloading = download();
+        Utf8Text text = co_await downloading;
         const QString directory = file.left(file.size() - fileName.size() - 1);
         QFuture<WriteOutcome> writing = QtConcurrent::run(
             [directory, file, text] { return writeUtf8File(directory, file, text); });
@@ -176,7 +176,7 @@ QCoro::Task<QString> RecordFileCache::_getOrDownload(SharedSettings settings, QS
     ReadOutcome fallback = co_await reading;
     if (auto* failed = std::get_if<FileAccessException>(&fallback))
         throw *failed;
-    co_return std::get<QString>(std::move(fallback));
+    co_return std::get<Utf8Text>(std::move(fallback));
 }
 
 QCoro::Task<> RecordFileCache::_clearAll(SharedSettings settings) {

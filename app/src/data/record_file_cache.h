@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/clock.h"
+#include "data/utf8_text.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -22,7 +23,7 @@ namespace tallyscope {
 class RecordFileCache {
 public:
     using BaseDirectory = std::function<QCoro::Task<QString>()>;
-    using Download = std::function<QCoro::Task<QString>()>;
+    using Download = std::function<QCoro::Task<Utf8Text>()>;
 
     static constexpr std::chrono::microseconds defaultMaxAge = std::chrono::seconds(86400);
 
@@ -32,12 +33,12 @@ public:
                     std::chrono::microseconds maxAge = defaultMaxAge);
 
     // The text of `fileName`: the cached copy when it is fresh, readable and valid UTF-8
-    // (unless `force`), otherwise the result of `download`, which is then written to the
-    // cache atomically. When the download or the write fails, an existing copy of any age is
-    // yielded instead and left untouched; without a readable copy the failure is rethrown
-    // unchanged.
-    QCoro::Task<QString> getOrDownload(QString fileName, Download download,
-                                       bool force = false) const;
+    // (unless `force`), otherwise the result of `download`, whose bytes are then written to
+    // the cache as they are, atomically. When the download or the write fails, an existing
+    // copy of any age is yielded instead and left untouched; without a readable copy the
+    // failure is rethrown unchanged. A copy is checked for valid UTF-8, never decoded.
+    QCoro::Task<Utf8Text> getOrDownload(QString fileName, Download download,
+                                        bool force = false) const;
 
     // Removes the cache directory with everything in it; nothing happens when it is absent.
     QCoro::Task<> clearAll() const;
@@ -54,8 +55,8 @@ private:
     };
     using SharedSettings = std::shared_ptr<const Settings>;
 
-    static QCoro::Task<QString> _getOrDownload(SharedSettings settings, QString fileName,
-                                               Download download, bool force);
+    static QCoro::Task<Utf8Text> _getOrDownload(SharedSettings settings, QString fileName,
+                                                Download download, bool force);
     static QCoro::Task<> _clearAll(SharedSettings settings);
     static QCoro::Task<QString> _cacheDirectory(SharedSettings settings);
     static QCoro::Task<QString> _getCacheFile(SharedSettings settings, QString fileName);

@@ -1,17 +1,48 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
 namespace tallyscope {
 
-// `bytes` as UTF-8, every invalid sequence as U+FFFD. A leading byte-order mark is kept
-// as U+FEFF, so writing the text back as UTF-8 yields the same bytes for valid input.
-QString decodeUtf8Lenient(QByteArrayView bytes);
+// Text held as its UTF-8 bytes, which are always valid UTF-8. Year files travel from the
+// server through the cache to the parser in this form, so a large file is never decoded into
+// a QString nor encoded back. A leading byte-order mark is part of the text like any other
+// character.
+class Utf8Text {
+public:
+    // The empty text.
+    Utf8Text() = default;
 
-// `bytes` as UTF-8, or nothing when they are not valid UTF-8. Keeps a byte-order mark.
-std::optional<QString> decodeUtf8Strict(QByteArrayView bytes);
+    // `bytes` as text: the very same bytes, shared and not copied, when they are valid UTF-8;
+    // otherwise a copy with every invalid sequence replaced by U+FFFD (EF BF BD), exactly as
+    // QStringDecoder (stateless) replaces them, a sequence cut off at the end included.
+    static Utf8Text lenient(QByteArray bytes);
+
+    // `bytes` as text, shared and not copied, or nothing when they are not valid UTF-8.
+    static std::optional<Utf8Text> strict(QByteArray bytes);
+
+    // `text` as UTF-8, encoded as QString::toUtf8 does (an unpaired surrogate becomes '?').
+    static Utf8Text fromString(QStringView text);
+
+    // The text decoded; a leading byte-order mark is kept as U+FEFF.
+    QString toString() const;
+
+    const QByteArray& bytes() const noexcept { return m_bytes; }
+    bool isEmpty() const noexcept { return m_bytes.isEmpty(); }
+
+    friend bool operator==(const Utf8Text& a, const Utf8Text& b) noexcept {
+        return a.m_bytes == b.m_bytes;
+    }
+
+private:
+    explicit Utf8Text(QByteArray bytes) noexcept
+        : m_bytes(std::move(bytes)) {}
+
+    QByteArray m_bytes;
+};
 
 } // namespace tallyscope
