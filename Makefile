@@ -1,6 +1,10 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
 .PHONY: setup configure build test demo bench format debug-test
 
+# Lets ccache share results between checkouts in different folders.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 setup:
 	@bash tools/setup.sh
 
