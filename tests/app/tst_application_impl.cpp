@@ -2,6 +2,8 @@
 #include "frame/preferences/key_value_store_error.h"
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/preferences/orv_preferences.h"
+#include "state/orv_provider.h"
+#include "state/orv_provider_not_found_exception.h"
 
 #include "support/event_loop.h"
 #include "support/task_waiting.h"
@@ -31,6 +33,21 @@ private slots:
     }
 
     void cleanup() { KeyValueStoreRegistry::unregister(); }
+
+    // The service is registered under its interface: a look-up for the implementation fails.
+    void foundOnlyUnderItsInterface() {
+        ApplicationImpl application;
+        auto* below = new QWidget;
+        OrvProvider<IApplication> provider(
+            {.create = [&](QWidget*) { return &application; }, .autoDispose = false}, below);
+        QCOMPARE(&of<IApplication>(below), static_cast<IApplication*>(&application));
+        try {
+            of<ApplicationImpl>(below);
+            QFAIL("the implementation type was found");
+        } catch (const OrvProviderNotFoundException& failure) {
+            QCOMPARE(failure.message(), QStringLiteral("Provider _ApplicationImpl not found."));
+        }
+    }
 
     void absentCookieIsEmptyText() {
         ApplicationImpl application;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/models/i_application.h"
+#include "state/orv_type_name.h"
 
 namespace tallyscope {
 
@@ -10,6 +11,12 @@ class ApplicationImpl : public IApplication {
 public:
     QCoro::Task<QString> getCookie(QString name) override;
     QCoro::Task<> setCookie(QString name, QString value) override;
+};
+
+// Look-up failures name the service as the rest of the system knows it.
+template <>
+struct OrvTypeName<ApplicationImpl> {
+    static QString name() { return QStringLiteral("_ApplicationImpl"); }
 };
 
 } // namespace tallyscope
