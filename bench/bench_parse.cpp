@@ -1,5 +1,6 @@
 // Throughput of turning year-file bytes into records, and the memory a record costs.
 
+#include "data/utf8_text.h"
 #include "data/year_file.h"
 #include "models/usage_record.h"
 
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 using namespace tallyscope;
@@ -84,6 +86,35 @@ void BM_DecodeAndParseUtf8(benchmark::State& state) {
     reportLines(state, records, bytes.size());
 }
 BENCHMARK(BM_DecodeAndParseUtf8)->Unit(benchmark::kMillisecond);
+
+// The loader's path for a downloaded or cached file: the bytes are checked (valid, so kept
+// without a copy) and parsed straight from UTF-8.
+void BM_LenientThenParseUtf8(benchmark::State& state) {
+    const QByteArray& bytes = yearFileBytes();
+    std::size_t records = 0;
+    for (auto _ : state) {
+        const Utf8Text text = Utf8Text::lenient(bytes);
+        const RecordList list = parseYearFileUtf8(text.bytes());
+        records = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    reportLines(state, records, bytes.size());
+}
+BENCHMARK(BM_LenientThenParseUtf8)->Unit(benchmark::kMillisecond);
+
+// The UTF-8 check alone, as done for every download and every cached copy.
+void BM_CheckUtf8(benchmark::State& state) {
+    const QByteArray& bytes = yearFileBytes();
+    for (auto _ : state) {
+        const std::optional<Utf8Text> text = Utf8Text::strict(bytes);
+        benchmark::DoNotOptimize(text.has_value());
+    }
+    state.counters["lines/s"] =
+        benchmark::Counter(lineCount, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes.size()) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CheckUtf8)->Unit(benchmark::kMillisecond);
 
 void BM_Decode(benchmark::State& state) {
     const QByteArray& bytes = yearFileBytes();
