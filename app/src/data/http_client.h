@@ -22,9 +22,9 @@ public:
     // GET of `url`, yielding the body as UTF-8 whatever the declared character set: the bytes
     // as received when they are valid UTF-8, otherwise with every invalid sequence replaced by
     // U+FFFD (Utf8Text::lenient, checked off the calling thread); an absent body yields the
-    // empty text. Fails with DownloadException on a
-    // connection failure, a status outside 200..299, a refused redirect, or when nothing
-    // arrives for `stallTimeout` (a slow transfer that keeps receiving is never cut).
+    // empty text. Fails with DownloadException on a connection failure, a status outside
+    // 200..299, a refused redirect, or when nothing arrives for `stallTimeout` (a slow
+    // transfer that keeps receiving is never cut).
     // A throwing `onProgress` ends the transfer and its failure is rethrown.
     virtual QCoro::Task<Utf8Text> getText(QUrl url, std::chrono::milliseconds stallTimeout,
                                           ProgressCallback onProgress) = 0;

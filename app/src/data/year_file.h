@@ -12,9 +12,9 @@ namespace tallyscope {
 // skipped. Runs in one pass over the text and never fails.
 RecordList parseYearFile(QStringView text);
 
-// The same for the file's UTF-8 bytes, decoded as by decodeUtf8Lenient (invalid
-// sequences become U+FFFD) but piece by piece, so no decoded copy of the whole
-// file is ever held.
+// The same for the file's UTF-8 bytes, decoded as Utf8Text::lenient reads them
+// (invalid sequences become U+FFFD) but piece by piece, so no decoded copy of the
+// whole file is ever held.
 RecordList parseYearFileUtf8(QByteArrayView bytes);
 
 // The file name of a year: "record-" year ".tsv".
