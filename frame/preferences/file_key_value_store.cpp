@@ -111,7 +111,14 @@ void FileKeyValueStore::writeAll(const QString& key, const QJsonObject& values) 
             KeyValueStoreError::Kind::io, key,
             QStringLiteral("cannot write %1: %2").arg(_filePath, file.errorString()));
     }
-    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
+    // A short write is no error to QSaveFile, which would then commit a truncated file.
+    const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw KeyValueStoreError(KeyValueStoreError::Kind::io, key,
+                                 QStringLiteral("cannot write %1: %2").arg(_filePath, reason));
+    }
     if (!file.commit()) {
         throw KeyValueStoreError(
             KeyValueStoreError::Kind::io, key,

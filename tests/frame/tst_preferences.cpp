@@ -6,6 +6,7 @@
 #include "frame/preferences/orv_preferences.h"
 #include "frame/preferences/orv_tracer_mixin.h"
 #include "support/event_loop.h"
+#include "support/file_size_limit.h"
 #include "support/task_waiting.h"
 
 #include <QCoro/QCoroTask>
@@ -19,7 +20,6 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <unistd.h>
 
 using namespace tallyscope;
 using tallyscope::testing::settle;
@@ -209,21 +209,20 @@ private slots:
     void failedWriteLeavesTheFileIntact() {
         wait(OrvPreferences::set("a", QStringLiteral("1")));
         wait(OrvPreferences::set("b", QStringLiteral("2")));
-        if (geteuid() == 0) {
-            QSKIP("folder permissions do not bind the superuser");
+        {
+            const testing::FileSizeLimit nearlyFullDisk(8);
+            try {
+                wait(OrvPreferences::set("b", QStringLiteral("changed")));
+                QFAIL("the write succeeded on a full disk");
+            } catch (const KeyValueStoreError& e) {
+                QCOMPARE(e.kind(), KeyValueStoreError::Kind::io);
+                QCOMPARE(e.key(), QStringLiteral("b"));
+            }
         }
-        const QString folder = QFileInfo(storePath()).path();
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        try {
-            wait(OrvPreferences::set("b", QStringLiteral("changed")));
-            QFAIL("the write succeeded in a read-only folder");
-        } catch (const KeyValueStoreError& e) {
-            QCOMPARE(e.kind(), KeyValueStoreError::Kind::io);
-            QCOMPARE(e.key(), QStringLiteral("b"));
-        }
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(fileContents().value("a").toString(), QStringLiteral("1"));
         QCOMPARE(fileContents().value("b").toString(), QStringLiteral("2"));
+        QCOMPARE(QDir(QFileInfo(storePath()).path()).entryList(QDir::Files),
+                 QStringList{"preferences.json"});
     }
 
     void unreadableFileCountsAsEmptyAndIsReplaced() {
