@@ -43,7 +43,8 @@ private slots:
         QFETCH(QColor, expected);
         const QColor result = lighter ? lighten(color, amount) : darken(color, amount);
         QCOMPARE(toHex(result), toHex(expected));
-        QCOMPARE(result.spec(), QColor::Rgb);
+        // Made in sRGB: converting to RGB changes nothing (equality includes the colour model).
+        QCOMPARE(result.convertTo(QColor::Rgb), result);
     }
 
     void alphaScaling_data() {
