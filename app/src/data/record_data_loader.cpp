@@ -84,9 +84,16 @@ QCoro::Task<RecordList> RecordDataLoader::_loadAllYears(SharedSettings settings,
 QCoro::Task<ReloadDataResult>
 RecordDataLoader::reloadMissingAndCurrent(const RecordList& records) const {
     const int currentYear = m_settings->clock->currentLocalYear();
+    // Records come in runs of one year, so only a change of year needs the set.
     std::set<std::int64_t> present;
-    for (const UsageRecord& record : records)
-        present.insert(record.year());
+    std::optional<std::int64_t> previous;
+    for (const UsageRecord& record : records) {
+        const std::int64_t year = record.year();
+        if (year != previous) {
+            present.insert(year);
+            previous = year;
+        }
+    }
     QList<int> years;
     for (int year = m_settings->firstYear; year < currentYear; ++year) {
         if (!present.contains(year))
