@@ -24,7 +24,8 @@ void OrvDarkModeModel::toggleMode() {
 
 QCoro::Task<> OrvDarkModeModel::load() {
     const std::weak_ptr<bool> alive = _alive;
-    const std::optional<QString> stored = co_await OrvPreferences::getString(themeModeKey);
+    QCoro::Task<std::optional<QString>> reading = OrvPreferences::getString(themeModeKey);
+    const std::optional<QString> stored = co_await reading;
     if (alive.expired() || isDisposed() || !stored) {
         co_return;
     }

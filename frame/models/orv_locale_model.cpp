@@ -49,14 +49,16 @@ bool isOffered(const QString& name) {
 
 QCoro::Task<QString> platformLocaleName() {
     // The platform answers asynchronously.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await pause;
     co_return QLocale::system().name();
 }
 
 // Loads the messages of the new locale, then notifies once more from the microtask queue.
 QCoro::Task<> notifyAfterMessages(OrvLocaleModel* model, MessagesHelper* helper,
                                   std::weak_ptr<bool> alive) {
-    co_await helper->initializeMessages();
+    QCoro::Task<> loading = helper->initializeMessages();
+    co_await loading;
     if (alive.expired()) {
         co_return;
     }
@@ -130,30 +132,30 @@ QList<QLocale> OrvLocaleModel::supportedLocales() {
 QCoro::Task<> OrvLocaleModel::initLocale() {
     const std::weak_ptr<bool> alive = _alive;
     qCInfo(lcOrvLocaleModel) << "initlocale";
-    bool failed = false;
-    QString failure;
+    // No co_return inside the try block and every awaited task in a statement of its own:
+    // GCC 12 destroys such locals and temporaries twice.
+    std::optional<QString> failure;
     try {
-        QString name = co_await _systemLocaleSource();
-        if (alive.expired()) {
-            co_return;
+        QCoro::Task<QString> asking = _systemLocaleSource();
+        QString name = co_await asking;
+        if (!alive.expired()) {
+            name.replace(u'-', u'_');
+            if (!name.isEmpty()) {
+                setSystemLocale(name);
+            }
+            QCoro::Task<> settling = ON_LocaleFound(setting().systemLocale);
+            co_await settling;
         }
-        name.replace(u'-', u'_');
-        if (!name.isEmpty()) {
-            setSystemLocale(name);
-        }
-        co_await ON_LocaleFound(setting().systemLocale);
     } catch (const std::exception& e) {
-        failed = true;
         failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failed = true;
         failure = QStringLiteral("unknown failure");
     }
     if (alive.expired()) {
         co_return;
     }
-    if (failed) {
-        qCInfo(lcOrvLocaleModel).noquote() << failure;
+    if (failure) {
+        qCInfo(lcOrvLocaleModel).noquote() << *failure;
     }
     if (!setting().defaultLocale) {
         setDefaultLocale(dutch);
@@ -169,17 +171,25 @@ QCoro::Task<> OrvLocaleModel::ON_LocaleFound(QString systemLocale) {
         application = maybeOf<IApplication>(context);
     }
     if (application) {
+        bool noCookie = false;
+        std::optional<QString> userLocale;
         try {
-            const QString userLocale =
-                co_await application->getCookie(QStringLiteral("userlocale"));
-            if (alive.expired()) {
-                co_return;
-            }
-            setLocale(userLocale.isEmpty() ? _normalizeLocale(systemLocale) : userLocale);
+            QCoro::Task<QString> reading = application->getCookie(QStringLiteral("userlocale"));
+            userLocale = co_await reading;
         } catch (const std::exception&) {
-            if (alive.expired()) {
-                co_return;
+            noCookie = true;
+        }
+        if (alive.expired()) {
+            co_return;
+        }
+        if (userLocale) {
+            try {
+                setLocale(userLocale->isEmpty() ? _normalizeLocale(systemLocale) : *userLocale);
+            } catch (const std::exception&) {
+                noCookie = true;
             }
+        }
+        if (noCookie) {
             qCCritical(lcOrvLocaleModel) << "NO COOKIE";
         }
     }

@@ -82,7 +82,8 @@ void OrvScaffoldModel::setSlideoutWidth(double value) {
 
 QCoro::Task<> OrvScaffoldModel::load() {
     const std::weak_ptr<bool> alive = _alive;
-    const std::optional<bool> stored = co_await OrvPreferences::getBool(onlyIconsKey);
+    QCoro::Task<std::optional<bool>> reading = OrvPreferences::getBool(onlyIconsKey);
+    const std::optional<bool> stored = co_await reading;
     if (alive.expired() || isDisposed() || !stored) {
         co_return;
     }

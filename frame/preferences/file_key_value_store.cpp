@@ -22,7 +22,8 @@ Q_LOGGING_CATEGORY(lcStore, "FileKeyValueStore")
 
 // Lets the caller's synchronous work finish before the answer is delivered.
 QCoro::Task<> nextTurn() {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await pause;
 }
 
 KeyValueStoreError wrongType(const QString& key, const QString& wanted) {
@@ -42,7 +43,8 @@ QString FileKeyValueStore::defaultFilePath() {
 
 QCoro::Task<std::optional<QString>> FileKeyValueStore::getString(QString key) {
     const QJsonValue value = readAll(key).value(key);
-    co_await nextTurn();
+    QCoro::Task<> waiting = nextTurn();
+    co_await waiting;
     if (value.isUndefined()) {
         co_return std::nullopt;
     }
@@ -54,7 +56,8 @@ QCoro::Task<std::optional<QString>> FileKeyValueStore::getString(QString key) {
 
 QCoro::Task<std::optional<bool>> FileKeyValueStore::getBool(QString key) {
     const QJsonValue value = readAll(key).value(key);
-    co_await nextTurn();
+    QCoro::Task<> waiting = nextTurn();
+    co_await waiting;
     if (value.isUndefined()) {
         co_return std::nullopt;
     }
@@ -68,14 +71,16 @@ QCoro::Task<> FileKeyValueStore::setString(QString key, QString value) {
     QJsonObject values = readAll(key);
     values.insert(key, value);
     writeAll(key, values);
-    co_await nextTurn();
+    QCoro::Task<> waiting = nextTurn();
+    co_await waiting;
 }
 
 QCoro::Task<> FileKeyValueStore::setBool(QString key, bool value) {
     QJsonObject values = readAll(key);
     values.insert(key, value);
     writeAll(key, values);
-    co_await nextTurn();
+    QCoro::Task<> waiting = nextTurn();
+    co_await waiting;
 }
 
 QJsonObject FileKeyValueStore::readAll(const QString& key) const {

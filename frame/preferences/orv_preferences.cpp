@@ -6,12 +6,17 @@ namespace tallyscope {
 
 Q_LOGGING_CATEGORY(lcOrvPreferences, "OrvPreferences")
 
+// Every awaited task is made in a statement of its own: GCC 12 destroys temporaries of a
+// co_await expression twice.
+
 QCoro::Task<> OrvPreferences::set(QString key, QVariant value) {
     const auto store = KeyValueStoreRegistry::open(key);
     if (value.typeId() == QMetaType::QString) {
-        co_await store->setString(key, value.toString());
+        QCoro::Task<> writing = store->setString(key, value.toString());
+        co_await writing;
     } else if (value.typeId() == QMetaType::Bool) {
-        co_await store->setBool(key, value.toBool());
+        QCoro::Task<> writing = store->setBool(key, value.toBool());
+        co_await writing;
     } else {
         qCCritical(lcOrvPreferences) << "Invalid Type";
     }
@@ -19,12 +24,14 @@ QCoro::Task<> OrvPreferences::set(QString key, QVariant value) {
 
 QCoro::Task<std::optional<bool>> OrvPreferences::getBool(QString key) {
     const auto store = KeyValueStoreRegistry::open(key);
-    co_return co_await store->getBool(key);
+    QCoro::Task<std::optional<bool>> reading = store->getBool(key);
+    co_return co_await reading;
 }
 
 QCoro::Task<std::optional<QString>> OrvPreferences::getString(QString key) {
     const auto store = KeyValueStoreRegistry::open(key);
-    co_return co_await store->getString(key);
+    QCoro::Task<std::optional<QString>> reading = store->getString(key);
+    co_return co_await reading;
 }
 
 } // namespace tallyscope

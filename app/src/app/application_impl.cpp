@@ -6,13 +6,15 @@ namespace tallyscope {
 
 QCoro::Task<QString> ApplicationImpl::getCookie(QString name) {
     const auto store = KeyValueStoreRegistry::open(name);
-    const std::optional<QString> value = co_await store->getString(name);
+    QCoro::Task<std::optional<QString>> reading = store->getString(name);
+    const std::optional<QString> value = co_await reading;
     co_return value.value_or(QString());
 }
 
 QCoro::Task<> ApplicationImpl::setCookie(QString name, QString value) {
     const auto store = KeyValueStoreRegistry::open(name);
-    co_await store->setString(name, value);
+    QCoro::Task<> writing = store->setString(name, value);
+    co_await writing;
 }
 
 } // namespace tallyscope
