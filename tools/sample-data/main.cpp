@@ -3,6 +3,8 @@
 #include "sample_catalog.h"
 #include "year_file_generator.h"
 
+#include "models/timestamp.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -23,8 +25,8 @@ namespace {
 const char* const usage = "usage: sample-data --out DIR --lines N [--seed S] [--from YEAR] "
                           "[--to YEAR]\n";
 
-const char* const help =
-    "usage: sample-data --out DIR --lines N [--seed S] [--from YEAR] [--to YEAR]\n"
+// Printed after the usage line by --help.
+const char* const helpDetails =
     "\n"
     "Writes the year files record-YEAR.tsv for every year from --from (default 2024) to\n"
     "--to (default the current year) into DIR, creating it when needed and replacing\n"
@@ -75,7 +77,8 @@ Options parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(help, stdout);
+            std::fputs(usage, stdout);
+            std::fputs(helpDetails, stdout);
             std::exit(0);
         }
         if (arg != "--out" && arg != "--lines" && arg != "--seed" && arg != "--from" &&
@@ -116,8 +119,8 @@ std::vector<std::int64_t> linesPerYear(int from, int to, std::int64_t total) {
     std::vector<double> shares;
     double sum = 0;
     for (int year = from; year <= to; ++year) {
-        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        shares.push_back((leap ? 366.0 : 365.0) * std::pow(4.0 / 3.0, year - from));
+        const auto days = double(daysFromCivil(year + 1, 1, 1) - daysFromCivil(year, 1, 1));
+        shares.push_back(days * std::pow(4.0 / 3.0, year - from));
         sum += shares.back();
     }
     std::vector<std::int64_t> lines;

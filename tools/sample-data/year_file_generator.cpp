@@ -9,7 +9,7 @@ namespace tallyscope {
 
 namespace {
 
-constexpr std::int64_t microsPerSecond = 1'000'000;
+constexpr std::int64_t microsPerSecond = Timestamp::microsPerSecond;
 constexpr std::int64_t microsPerHour = 3600 * microsPerSecond;
 
 // Share of the runs that start in each hour of the day: office hours with a lunch dip.
