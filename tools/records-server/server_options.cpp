@@ -105,7 +105,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
         }
         return true;
     };
-    auto positiveNumber = [](const QString& text, int* out) {
+    auto nonNegativeNumber = [](const QString& text, int* out) {
         bool ok = false;
         const int value = text.toInt(&ok);
         if (ok && value >= 0)
@@ -121,13 +121,13 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
                     }) &&
         assignments(slow,
                     [&](FileBehaviour& behaviour, const QString& ms) {
-                        return positiveNumber(ms, &behaviour.dripIntervalMs);
+                        return nonNegativeNumber(ms, &behaviour.dripIntervalMs);
                     }) &&
         assignments(redirect,
                     [&](FileBehaviour& behaviour, const QString& hops) {
                         behaviour.redirectLoop = hops == QLatin1String("loop");
                         return behaviour.redirectLoop ||
-                               positiveNumber(hops, &behaviour.redirectHops);
+                               nonNegativeNumber(hops, &behaviour.redirectHops);
                     }) &&
         assignments(redirectTo, [](FileBehaviour& behaviour, const QString& url) {
             behaviour.redirectTo = url;
