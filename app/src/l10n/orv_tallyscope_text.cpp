@@ -6,6 +6,7 @@
 #include "l10n/orv_tallyscope_text_nl.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -24,6 +25,23 @@ QString currentLanguageCode(const QString& language) {
 }
 
 } // namespace
+
+QString OrvTallyscopeText::reloadedYears(const QList<int>& years, qint64 count) const {
+    QStringList names;
+    for (const int year : years) {
+        names << QString::number(year);
+    }
+    return QStringLiteral("Reloaded years: ") + names.join(QStringLiteral(", ")) +
+           QStringLiteral(" (") + QString::number(count) + QStringLiteral(" records)");
+}
+
+QString OrvTallyscopeText::failedToReloadData(const QString& error) const {
+    return QStringLiteral("Failed to reload data: ") + error;
+}
+
+QString OrvTallyscopeText::failedToClearCache(const QString& error) const {
+    return QStringLiteral("Failed to clear cache: ") + error;
+}
 
 const OrvTallyscopeText& OrvTallyscopeText::of(const QWidget* context) {
     if (const auto* texts = OrvLocalizations::lookup<OrvTallyscopeText>(context)) {

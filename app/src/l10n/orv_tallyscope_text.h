@@ -22,10 +22,12 @@ public:
     virtual QString monthlyActivity() const = 0;
     virtual QString totalRuns() const = 0;
     virtual QString noData() const = 0;
+
+    // Messages both languages show in English; a set that translates them overrides these.
     // years in the given order joined by ", ", count in plain digits.
-    virtual QString reloadedYears(const QList<int>& years, qint64 count) const = 0;
-    virtual QString failedToReloadData(const QString& error) const = 0;
-    virtual QString failedToClearCache(const QString& error) const = 0;
+    virtual QString reloadedYears(const QList<int>& years, qint64 count) const;
+    virtual QString failedToReloadData(const QString& error) const;
+    virtual QString failedToClearCache(const QString& error) const;
 
     // The set the root frame loaded for the current language above context; throws
     // std::logic_error when none has been loaded there.

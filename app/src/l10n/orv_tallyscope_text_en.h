@@ -12,9 +12,6 @@ public:
     QString monthlyActivity() const override { return QStringLiteral("Monthly activity"); }
     QString totalRuns() const override { return QStringLiteral("Total Runs"); }
     QString noData() const override { return QStringLiteral("No data"); }
-    QString reloadedYears(const QList<int>& years, qint64 count) const override;
-    QString failedToReloadData(const QString& error) const override;
-    QString failedToClearCache(const QString& error) const override;
 };
 
 } // namespace tallyscope

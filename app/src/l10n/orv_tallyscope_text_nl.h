@@ -12,9 +12,6 @@ public:
     QString monthlyActivity() const override { return QStringLiteral("Maandelijkse activiteit"); }
     QString totalRuns() const override { return QStringLiteral("Totaal aantal runs"); }
     QString noData() const override { return QStringLiteral("Geen gegevens"); }
-    QString reloadedYears(const QList<int>& years, qint64 count) const override;
-    QString failedToReloadData(const QString& error) const override;
-    QString failedToClearCache(const QString& error) const override;
 };
 
 } // namespace tallyscope
