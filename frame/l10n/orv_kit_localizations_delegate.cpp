@@ -9,8 +9,7 @@ std::type_index OrvKitLocalizationsDelegate::setType() const {
 }
 
 bool OrvKitLocalizationsDelegate::isSupported(const QLocale& locale) const {
-    const QString language = QLocale::languageToCode(locale.language());
-    return language == u"en" || language == u"nl";
+    return isEnglishOrDutch(locale);
 }
 
 std::shared_ptr<const void> OrvKitLocalizationsDelegate::load(const QLocale& locale) const {

@@ -26,4 +26,11 @@ public:
     virtual bool shouldReload(const OrvLocalizationsDelegate& old) const = 0;
 };
 
+// Whether the locale's language is one the program's text sets are written in: English or Dutch,
+// whatever the country.
+inline bool isEnglishOrDutch(const QLocale& locale) {
+    const QString language = QLocale::languageToCode(locale.language());
+    return language == u"en" || language == u"nl";
+}
+
 } // namespace tallyscope

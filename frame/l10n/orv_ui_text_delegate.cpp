@@ -9,8 +9,7 @@ std::type_index OrvUiTextDelegate::setType() const {
 }
 
 bool OrvUiTextDelegate::isSupported(const QLocale& locale) const {
-    const QString language = QLocale::languageToCode(locale.language());
-    return language == u"en" || language == u"nl";
+    return isEnglishOrDutch(locale);
 }
 
 std::shared_ptr<const void> OrvUiTextDelegate::load(const QLocale& locale) const {
