@@ -68,19 +68,21 @@ QCoro::Task<std::optional<bool>> FileKeyValueStore::getBool(QString key) {
 }
 
 QCoro::Task<> FileKeyValueStore::setString(QString key, QString value) {
-    QJsonObject values = readAll(key);
-    values.insert(key, value);
-    writeAll(key, values);
+    writeValue(key, value);
     QCoro::Task<> waiting = nextTurn();
     co_await waiting;
 }
 
 QCoro::Task<> FileKeyValueStore::setBool(QString key, bool value) {
+    writeValue(key, value);
+    QCoro::Task<> waiting = nextTurn();
+    co_await waiting;
+}
+
+void FileKeyValueStore::writeValue(const QString& key, const QJsonValue& value) const {
     QJsonObject values = readAll(key);
     values.insert(key, value);
     writeAll(key, values);
-    QCoro::Task<> waiting = nextTurn();
-    co_await waiting;
 }
 
 QJsonObject FileKeyValueStore::readAll(const QString& key) const {

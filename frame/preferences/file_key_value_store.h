@@ -3,6 +3,7 @@
 #include "frame/preferences/key_value_store.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 namespace tallyscope {
@@ -29,6 +30,8 @@ public:
 private:
     QJsonObject readAll(const QString& key) const;
     void writeAll(const QString& key, const QJsonObject& values) const;
+    // Replaces the one key's value, keeping the others.
+    void writeValue(const QString& key, const QJsonValue& value) const;
 
     QString _filePath;
 };
