@@ -21,7 +21,11 @@ OrvThemeData OrvThemeData::withColorScheme(const OrvColorScheme& colorScheme) co
 }
 
 std::shared_ptr<const ToolkitColorScheme> OrvThemeData::defaultColorScheme() {
-    return std::make_shared<OrvColorScheme>(OrvColorSchemes::lightTolvane());
+    // Schemes are immutable once made, so every default theme can share one instead of deriving
+    // the light scheme's tinted colours again for each.
+    static const std::shared_ptr<const ToolkitColorScheme> scheme =
+        std::make_shared<const OrvColorScheme>(OrvColorSchemes::lightTolvane());
+    return scheme;
 }
 
 } // namespace tallyscope
