@@ -56,8 +56,9 @@ OrvTypography OrvTypography::geist() {
     set(S::h4, sized(18, 600));
     set(S::p, sized(16, 400));
     set(S::blockQuote, OrvTextStyle{.fontSize = 16, .fontWeight = 400, .italic = true});
-    set(S::inlineCode,
-        OrvTextStyle{.fontSize = 14, .fontWeight = 600, .fontFamily = QStringLiteral("GeistMono")});
+    set(S::inlineCode, OrvTextStyle{.fontSize = 14,
+                                    .fontWeight = 600,
+                                    .fontFamily = QString::fromLatin1(monoFamily)});
     set(S::lead, sized(20));
     set(S::textLarge, sized(20, 600));
     set(S::textSmall, sized(14, 500));
