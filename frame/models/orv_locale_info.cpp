@@ -5,7 +5,11 @@
 namespace tallyscope {
 
 QLocale OrvLocaleInfo::toLocale() const {
-    const QStringList parts = _localeName.split(u'_');
+    return localeFromName(_localeName);
+}
+
+QLocale localeFromName(const QString& localeName) {
+    const QStringList parts = localeName.split(u'_');
     return QLocale(QLocale::codeToLanguage(parts.first()), QLocale::codeToTerritory(parts.last()));
 }
 

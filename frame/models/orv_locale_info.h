@@ -15,7 +15,7 @@ public:
     const QString& displayName() const { return _displayName; }
     const QString& localeName() const { return _localeName; }
 
-    // The locale of the name's first part as language and its last part as country, split at "_".
+    // localeFromName of the locale name.
     QLocale toLocale() const;
 
     friend bool operator==(const OrvLocaleInfo&, const OrvLocaleInfo&) = default;
@@ -24,5 +24,8 @@ private:
     QString _displayName;
     QString _localeName;
 };
+
+// The locale of the name's first part as language and its last part as country, split at "_".
+QLocale localeFromName(const QString& localeName);
 
 } // namespace tallyscope

@@ -113,7 +113,7 @@ QString OrvLocaleModel::country() const {
 }
 
 QLocale OrvLocaleModel::localeObject() const {
-    return QLocale(QLocale::codeToLanguage(language()), QLocale::codeToTerritory(country()));
+    return localeFromName(locale());
 }
 
 QList<OrvLocaleInfo> OrvLocaleModel::locales() {
