@@ -3,6 +3,7 @@
 #include "frame/preferences/orv_navigator_key.h"
 #include "state/orv_provider.h"
 #include "support/event_loop.h"
+#include "support/log_capture.h"
 #include "support/task_waiting.h"
 
 #include <QHash>
@@ -11,6 +12,8 @@
 #include <stdexcept>
 
 using namespace tallyscope;
+using tallyscope::testing::LogCapture;
+using tallyscope::testing::LogLine;
 using tallyscope::testing::settle;
 using tallyscope::testing::wait;
 
@@ -30,48 +33,6 @@ public:
     QCoro::Task<> setCookie(QString name, QString value) override {
         cookies.insert(name, value);
         co_return;
-    }
-};
-
-struct LogLine {
-    QtMsgType type;
-    QString category;
-    QString message;
-};
-
-QList<LogLine>& capturedLines() {
-    static QList<LogLine> lines;
-    return lines;
-}
-
-// The locale model's own log lines, in order; others go to the previous handler.
-class LocaleLogCapture {
-public:
-    LocaleLogCapture() {
-        capturedLines().clear();
-        previous() = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (qstrcmp(context.category, "OrvLocaleModel") == 0) {
-                    capturedLines().append({type, QString::fromUtf8(context.category), message});
-                } else {
-                    previous()(type, context, message);
-                }
-            });
-    }
-    ~LocaleLogCapture() { qInstallMessageHandler(previous()); }
-
-    static QStringList messages() {
-        QStringList result;
-        for (const LogLine& line : capturedLines()) {
-            result << line.message;
-        }
-        return result;
-    }
-
-private:
-    static QtMessageHandler& previous() {
-        static QtMessageHandler handler = nullptr;
-        return handler;
     }
 };
 
@@ -195,16 +156,16 @@ private slots:
         int notified = 0;
         model.addListener([&] { ++notified; });
         {
-            LocaleLogCapture capture;
+            LogCapture capture("OrvLocaleModel");
             wait(model.initLocale());
-            QCOMPARE(LocaleLogCapture::messages(), log);
+            QCOMPARE(LogCapture::messages(), log);
         }
         settle();
         QCOMPARE(model.locale(), QStringLiteral("nl_NL"));
         // Set directly, without the locale write: only the closing notification.
         QCOMPARE(notified, 1);
         if (!platformFails) {
-            QCOMPARE(capturedLines().at(2).type, QtCriticalMsg);
+            QCOMPARE(LogCapture::lines().at(2).type, QtCriticalMsg);
         }
     }
 
@@ -213,12 +174,12 @@ private slots:
         int notified = 0;
         model.addListener([&] { ++notified; });
         {
-            LocaleLogCapture capture;
+            LogCapture capture("OrvLocaleModel");
             wait(model.initLocale());
             QCOMPARE(
-                LocaleLogCapture::messages(),
+                LogCapture::messages(),
                 (QStringList{"initlocale", "OrvLocaleModel::ON_LocaleFound", "Locale:  en_US"}));
-            for (const LogLine& line : capturedLines()) {
+            for (const LogLine& line : LogCapture::lines()) {
                 QCOMPARE(line.type, QtInfoMsg);
             }
         }

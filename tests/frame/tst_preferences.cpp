@@ -7,6 +7,7 @@
 #include "frame/preferences/orv_tracer_mixin.h"
 #include "support/event_loop.h"
 #include "support/file_size_limit.h"
+#include "support/log_capture.h"
 #include "support/task_waiting.h"
 
 #include <QCoro/QCoroTask>
@@ -20,8 +21,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-
 using namespace tallyscope;
+using tallyscope::testing::LogCapture;
 using tallyscope::testing::settle;
 using tallyscope::testing::wait;
 
@@ -31,33 +32,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcProbe, "TracerProbe")
 Q_LOGGING_CATEGORY(lcQuietProbe, "TracerProbeQuiet", QtWarningMsg)
-
-struct LogLine {
-    QtMsgType type;
-    QString category;
-    QString message;
-};
-
-// Collects log lines while it lives; QTest's own handler is restored afterwards.
-class LogCapture {
-public:
-    LogCapture() {
-        lines().clear();
-        _previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                lines().append({type, QString::fromUtf8(context.category), message});
-            });
-    }
-    ~LogCapture() { qInstallMessageHandler(_previous); }
-
-    static QList<LogLine>& lines() {
-        static QList<LogLine> captured;
-        return captured;
-    }
-
-private:
-    QtMessageHandler _previous;
-};
 
 class PostFrameProbe : public OrvPostFrameCallbackMixin<> {
 public:
