@@ -8,18 +8,6 @@
 
 namespace tallyscope {
 
-QStringView trimWhiteSpace(QStringView text) noexcept {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isWhiteSpace(text[begin].unicode())) {
-        ++begin;
-    }
-    while (end > begin && isWhiteSpace(text[end - 1].unicode())) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
-}
-
 std::optional<double> readReal(QStringView text) {
     QStringView t = trimWhiteSpace(text);
     if (t.isEmpty()) {

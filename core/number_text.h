@@ -6,9 +6,6 @@
 
 namespace tallyscope {
 
-// White space (as isWhiteSpace defines it) removed at both ends.
-QStringView trimWhiteSpace(QStringView text) noexcept;
-
 // A real number: optional sign, digits with optional fraction (".5" and "5." too) and
 // exponent, or "NaN" / "Infinity"; white space around it allowed.
 std::optional<double> readReal(QStringView text);

@@ -3,7 +3,6 @@
 #include "core/int_extension.h"
 #include "core/number_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -32,6 +31,18 @@ bool isWhiteSpace(char16_t c) noexcept {
     default:
         return c >= 0x2000 && c <= 0x200A;
     }
+}
+
+QStringView trimWhiteSpace(QStringView text) noexcept {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isWhiteSpace(text[begin].unicode())) {
+        ++begin;
+    }
+    while (end > begin && isWhiteSpace(text[end - 1].unicode())) {
+        --end;
+    }
+    return text.sliced(begin, end - begin);
 }
 
 namespace {

@@ -13,6 +13,8 @@ namespace tallyscope {
 
 // Unicode white space plus the byte-order mark (U+FEFF).
 bool isWhiteSpace(char16_t c) noexcept;
+// White space removed at both ends; a view into `text`.
+QStringView trimWhiteSpace(QStringView text) noexcept;
 
 QString trimAll(QStringView text);
 QString trimMid(QStringView text);

@@ -17,25 +17,6 @@ namespace {
 
 constexpr qsizetype fieldCount = 6;
 
-// isWhiteSpace with the printable ASCII range answered inline: the per-field
-// trimming of a large file asks about little else.
-inline bool isSpace(char16_t c) noexcept {
-    return !(c > 0x20 && c < 0x7F) && isWhiteSpace(c);
-}
-
-QStringView trimmed(QStringView text) noexcept {
-    const char16_t* s = text.utf16();
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpace(s[begin])) {
-        ++begin;
-    }
-    while (end > begin && isSpace(s[end - 1])) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
-}
-
 // The first tab in [p, end), or end; eight code units at a time where SSE2 is there.
 const char16_t* findTab(const char16_t* p, const char16_t* end) noexcept {
 #if defined(__SSE2__)
@@ -93,8 +74,8 @@ std::optional<UsageRecord> parseLine(QStringView line, Intern&& intern) {
     if (!time) {
         return std::nullopt;
     }
-    return UsageRecord(*time, intern(trimmed(fields[1])), intern(trimmed(fields[3])),
-                       intern(trimmed(fields[5])));
+    return UsageRecord(*time, intern(trimWhiteSpace(fields[1])), intern(trimWhiteSpace(fields[3])),
+                       intern(trimWhiteSpace(fields[5])));
 }
 
 } // namespace
