@@ -1,8 +1,5 @@
 #include "data/utf8_text.h"
 
-#include <QByteArrayView>
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <cstring>
 
@@ -10,34 +7,17 @@ namespace tallyscope {
 
 namespace {
 
-// Stateless: a sequence cut off at the end counts as invalid instead of being held back for
-// more input that never comes. The initial byte-order mark is kept, not swallowed.
-constexpr auto decoderFlags =
-    QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
-
 // Bytes repaired at a time, so a large file with one bad byte never needs a decoded copy of
 // the whole file.
 constexpr qsizetype pieceBytes = 64 * 1024;
 
-// Every piece ends just after a line feed (or at the end of the bytes). A line feed is never
-// part of a multi-byte sequence and always ends an unfinished one, so each piece is repaired
-// exactly as it would be within the whole.
 QByteArray repaired(QByteArrayView bytes) {
-    const char* data = bytes.data();
-    const qsizetype size = bytes.size();
-    QStringDecoder decoder(QStringDecoder::Utf8, decoderFlags);
+    QStringDecoder decoder = utf8Decoder();
     QByteArray out;
-    out.reserve(size);
-    qsizetype begin = 0;
-    while (begin < size) {
-        qsizetype end = std::min(begin + pieceBytes, size);
-        if (end < size) {
-            const void* feed = memrchr(data + begin, '\n', static_cast<std::size_t>(end - begin));
-            if (!feed)
-                feed = std::memchr(data + end, '\n', static_cast<std::size_t>(size - end));
-            end = feed ? static_cast<const char*>(feed) - data + 1 : size;
-        }
-        const QByteArrayView piece(data + begin, end - begin);
+    out.reserve(bytes.size());
+    for (qsizetype begin = 0; begin < bytes.size();) {
+        const qsizetype end = linePieceEnd(bytes, begin, pieceBytes);
+        const QByteArrayView piece = bytes.sliced(begin, end - begin);
         if (piece.isValidUtf8())
             out.append(piece);
         else
@@ -68,8 +48,25 @@ Utf8Text Utf8Text::fromString(QStringView text) {
 }
 
 QString Utf8Text::toString() const {
-    QStringDecoder decoder(QStringDecoder::Utf8, decoderFlags);
+    QStringDecoder decoder = utf8Decoder();
     return decoder.decode(m_bytes);
+}
+
+QStringDecoder utf8Decoder() {
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                    QStringDecoder::Flag::ConvertInitialBom);
+}
+
+qsizetype linePieceEnd(QByteArrayView bytes, qsizetype begin, qsizetype pieceBytes) noexcept {
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    const qsizetype end = std::min(begin + pieceBytes, size);
+    if (end == size)
+        return size;
+    const void* feed = memrchr(data + begin, '\n', static_cast<std::size_t>(end - begin));
+    if (!feed)
+        feed = std::memchr(data + end, '\n', static_cast<std::size_t>(size - end));
+    return feed ? static_cast<const char*>(feed) - data + 1 : size;
 }
 
 } // namespace tallyscope

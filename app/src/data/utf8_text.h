@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <optional>
@@ -44,5 +46,17 @@ private:
 
     QByteArray m_bytes;
 };
+
+// The decoder Utf8Text reads bytes with. Stateless: a sequence cut off at the end counts as
+// invalid instead of being held back for more input that never comes. An initial byte-order
+// mark is kept, not swallowed.
+QStringDecoder utf8Decoder();
+
+// The end of the piece of `bytes` that starts at `begin`, for handling large bytes about
+// `pieceBytes` at a time: just after the last line feed within `pieceBytes`, else just after
+// the next one, else the end. A line feed is never part of a multi-byte sequence and always
+// ends an unfinished one, so each piece decodes exactly as it would within the whole, and no
+// line is split between pieces.
+qsizetype linePieceEnd(QByteArrayView bytes, qsizetype begin, qsizetype pieceBytes) noexcept;
 
 } // namespace tallyscope

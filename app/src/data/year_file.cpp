@@ -1,8 +1,7 @@
 #include "data/year_file.h"
 
 #include "data/response_lines.h"
-
-#include <QStringDecoder>
+#include "data/utf8_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -71,23 +70,11 @@ RecordList parseYearFileUtf8(QByteArrayView bytes) {
     RecordList records;
     records.reserve(recordsBound(countFeeds(data, size), size));
     StringPool::Cache cache;
-    // Every piece ends just after a line feed (or at the end): a line feed is never
-    // part of a multi-byte sequence, so each piece decodes exactly as it would within
-    // the whole text, and no line is split between pieces.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder = utf8Decoder();
     std::vector<QChar> buffer;
-    qsizetype begin = 0;
-    while (begin < size) {
-        qsizetype end = std::min(begin + chunkBytes, size);
-        if (end < size) {
-            const void* feed = memrchr(data + begin, '\n', static_cast<std::size_t>(end - begin));
-            if (!feed) {
-                feed = std::memchr(data + end, '\n', static_cast<std::size_t>(size - end));
-            }
-            end = feed ? static_cast<const char*>(feed) - data + 1 : size;
-        }
-        const QByteArrayView piece(data + begin, end - begin);
+    for (qsizetype begin = 0; begin < size;) {
+        const qsizetype end = linePieceEnd(bytes, begin, chunkBytes);
+        const QByteArrayView piece = bytes.sliced(begin, end - begin);
         buffer.resize(static_cast<std::size_t>(decoder.requiredSpace(piece.size())));
         const QChar* decodedEnd = decoder.appendToBuffer(buffer.data(), piece);
         parseLines(QStringView(buffer.data(), decodedEnd), cache, records);
