@@ -1,9 +1,10 @@
 // tallyscope-stats: the dashboard's counts over year files, headless, as JSON.
 
-#include "file_read_error.h"
 #include "json_writer.h"
 #include "stats_options.h"
 #include "stats_report.h"
+
+#include "data/file_access_exception.h"
 
 #include <QFile>
 #include <QStringList>
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
                 records.insert(records.end(), part.begin(), part.end());
             }
         }
-    } catch (const FileReadError& error) {
+    } catch (const FileAccessException& error) {
         std::fprintf(stderr, "tallyscope-stats: %s: %s\n", qPrintable(error.path()),
                      qPrintable(error.reason()));
         return 1;

@@ -1,7 +1,6 @@
 #include "stats_report.h"
 
-#include "file_read_error.h"
-
+#include "data/file_access_exception.h"
 #include "data/year_file.h"
 #include "models/dashboard_data.h"
 #include "models/string_pool.h"
@@ -81,11 +80,11 @@ void writePairs(JsonWriter& out, const char* name, const CountList<Key>& pairs) 
 
 RecordList readRecordFile(const QString& path) {
     if (QFileInfo(path).isDir()) {
-        throw FileReadError(path, QStringLiteral("Is a directory"));
+        throw FileAccessException(path, QStringLiteral("Is a directory"));
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw FileReadError(path, file.errorString());
+        throw FileAccessException(path, file.errorString());
     }
     // A mapped file is decoded and parsed piece by piece straight from the page cache:
     // no copy of the bytes and no decoded copy of the whole text.
@@ -98,7 +97,7 @@ RecordList readRecordFile(const QString& path) {
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        throw FileReadError(path, file.errorString());
+        throw FileAccessException(path, file.errorString());
     }
     return parseYearFileUtf8(bytes);
 }
