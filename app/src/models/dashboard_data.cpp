@@ -17,7 +17,7 @@ namespace tallyscope {
 
 namespace {
 
-constexpr std::int64_t microsPerDay = 86'400'000'000;
+constexpr std::int64_t microsPerDay = Timestamp::microsPerDay;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) noexcept {
     const std::int64_t q = a / b;
