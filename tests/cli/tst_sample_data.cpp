@@ -1,38 +1,21 @@
+#include "support/program_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
+using tallyscope::testing::runProgram;
+using Run = tallyscope::testing::ProgramRun;
 
 Run generate(const QString& dir, QStringList arguments) {
-    return run(QStringLiteral(SAMPLE_DATA_PATH),
-               QStringList{QStringLiteral("--out"), dir} + arguments);
+    return runProgram(QStringLiteral(SAMPLE_DATA_PATH),
+                      QStringList{QStringLiteral("--out"), dir} + arguments);
 }
 
 QByteArray contents(const QString& path) {
@@ -113,7 +96,7 @@ void TestSampleData::filesReadLikeRealOnes() {
     QVERIFY(dir.isValid());
     QCOMPARE(generate(dir.path(), {"--lines", "50000", "--from", "2024", "--to", "2024"}).exitCode,
              0);
-    const Run stats = run(QStringLiteral(STATS_PATH), {dir.filePath("record-2024.tsv")});
+    const Run stats = runProgram(QStringLiteral(STATS_PATH), {dir.filePath("record-2024.tsv")});
     QCOMPARE(stats.exitCode, 0);
     const QJsonObject counts = QJsonDocument::fromJson(stats.out).object();
 
@@ -144,7 +127,7 @@ void TestSampleData::filesReadLikeRealOnes() {
 
     // Chronological: the times of each frame never go back.
     const Run lines =
-        run(QStringLiteral(STATS_PATH), {"--records", dir.filePath("record-2024.tsv")});
+        runProgram(QStringLiteral(STATS_PATH), {"--records", dir.filePath("record-2024.tsv")});
     QCOMPARE(lines.exitCode, 0);
     QString lastLocal;
     QString lastUtc;

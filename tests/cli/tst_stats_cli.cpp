@@ -1,36 +1,19 @@
+#include "support/program_run.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = tallyscope::testing::ProgramRun;
 
 Run runStats(const QStringList& arguments, const QString& outputFile = {}) {
-    QProcess process;
-    if (!outputFile.isEmpty()) {
-        process.setStandardOutputFile(outputFile);
-    }
-    process.start(QStringLiteral(STATS_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return tallyscope::testing::runProgram(QStringLiteral(STATS_PATH), arguments, outputFile);
 }
 
 QJsonObject parsedObject(const QByteArray& json) {
