@@ -1,8 +1,8 @@
 // The five dashboard counts over ten million records held in memory.
 
-#include "models/dashboard_data.h"
-#include "models/timestamp.h"
-#include "models/usage_record.h"
+#include "data/aggregates/dashboard_data.h"
+#include "data/records/timestamp.h"
+#include "data/records/usage_record.h"
 
 #include <benchmark/benchmark.h>
 

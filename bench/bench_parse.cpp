@@ -1,8 +1,8 @@
 // Throughput of turning year-file bytes into records, and the memory a record costs.
 
-#include "data/utf8_text.h"
-#include "data/year_file.h"
-#include "models/usage_record.h"
+#include "data/records/usage_record.h"
+#include "data/records/utf8_text.h"
+#include "data/records/year_file.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "stats_options.h"
 #include "stats_report.h"
 
-#include "data/file_access_exception.h"
+#include "data/cache/file_access_exception.h"
 
 #include <QFile>
 #include <QStringList>

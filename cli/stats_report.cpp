@@ -1,9 +1,9 @@
 #include "stats_report.h"
 
-#include "data/file_access_exception.h"
-#include "data/year_file.h"
-#include "models/dashboard_data.h"
-#include "models/string_pool.h"
+#include "data/aggregates/dashboard_data.h"
+#include "data/cache/file_access_exception.h"
+#include "data/records/string_pool.h"
+#include "data/records/year_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "json_writer.h"
 
-#include "models/usage_record.h"
+#include "data/records/usage_record.h"
 
 #include <QString>
 

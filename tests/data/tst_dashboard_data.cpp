@@ -1,6 +1,6 @@
-#include "models/dashboard_data.h"
-#include "models/timestamp.h"
-#include "models/usage_record.h"
+#include "data/aggregates/dashboard_data.h"
+#include "data/records/timestamp.h"
+#include "data/records/usage_record.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "data/file_access_exception.h"
-#include "data/record_file_cache.h"
+#include "data/cache/file_access_exception.h"
+#include "data/cache/record_file_cache.h"
 #include "fake_clock.h"
 #include "support/file_size_limit.h"
 #include "support/task_waiting.h"

@@ -1,5 +1,5 @@
-#include "data/records_url.h"
-#include "data/records_url_exception.h"
+#include "data/loader/records_url.h"
+#include "data/loader/records_url_exception.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "data/response_lines.h"
-#include "data/year_file.h"
-#include "models/string_pool.h"
-#include "models/timestamp.h"
-#include "models/usage_record.h"
+#include "data/records/response_lines.h"
+#include "data/records/string_pool.h"
+#include "data/records/timestamp.h"
+#include "data/records/usage_record.h"
+#include "data/records/year_file.h"
 
 #include <QCoreApplication>
 #include <QDate>

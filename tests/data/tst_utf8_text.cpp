@@ -1,5 +1,5 @@
-#include "data/utf8_text.h"
-#include "data/year_file.h"
+#include "data/records/utf8_text.h"
+#include "data/records/year_file.h"
 
 #include <QStringDecoder>
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "sample_catalog.h"
 #include "year_file_generator.h"
 
-#include "models/timestamp.h"
+#include "data/records/timestamp.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "year_file_generator.h"
 
-#include "models/timestamp.h"
+#include "data/records/timestamp.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "data/year_file.h"
+#include "data/records/year_file.h"
 
-#include "data/response_lines.h"
-#include "data/utf8_text.h"
+#include "data/records/response_lines.h"
+#include "data/records/utf8_text.h"
 
 #include <algorithm>
 #include <cstdint>

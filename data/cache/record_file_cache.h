@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/clock.h"
-#include "data/utf8_text.h"
+#include "data/cache/clock.h"
+#include "data/records/utf8_text.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "models/timestamp.h"
+#include "data/records/timestamp.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,11 +1,11 @@
-#include "data/record_data_loader.h"
+#include "data/loader/record_data_loader.h"
 
-#include "data/network_http_client.h"
-#include "data/record_year_load_exception.h"
-#include "data/records_url.h"
-#include "data/records_url_exception.h"
-#include "data/system_clock.h"
-#include "data/year_file.h"
+#include "data/cache/system_clock.h"
+#include "data/loader/network_http_client.h"
+#include "data/loader/record_year_load_exception.h"
+#include "data/loader/records_url.h"
+#include "data/loader/records_url_exception.h"
+#include "data/records/year_file.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>

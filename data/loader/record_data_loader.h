@@ -1,10 +1,10 @@
 #pragma once
 
-#include "data/clock.h"
-#include "data/http_client.h"
-#include "data/record_file_cache.h"
-#include "data/reload_data_result.h"
-#include "models/usage_record.h"
+#include "data/cache/clock.h"
+#include "data/cache/record_file_cache.h"
+#include "data/loader/http_client.h"
+#include "data/loader/reload_data_result.h"
+#include "data/records/usage_record.h"
 
 #include <QCoroTask>
 #include <QList>

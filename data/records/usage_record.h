@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/string_pool.h"
-#include "models/timestamp.h"
+#include "data/records/string_pool.h"
+#include "data/records/timestamp.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "data/response_lines.h"
+#include "data/records/response_lines.h"
 
 namespace tallyscope {
 

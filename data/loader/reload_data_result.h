@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/usage_record.h"
+#include "data/records/usage_record.h"
 
 #include <QList>
 

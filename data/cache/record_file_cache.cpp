@@ -1,8 +1,8 @@
-#include "data/record_file_cache.h"
+#include "data/cache/record_file_cache.h"
 
-#include "data/file_access_exception.h"
-#include "data/system_clock.h"
-#include "data/utf8_text.h"
+#include "data/cache/file_access_exception.h"
+#include "data/cache/system_clock.h"
+#include "data/records/utf8_text.h"
 
 #include <QCoroFuture>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "data/records_url_exception.h"
+#include "data/loader/records_url_exception.h"
 
 namespace tallyscope {
 

@@ -1,8 +1,8 @@
-#include "data/network_http_client.h"
+#include "data/loader/network_http_client.h"
 
-#include "data/download_exception.h"
-#include "data/records_url.h"
-#include "data/utf8_text.h"
+#include "data/loader/download_exception.h"
+#include "data/loader/records_url.h"
+#include "data/records/utf8_text.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>

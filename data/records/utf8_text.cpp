@@ -1,4 +1,4 @@
-#include "data/utf8_text.h"
+#include "data/records/utf8_text.h"
 
 #include <algorithm>
 #include <cstring>

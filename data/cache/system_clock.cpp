@@ -1,4 +1,4 @@
-#include "data/system_clock.h"
+#include "data/cache/system_clock.h"
 
 #include <QDate>
 

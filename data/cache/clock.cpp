@@ -1,4 +1,4 @@
-#include "data/clock.h"
+#include "data/cache/clock.h"
 
 namespace tallyscope {
 

@@ -1,4 +1,4 @@
-#include "models/usage_record.h"
+#include "data/records/usage_record.h"
 
 #include "core/string_extension.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/http_client.h"
+#include "data/loader/http_client.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "data/record_year_load_exception.h"
+#include "data/loader/record_year_load_exception.h"
 
-#include "data/year_file.h"
+#include "data/records/year_file.h"
 
 namespace tallyscope {
 

@@ -1,4 +1,4 @@
-#include "models/string_pool.h"
+#include "data/records/string_pool.h"
 
 #include <cstring>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "data/file_access_exception.h"
+#include "data/cache/file_access_exception.h"
 
 namespace tallyscope {
 

@@ -1,4 +1,4 @@
-#include "data/http_client.h"
+#include "data/loader/http_client.h"
 
 namespace tallyscope {
 

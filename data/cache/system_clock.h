@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/clock.h"
+#include "data/cache/clock.h"
 
 namespace tallyscope {
 

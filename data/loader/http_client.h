@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/utf8_text.h"
+#include "data/records/utf8_text.h"
 
 #include <QCoroTask>
 #include <QUrl>

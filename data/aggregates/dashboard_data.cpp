@@ -1,8 +1,8 @@
-#include "models/dashboard_data.h"
+#include "data/aggregates/dashboard_data.h"
 
 #include "core/string_extension.h"
-#include "models/string_pool.h"
-#include "models/timestamp.h"
+#include "data/records/string_pool.h"
+#include "data/records/timestamp.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "data/download_exception.h"
+#include "data/loader/download_exception.h"
 
 namespace tallyscope {
 
