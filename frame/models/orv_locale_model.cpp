@@ -2,7 +2,7 @@
 
 #include "core/string_extension.h"
 #include "frame/models/i_application.h"
-#include "frame/preferences/orv_navigator_key.h"
+#include "frame/navigation/orv_navigator_key.h"
 #include "state/orv_microtask_queue.h"
 #include "state/orv_provider.h"
 

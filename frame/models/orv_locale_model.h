@@ -2,7 +2,7 @@
 
 #include "frame/models/messages_helper.h"
 #include "frame/models/orv_locale_info.h"
-#include "frame/preferences/orv_tracer_mixin.h"
+#include "frame/tracing/orv_tracer_mixin.h"
 #include "state/orv_change_notifier.h"
 
 #include <QCoro/QCoroTask>

@@ -1,5 +1,7 @@
 #include "frame/schemes/orv_customer_scheme.h"
 
+#include "frame/themes/orv_color_scheme.h"
+
 #include <utility>
 
 namespace tallyscope {
@@ -15,5 +17,13 @@ OrvCustomerScheme::OrvCustomerScheme(OrvTypography typography, bool appBarColore
     , _appBarColoredTextOnly(appBarColoredTextOnly)
     , _extensions(std::move(extensions))
     , _settings(std::move(settings)) {}
+
+OrvThemeData OrvCustomerScheme::themeData(const OrvColorScheme& colorScheme) const {
+    OrvThemeData data;
+    data.colorScheme = std::make_shared<OrvColorScheme>(colorScheme);
+    data.typography = _typography;
+    data.scaling = _settings.scaling;
+    return data;
+}
 
 } // namespace tallyscope

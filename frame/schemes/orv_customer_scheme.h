@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/schemes/orv_customer_scheme_extension.h"
+#include "frame/themes/orv_theme_data.h"
 #include "frame/themes/orv_theme_mode.h"
 #include "frame/themes/orv_typography.h"
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace tallyscope {
+
+class OrvColorScheme;
 
 // The settings of one customer: sizes, type scale, status colours and per-component schemes.
 class OrvCustomerScheme {
@@ -45,6 +48,10 @@ public:
     QColor confirmColor() const { return _settings.confirmColor; }
     QColor dangerColor() const { return _settings.dangerColor; }
     const Extensions& extensions() const { return _extensions; }
+
+    // The theme the root frame applies: this scheme's scaling and type scale with the given
+    // colour scheme.
+    OrvThemeData themeData(const OrvColorScheme& colorScheme) const;
 
     // The first extension of type T made for the given mode, else the first of type T at all.
     // Throws std::out_of_range naming T when the scheme has no extension of that type.

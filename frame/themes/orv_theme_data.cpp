@@ -1,18 +1,8 @@
 #include "frame/themes/orv_theme_data.h"
 
-#include "frame/schemes/orv_customer_scheme.h"
 #include "frame/themes/orv_color_schemes.h"
 
 namespace tallyscope {
-
-OrvThemeData OrvThemeData::forCustomerScheme(const OrvCustomerScheme& customerScheme,
-                                             const OrvColorScheme& colorScheme) {
-    OrvThemeData data;
-    data.colorScheme = std::make_shared<OrvColorScheme>(colorScheme);
-    data.typography = customerScheme.typography();
-    data.scaling = customerScheme.scaling();
-    return data;
-}
 
 OrvThemeData OrvThemeData::withColorScheme(const OrvColorScheme& colorScheme) const {
     OrvThemeData data = *this;

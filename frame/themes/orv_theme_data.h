@@ -12,7 +12,6 @@
 namespace tallyscope {
 
 class OrvColorScheme;
-class OrvCustomerScheme;
 
 // Everything a component reads from its theme. A default-made theme has the Tolvane light
 // scheme, the unscaled Geist type scale and the standard sizes.
@@ -28,11 +27,6 @@ struct OrvThemeData {
     // Default text and icon colours handed down; nothing means the scheme's foreground.
     std::optional<QColor> textColor = std::nullopt;
     std::optional<QColor> iconColor = std::nullopt;
-
-    // The theme the root frame applies: the customer's scaling and type scale with the given
-    // colour scheme.
-    static OrvThemeData forCustomerScheme(const OrvCustomerScheme& customerScheme,
-                                          const OrvColorScheme& colorScheme);
 
     // This theme with another colour scheme.
     OrvThemeData withColorScheme(const OrvColorScheme& colorScheme) const;

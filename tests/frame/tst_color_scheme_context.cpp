@@ -1,9 +1,9 @@
 #include "colors/color_extension.h"
+#include "frame/context/orv_build_context_extension.h"
 #include "frame/models/orv_customer_scheme_model.h"
 #include "frame/models/orv_dark_mode_model.h"
 #include "frame/schemes/orv_customer_schemes.h"
 #include "frame/schemes/orv_sidebar_scheme.h"
-#include "frame/themes/orv_build_context_extension.h"
 #include "frame/themes/orv_color_schemes.h"
 #include "frame/themes/orv_theme.h"
 #include "recording_key_value_store.h"
@@ -117,8 +117,8 @@ private slots:
     }
 
     void themeOfTheRootFrame() {
-        const OrvThemeData theme = OrvThemeData::forCustomerScheme(
-            OrvCustomerSchemes::schemeTolvane(), OrvColorSchemes::darkTolvane());
+        const OrvThemeData theme =
+            OrvCustomerSchemes::schemeTolvane().themeData(OrvColorSchemes::darkTolvane());
         QCOMPARE(theme.scaling, 0.8);
         QCOMPARE(theme.radius, 0.5);
         QVERIFY(theme.typography == OrvTypography::geist().scale(0.8));
@@ -140,8 +140,8 @@ private slots:
     void colorSchemeOfTheContext() {
         QWidget root;
         QWidget* leaf = childOf(&root);
-        OrvTheme::set(&root, OrvThemeData::forCustomerScheme(OrvCustomerSchemes::schemeNeutral(),
-                                                             OrvColorSchemes::darkTolvane()));
+        OrvTheme::set(
+            &root, OrvCustomerSchemes::schemeNeutral().themeData(OrvColorSchemes::darkTolvane()));
         QCOMPARE(colorScheme(leaf).toString(), OrvColorSchemes::darkTolvane().toString());
         QCOMPARE(toString(colorScheme(leaf).customerTheme()), toString(OrvCustomerTheme::tolvane));
 

@@ -1,6 +1,6 @@
 #include "frame/models/i_application.h"
 #include "frame/models/orv_locale_model.h"
-#include "frame/preferences/orv_navigator_key.h"
+#include "frame/navigation/orv_navigator_key.h"
 #include "state/orv_provider.h"
 #include "support/event_loop.h"
 #include "support/log_capture.h"

@@ -1,10 +1,10 @@
+#include "frame/mixins/orv_post_frame_callback_mixin.h"
+#include "frame/navigation/orv_navigator_key.h"
 #include "frame/preferences/file_key_value_store.h"
 #include "frame/preferences/key_value_store_error.h"
 #include "frame/preferences/key_value_store_registry.h"
-#include "frame/preferences/orv_navigator_key.h"
-#include "frame/preferences/orv_post_frame_callback_mixin.h"
 #include "frame/preferences/orv_preferences.h"
-#include "frame/preferences/orv_tracer_mixin.h"
+#include "frame/tracing/orv_tracer_mixin.h"
 #include "support/event_loop.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
@@ -247,10 +247,10 @@ private slots:
         QTest::newRow("empty") << ""
                                << "<unknown>";
         QTest::newRow("one line")
-            << "#0      OrvTracerMixin.trace (frame/preferences/orv_tracer_mixin.cpp:21)"
+            << "#0      OrvTracerMixin.trace (frame/tracing/orv_tracer_mixin.cpp:21)"
             << "<unknown>";
         QTest::newRow("host frames")
-            << "#0      OrvTracerMixin.trace (frame/preferences/orv_tracer_mixin.cpp:21)\n"
+            << "#0      OrvTracerMixin.trace (frame/tracing/orv_tracer_mixin.cpp:21)\n"
                "#1      OrvLocaleModel._ON_LocaleFound (frame/models/orv_locale_model.cpp:88)\n"
                "#2      main (app/main.cpp:12)"
             << "OrvLocaleModel._ON_LocaleFound";

@@ -1,4 +1,4 @@
-#include "frame/themes/orv_build_context_extension.h"
+#include "frame/context/orv_build_context_extension.h"
 
 #include "frame/models/orv_customer_scheme_model.h"
 #include "frame/themes/orv_theme.h"

@@ -1,4 +1,4 @@
-#include "frame/preferences/orv_tracer_mixin.h"
+#include "frame/tracing/orv_tracer_mixin.h"
 
 #include <QStringList>
 

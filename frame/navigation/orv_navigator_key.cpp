@@ -1,4 +1,4 @@
-#include "frame/preferences/orv_navigator_key.h"
+#include "frame/navigation/orv_navigator_key.h"
 
 namespace tallyscope {
 
