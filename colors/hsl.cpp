@@ -63,15 +63,16 @@ QString shortestDecimal(double value) {
 } // namespace
 
 HSL::HSL(double hue, double saturation, double lightness, int alpha) noexcept
-    : _hue(hue)
-    , _saturation(saturation)
-    , _lightness(lightness)
-    , _alpha(alpha) {}
+    : m_hue(hue)
+    , m_saturation(saturation)
+    , m_lightness(lightness)
+    , m_alpha(alpha) {}
 
 int HSL::compareTo(const HSL& other) const noexcept {
-    for (int result : {compareTotal(_hue, other._hue), compareTotal(_saturation, other._saturation),
-                       compareTotal(_lightness, other._lightness),
-                       _alpha < other._alpha ? -1 : (_alpha > other._alpha ? 1 : 0)}) {
+    for (int result :
+         {compareTotal(m_hue, other.m_hue), compareTotal(m_saturation, other.m_saturation),
+          compareTotal(m_lightness, other.m_lightness),
+          m_alpha < other.m_alpha ? -1 : (m_alpha > other.m_alpha ? 1 : 0)}) {
         if (result != 0) {
             return result;
         }
@@ -84,8 +85,8 @@ QString HSL::toString() const {
 }
 
 QString HSL::toValues() const {
-    return shortestDecimal(_hue) + QStringLiteral(", ") + shortestDecimal(_saturation) +
-           QStringLiteral(", ") + shortestDecimal(_lightness);
+    return shortestDecimal(m_hue) + QStringLiteral(", ") + shortestDecimal(m_saturation) +
+           QStringLiteral(", ") + shortestDecimal(m_lightness);
 }
 
 } // namespace tallyscope

@@ -9,10 +9,10 @@ class HSL {
 public:
     HSL(double hue, double saturation, double lightness, int alpha = 255) noexcept;
 
-    double hue() const noexcept { return _hue; }
-    double saturation() const noexcept { return _saturation; }
-    double lightness() const noexcept { return _lightness; }
-    int alpha() const noexcept { return _alpha; }
+    double hue() const noexcept { return m_hue; }
+    double saturation() const noexcept { return m_saturation; }
+    double lightness() const noexcept { return m_lightness; }
+    int alpha() const noexcept { return m_alpha; }
 
     // Hue, then saturation, then lightness by the total order of doubles (-0 before 0, NaN
     // after every number), then alpha; negative, zero or positive.
@@ -24,10 +24,10 @@ public:
     QString toValues() const;
 
 private:
-    double _hue;
-    double _saturation;
-    double _lightness;
-    int _alpha;
+    double m_hue;
+    double m_saturation;
+    double m_lightness;
+    int m_alpha;
 };
 
 } // namespace tallyscope

@@ -17,26 +17,26 @@ int compareInts(int a, int b) noexcept {
 } // namespace
 
 RGB::RGB(int red, int green, int blue, int alpha) noexcept
-    : _red(red)
-    , _green(green)
-    , _blue(blue)
-    , _alpha(alpha) {}
+    : m_red(red)
+    , m_green(green)
+    , m_blue(blue)
+    , m_alpha(alpha) {}
 
 int RGB::red() const noexcept {
-    return clampChannel(_red);
+    return clampChannel(m_red);
 }
 
 int RGB::green() const noexcept {
-    return clampChannel(_green);
+    return clampChannel(m_green);
 }
 
 int RGB::blue() const noexcept {
-    return clampChannel(_blue);
+    return clampChannel(m_blue);
 }
 
 int RGB::compareTo(const RGB& other) const noexcept {
     for (int result : {compareInts(red(), other.red()), compareInts(green(), other.green()),
-                       compareInts(blue(), other.blue()), compareInts(_alpha, other._alpha)}) {
+                       compareInts(blue(), other.blue()), compareInts(m_alpha, other.m_alpha)}) {
         if (result != 0) {
             return result;
         }

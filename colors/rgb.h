@@ -13,7 +13,7 @@ public:
     int red() const noexcept;
     int green() const noexcept;
     int blue() const noexcept;
-    int alpha() const noexcept { return _alpha; }
+    int alpha() const noexcept { return m_alpha; }
 
     // Red, then green, then blue (each clamped), then alpha; negative, zero or positive.
     int compareTo(const RGB& other) const noexcept;
@@ -25,10 +25,10 @@ public:
     QString toValues() const;
 
 private:
-    int _red;
-    int _green;
-    int _blue;
-    int _alpha;
+    int m_red;
+    int m_green;
+    int m_blue;
+    int m_alpha;
 };
 
 } // namespace tallyscope

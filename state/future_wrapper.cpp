@@ -12,8 +12,8 @@ namespace tallyscope {
 namespace {
 
 std::vector<std::function<void()>>& pendingMicrotasks() {
-    static std::vector<std::function<void()>> _pendingMicrotasks;
-    return _pendingMicrotasks;
+    static std::vector<std::function<void()>> pending;
+    return pending;
 }
 
 // True from the scheduling of a drain until the drain finds the list empty, so that callbacks

@@ -7,7 +7,7 @@ namespace tallyscope {
 OrvChangeNotifier::~OrvChangeNotifier() = default;
 
 OrvChangeNotifier::ListenerId OrvChangeNotifier::addListener(Listener listener) {
-    if (_disposed || !listener) {
+    if (m_disposed || !listener) {
         return 0;
     }
     const ListenerId id = m_nextId++;
@@ -28,7 +28,7 @@ bool OrvChangeNotifier::hasListeners() const {
 }
 
 void OrvChangeNotifier::notifyListeners() {
-    if (_disposed || m_listeners.empty()) {
+    if (m_disposed || m_listeners.empty()) {
         return;
     }
     // Listeners may add or remove listeners (or dispose the model) while they run, so walk a
@@ -51,10 +51,10 @@ void OrvChangeNotifier::notifyListeners() {
 }
 
 void OrvChangeNotifier::dispose() {
-    if (_disposed) {
+    if (m_disposed) {
         return;
     }
-    _disposed = true;
+    m_disposed = true;
     m_listeners.clear();
 }
 

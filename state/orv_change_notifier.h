@@ -36,7 +36,7 @@ public:
     // their own resources override it and call the base.
     virtual void dispose();
 
-    bool isDisposed() const { return _disposed; }
+    bool isDisposed() const { return m_disposed; }
 
 private:
     struct Entry {
@@ -46,7 +46,7 @@ private:
 
     std::vector<Entry> m_listeners;
     ListenerId m_nextId = 1;
-    bool _disposed = false;
+    bool m_disposed = false;
 };
 
 } // namespace tallyscope

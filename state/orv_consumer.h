@@ -61,7 +61,7 @@ public:
     }
 
     // The values found by the last subscription, in type order.
-    const std::tuple<detail::OrvStored<Ts>...>& models() const { return _models; }
+    const std::tuple<detail::OrvStored<Ts>...>& models() const { return m_models; }
 
     void didChangeDependencies() override {
         subscribe();
@@ -74,7 +74,7 @@ protected:
     void rebuild() override {
         QWidget* built = std::apply(
             [this](const auto&... stored) { return m_builder(this, *stored..., nullptr); },
-            _models);
+            m_models);
         setView(built);
     }
 
@@ -84,18 +84,18 @@ private:
     void subscribe() {
         // Braced initialisation evaluates the look-ups in type order.
         std::tuple<detail::OrvStored<Ts>...> found{detail::watchStored<Ts>(this)...};
-        if (m_subscribed && found == _models) {
+        if (m_subscribed && found == m_models) {
             return;
         }
         unsubscribe();
-        _models = std::move(found);
+        m_models = std::move(found);
         m_subscribed = true;
         listen(std::index_sequence_for<Ts...>{});
     }
 
     template <std::size_t... I>
     void listen(std::index_sequence<I...>) {
-        m_notifiers = {detail::storedNotifier<Ts>(std::get<I>(_models))...};
+        m_notifiers = {detail::storedNotifier<Ts>(std::get<I>(m_models))...};
         for (std::size_t i = 0; i < N; ++i) {
             m_listenerIds[i] = m_notifiers[i] != nullptr
                                    ? m_notifiers[i]->addListener([this] { ON_Change(); })
@@ -114,7 +114,7 @@ private:
     }
 
     Builder m_builder;
-    std::tuple<detail::OrvStored<Ts>...> _models{};
+    std::tuple<detail::OrvStored<Ts>...> m_models{};
     std::array<OrvChangeNotifier*, N> m_notifiers{};
     std::array<OrvChangeNotifier::ListenerId, N> m_listenerIds{};
     bool m_subscribed = false;

@@ -8,17 +8,17 @@ namespace tallyscope {
 
 OrvConsumerBase::OrvConsumerBase(QWidget* parent)
     : OrvComponent(parent) {
-    _notifier.addListener([this] { scheduleRebuild(); });
+    m_trigger.addListener([this] { scheduleRebuild(); });
 }
 
 OrvConsumerBase::~OrvConsumerBase() {
     beginLeaving();
-    _notifier.dispose();
+    m_trigger.dispose();
 }
 
 void OrvConsumerBase::ON_Change() {
-    ++_counter;
-    deferTrigger(_counter);
+    ++m_counter;
+    deferTrigger(m_counter);
 }
 
 void OrvConsumerBase::deferTrigger(int k, std::function<void()> first) {
@@ -33,8 +33,8 @@ void OrvConsumerBase::deferTrigger(int k, std::function<void()> first) {
                 return;
             }
         }
-        if (self->_notifier.value() != k) {
-            self->_notifier.setValue(k);
+        if (self->m_trigger.value() != k) {
+            self->m_trigger.setValue(k);
         }
     });
 }

@@ -18,9 +18,9 @@ public:
     ~OrvConsumerBase() override;
 
     // Change notifications received, minus one (-1 before the first).
-    int counter() const { return _counter; }
+    int counter() const { return m_counter; }
     // The rebuild trigger's value: the counter value of the last notification applied.
-    int trigger() const { return _notifier.value(); }
+    int trigger() const { return m_trigger.value(); }
 
 protected:
     explicit OrvConsumerBase(QWidget* parent);
@@ -32,10 +32,10 @@ protected:
     // Nothing runs if the component has left the tree by then.
     void deferTrigger(int k, std::function<void()> first = {});
 
-    int _counter = -1;
+    int m_counter = -1;
 
 private:
-    OrvValueNotifier<int> _notifier{-1};
+    OrvValueNotifier<int> m_trigger{-1};
 };
 
 } // namespace tallyscope

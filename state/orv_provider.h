@@ -103,11 +103,11 @@ public:
         if (!m_options.autoDispose || !hasValue()) {
             return;
         }
-        if (_disposed) {
+        if (m_disposed) {
             qCCritical(lcOrvProvider) << "Already disposed";
             return;
         }
-        _disposed = true;
+        m_disposed = true;
         OrvChangeNotifier* notifier = nullptr;
         if constexpr (orvHeldByPointer<T>) {
             notifier = detail::asNotifier(m_value);
@@ -123,7 +123,7 @@ public:
             qCCritical(lcOrvProvider) << "dispose threw a non-standard exception";
         }
     }
-    bool isDisposed() const { return _disposed; }
+    bool isDisposed() const { return m_disposed; }
 
     // Look-ups for exactly T, walking up from the asking widget (the widget itself excluded).
     // of: the value, or OrvProviderNotFoundException "Provider <T> not found.".
@@ -175,7 +175,7 @@ private:
     Options m_options;
     std::conditional_t<orvHeldByPointer<T>, T*, std::optional<T>> m_value{};
     std::unique_ptr<T> m_owned;
-    bool _disposed = false;
+    bool m_disposed = false;
 };
 
 // Free forms of the look-ups: of<T>(context), maybeOf<T>(context, depend).

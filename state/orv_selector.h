@@ -35,8 +35,8 @@ public:
         unsubscribe();
     }
 
-    const std::optional<S>& selection() const { return _select; }
-    const std::optional<S>& previous() const { return _previous; }
+    const std::optional<S>& selection() const { return m_select; }
+    const std::optional<S>& previous() const { return m_previous; }
 
     void didChangeDependencies() override {
         subscribe();
@@ -45,29 +45,29 @@ public:
 
 protected:
     void initState() override {
-        _counter = 0;
+        m_counter = 0;
         subscribe();
     }
 
-    void rebuild() override { setView(m_options.builder(this, *_model, *_select, nullptr)); }
+    void rebuild() override { setView(m_options.builder(this, *m_model, *m_select, nullptr)); }
 
 private:
     void subscribe() {
         detail::OrvStored<A> found = detail::watchStored<A>(this);
-        if (m_subscribed && found == _model) {
+        if (m_subscribed && found == m_model) {
             return;
         }
         unsubscribe();
-        _model = std::move(found);
+        m_model = std::move(found);
         m_subscribed = true;
-        m_notifier = detail::storedNotifier<A>(_model);
+        m_notifier = detail::storedNotifier<A>(m_model);
         if (m_notifier != nullptr) {
             m_listenerId = m_notifier->addListener([this] { onModelChanged(); });
         }
-        S selected = m_options.selector(*_model);
-        if (_counter == 0) {
-            _select = selected;
-            _previous = std::move(selected);
+        S selected = m_options.selector(*m_model);
+        if (m_counter == 0) {
+            m_select = selected;
+            m_previous = std::move(selected);
         } else {
             applySelection(std::move(selected));
         }
@@ -81,21 +81,21 @@ private:
         m_listenerId = 0;
     }
 
-    void onModelChanged() { applySelection(m_options.selector(*_model)); }
+    void onModelChanged() { applySelection(m_options.selector(*m_model)); }
 
     void applySelection(S next) {
-        if (_select.has_value() && same(*_select, next)) {
+        if (m_select.has_value() && same(*m_select, next)) {
             return;
         }
-        _previous = _select;
-        _select = std::move(next);
-        ++_counter;
+        m_previous = m_select;
+        m_select = std::move(next);
+        ++m_counter;
         std::function<void()> tell;
-        if (m_options.onSelectionChanged && _previous.has_value()) {
-            tell = [callback = m_options.onSelectionChanged, previous = *_previous,
-                    next = *_select] { callback(previous, next); };
+        if (m_options.onSelectionChanged && m_previous.has_value()) {
+            tell = [callback = m_options.onSelectionChanged, previous = *m_previous,
+                    next = *m_select] { callback(previous, next); };
         }
-        deferTrigger(_counter, std::move(tell));
+        deferTrigger(m_counter, std::move(tell));
     }
 
     bool same(const S& previous, const S& next) const {
@@ -110,9 +110,9 @@ private:
     }
 
     Options m_options;
-    detail::OrvStored<A> _model{};
-    std::optional<S> _previous;
-    std::optional<S> _select;
+    detail::OrvStored<A> m_model{};
+    std::optional<S> m_previous;
+    std::optional<S> m_select;
     OrvChangeNotifier* m_notifier = nullptr;
     OrvChangeNotifier::ListenerId m_listenerId = 0;
     bool m_subscribed = false;

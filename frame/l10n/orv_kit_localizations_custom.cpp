@@ -3,6 +3,6 @@
 namespace tallyscope {
 
 OrvKitLocalizationsCustom::OrvKitLocalizationsCustom(Words words)
-    : _words(std::move(words)) {}
+    : m_words(std::move(words)) {}
 
 } // namespace tallyscope

@@ -23,20 +23,20 @@ public:
 
     explicit OrvKitLocalizationsCustom(Words words);
 
-    QString localeName() const override { return _words.localeName; }
-    QString okButtonLabel() const override { return _words.okButtonLabel; }
-    QString cancelButtonLabel() const override { return _words.cancelButtonLabel; }
-    QString closeButtonLabel() const override { return _words.closeButtonLabel; }
-    QString backButtonTooltip() const override { return _words.backButtonTooltip; }
-    QString copyButtonLabel() const override { return _words.copyButtonLabel; }
-    QString cutButtonLabel() const override { return _words.cutButtonLabel; }
-    QString pasteButtonLabel() const override { return _words.pasteButtonLabel; }
-    QString selectAllButtonLabel() const override { return _words.selectAllButtonLabel; }
-    QString searchFieldLabel() const override { return _words.searchFieldLabel; }
-    QString licensesPageTitle() const override { return _words.licensesPageTitle; }
+    QString localeName() const override { return m_words.localeName; }
+    QString okButtonLabel() const override { return m_words.okButtonLabel; }
+    QString cancelButtonLabel() const override { return m_words.cancelButtonLabel; }
+    QString closeButtonLabel() const override { return m_words.closeButtonLabel; }
+    QString backButtonTooltip() const override { return m_words.backButtonTooltip; }
+    QString copyButtonLabel() const override { return m_words.copyButtonLabel; }
+    QString cutButtonLabel() const override { return m_words.cutButtonLabel; }
+    QString pasteButtonLabel() const override { return m_words.pasteButtonLabel; }
+    QString selectAllButtonLabel() const override { return m_words.selectAllButtonLabel; }
+    QString searchFieldLabel() const override { return m_words.searchFieldLabel; }
+    QString licensesPageTitle() const override { return m_words.licensesPageTitle; }
 
 private:
-    Words _words;
+    Words m_words;
 };
 
 } // namespace tallyscope

@@ -6,13 +6,13 @@ OrvLocalizations::OrvLocalizations(QWidget* host)
     : QObject(host) {}
 
 void OrvLocalizations::load(const QLocale& locale, Delegates delegates) {
-    bool keep = _loaded && locale == _locale && delegates.size() == _delegates.size();
+    bool keep = m_loaded && locale == m_locale && delegates.size() == m_delegates.size();
     for (std::size_t i = 0; keep && i < delegates.size(); ++i) {
-        keep = delegates[i]->setType() == _delegates[i]->setType() &&
-               !delegates[i]->shouldReload(*_delegates[i]);
+        keep = delegates[i]->setType() == m_delegates[i]->setType() &&
+               !delegates[i]->shouldReload(*m_delegates[i]);
     }
     if (keep) {
-        _delegates = std::move(delegates);
+        m_delegates = std::move(delegates);
         return;
     }
 
@@ -25,10 +25,10 @@ void OrvLocalizations::load(const QLocale& locale, Delegates delegates) {
         sets.emplace(type, delegate->load(locale));
     }
 
-    _locale = locale;
-    _loaded = true;
-    _delegates = std::move(delegates);
-    _sets = std::move(sets);
+    m_locale = locale;
+    m_loaded = true;
+    m_delegates = std::move(delegates);
+    m_sets = std::move(sets);
     emit changed();
 }
 
@@ -40,8 +40,8 @@ OrvLocalizations* OrvLocalizations::attachedTo(const QWidget* widget) {
 }
 
 const void* OrvLocalizations::findErased(std::type_index type) const {
-    const auto it = _sets.find(type);
-    return it == _sets.end() ? nullptr : it->second.get();
+    const auto it = m_sets.find(type);
+    return it == m_sets.end() ? nullptr : it->second.get();
 }
 
 const void* OrvLocalizations::lookupErased(const QWidget* context, std::type_index type) {

@@ -29,8 +29,8 @@ public:
     // loaded are kept. A failing load leaves the previous sets in place and propagates.
     void load(const QLocale& locale, Delegates delegates);
 
-    QLocale locale() const { return _locale; }
-    bool isLoaded() const { return _loaded; }
+    QLocale locale() const { return m_locale; }
+    bool isLoaded() const { return m_loaded; }
 
     template <typename T>
     const T* find() const {
@@ -54,10 +54,10 @@ private:
     const void* findErased(std::type_index type) const;
     static const void* lookupErased(const QWidget* context, std::type_index type);
 
-    QLocale _locale;
-    bool _loaded = false;
-    Delegates _delegates;
-    std::map<std::type_index, std::shared_ptr<const void>> _sets;
+    QLocale m_locale;
+    bool m_loaded = false;
+    Delegates m_delegates;
+    std::map<std::type_index, std::shared_ptr<const void>> m_sets;
 };
 
 } // namespace tallyscope

@@ -16,7 +16,7 @@ std::string describe(const QString& setName, const QString& localeName) {
 
 UnsupportedLocaleError::UnsupportedLocaleError(const QString& setName, const QString& localeName)
     : std::runtime_error(describe(setName, localeName))
-    , _setName(setName)
-    , _localeName(localeName) {}
+    , m_setName(setName)
+    , m_localeName(localeName) {}
 
 } // namespace tallyscope

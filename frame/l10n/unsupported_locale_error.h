@@ -12,13 +12,13 @@ public:
     // setName names the text set whose loader failed, e.g. "OrvUiText".
     UnsupportedLocaleError(const QString& setName, const QString& localeName);
 
-    const QString& setName() const noexcept { return _setName; }
-    const QString& localeName() const noexcept { return _localeName; }
+    const QString& setName() const noexcept { return m_setName; }
+    const QString& localeName() const noexcept { return m_localeName; }
     QString message() const { return QString::fromUtf8(what()); }
 
 private:
-    QString _setName;
-    QString _localeName;
+    QString m_setName;
+    QString m_localeName;
 };
 
 } // namespace tallyscope

@@ -5,10 +5,10 @@
 namespace tallyscope {
 
 OrvCustomerSchemeModel::OrvCustomerSchemeModel()
-    : _scheme(OrvCustomerSchemes::schemeTolvane()) {}
+    : m_scheme(OrvCustomerSchemes::schemeTolvane()) {}
 
 void OrvCustomerSchemeModel::setScheme(OrvCustomerScheme scheme) {
-    _scheme = std::move(scheme);
+    m_scheme = std::move(scheme);
     notifyListeners();
 }
 

@@ -11,14 +11,14 @@ class OrvCustomerSchemeModel : public OrvChangeNotifier {
 public:
     OrvCustomerSchemeModel();
     explicit OrvCustomerSchemeModel(OrvCustomerScheme scheme)
-        : _scheme(std::move(scheme)) {}
+        : m_scheme(std::move(scheme)) {}
 
-    const OrvCustomerScheme& scheme() const { return _scheme; }
+    const OrvCustomerScheme& scheme() const { return m_scheme; }
     // Replaces the scheme and notifies.
     void setScheme(OrvCustomerScheme scheme);
 
 private:
-    OrvCustomerScheme _scheme;
+    OrvCustomerScheme m_scheme;
 };
 
 } // namespace tallyscope

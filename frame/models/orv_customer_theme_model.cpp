@@ -3,10 +3,10 @@
 namespace tallyscope {
 
 void OrvCustomerThemeModel::setTheme(OrvCustomerTheme theme) {
-    if (theme == _theme) {
+    if (theme == m_theme) {
         return;
     }
-    _theme = theme;
+    m_theme = theme;
     notifyListeners();
 }
 

@@ -9,14 +9,14 @@ namespace tallyscope {
 class OrvCustomerThemeModel : public OrvChangeNotifier {
 public:
     explicit OrvCustomerThemeModel(OrvCustomerTheme theme)
-        : _theme(theme) {}
+        : m_theme(theme) {}
 
-    OrvCustomerTheme theme() const { return _theme; }
+    OrvCustomerTheme theme() const { return m_theme; }
     // Notifies when the theme differs from the current one.
     void setTheme(OrvCustomerTheme theme);
 
 private:
-    OrvCustomerTheme _theme;
+    OrvCustomerTheme m_theme;
 };
 
 } // namespace tallyscope

@@ -16,14 +16,14 @@ const QString themeModeKey = QStringLiteral("theme.mode");
 } // namespace
 
 void OrvDarkModeModel::toggleMode() {
-    _mode = _mode == OrvThemeMode::light ? OrvThemeMode::dark : OrvThemeMode::light;
-    startUnawaited(OrvPreferences::set(themeModeKey, themeModeName(_mode)), lcOrvDarkModeModel(),
+    m_mode = m_mode == OrvThemeMode::light ? OrvThemeMode::dark : OrvThemeMode::light;
+    startUnawaited(OrvPreferences::set(themeModeKey, themeModeName(m_mode)), lcOrvDarkModeModel(),
                    QStringLiteral("Storing the theme mode"));
     notifyListeners();
 }
 
 QCoro::Task<> OrvDarkModeModel::load() {
-    const std::weak_ptr<bool> alive = _alive;
+    const std::weak_ptr<bool> alive = m_alive;
     QCoro::Task<std::optional<QString>> reading = OrvPreferences::getString(themeModeKey);
     const std::optional<QString> stored = co_await reading;
     if (alive.expired() || isDisposed() || !stored) {
@@ -35,7 +35,7 @@ QCoro::Task<> OrvDarkModeModel::load() {
                                         .arg(themeModeKey, *stored)
                                         .toStdString());
     }
-    if (*mode != _mode) {
+    if (*mode != m_mode) {
         toggleMode();
     }
 }

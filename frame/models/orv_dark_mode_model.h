@@ -15,7 +15,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcOrvDarkModeModel)
 // Light or dark: the brightness the root frame applies. Persisted under "theme.mode".
 class OrvDarkModeModel : public OrvChangeNotifier {
 public:
-    OrvThemeMode mode() const { return _mode; }
+    OrvThemeMode mode() const { return m_mode; }
 
     // Light becomes dark, anything else light; the new mode's name is stored (not awaited; a
     // failed write is only logged) and the listeners are notified.
@@ -27,9 +27,9 @@ public:
     QCoro::Task<> load();
 
 private:
-    OrvThemeMode _mode = OrvThemeMode::light;
+    OrvThemeMode m_mode = OrvThemeMode::light;
     // Expires with the model, so that a step finishing later leaves it alone.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tallyscope

@@ -5,7 +5,7 @@
 namespace tallyscope {
 
 QLocale OrvLocaleInfo::toLocale() const {
-    return localeFromName(_localeName);
+    return localeFromName(m_localeName);
 }
 
 QLocale localeFromName(const QString& localeName) {

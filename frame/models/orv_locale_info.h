@@ -9,11 +9,11 @@ namespace tallyscope {
 class OrvLocaleInfo {
 public:
     OrvLocaleInfo(QString displayName, QString localeName)
-        : _displayName(std::move(displayName))
-        , _localeName(std::move(localeName)) {}
+        : m_displayName(std::move(displayName))
+        , m_localeName(std::move(localeName)) {}
 
-    const QString& displayName() const { return _displayName; }
-    const QString& localeName() const { return _localeName; }
+    const QString& displayName() const { return m_displayName; }
+    const QString& localeName() const { return m_localeName; }
 
     // localeFromName of the locale name.
     QLocale toLocale() const;
@@ -21,8 +21,8 @@ public:
     friend bool operator==(const OrvLocaleInfo&, const OrvLocaleInfo&) = default;
 
 private:
-    QString _displayName;
-    QString _localeName;
+    QString m_displayName;
+    QString m_localeName;
 };
 
 // The locale of the name's first part as language and its last part as country, split at "_".

@@ -72,8 +72,8 @@ QCoro::Task<> notifyAfterMessages(OrvLocaleModel* model, MessagesHelper* helper,
 } // namespace
 
 OrvLocaleModel::OrvLocaleModel(SystemLocaleSource systemLocaleSource)
-    : _systemLocaleSource(systemLocaleSource ? std::move(systemLocaleSource)
-                                             : SystemLocaleSource(platformLocaleName)) {}
+    : m_systemLocaleSource(systemLocaleSource ? std::move(systemLocaleSource)
+                                              : SystemLocaleSource(platformLocaleName)) {}
 
 QString OrvLocaleModel::locale() const {
     return setting().defaultLocale.value_or(setting().systemLocale);
@@ -85,7 +85,7 @@ void OrvLocaleModel::setLocale(const QString& name) {
         return;
     }
     setDefaultLocale(offered);
-    notifyAfterMessages(this, &_messagesHelper, _alive);
+    notifyAfterMessages(this, &m_messagesHelper, m_alive);
     notifyListeners();
 }
 
@@ -130,13 +130,13 @@ QList<QLocale> OrvLocaleModel::supportedLocales() {
 }
 
 QCoro::Task<> OrvLocaleModel::initLocale() {
-    const std::weak_ptr<bool> alive = _alive;
+    const std::weak_ptr<bool> alive = m_alive;
     qCInfo(lcOrvLocaleModel) << "initlocale";
     // No co_return inside the try block and every awaited task in a statement of its own:
     // GCC 12 destroys such locals and temporaries twice.
     std::optional<QString> failure;
     try {
-        QCoro::Task<QString> asking = _systemLocaleSource();
+        QCoro::Task<QString> asking = m_systemLocaleSource();
         QString name = co_await asking;
         if (!alive.expired()) {
             name.replace(u'-', u'_');
@@ -164,7 +164,7 @@ QCoro::Task<> OrvLocaleModel::initLocale() {
 }
 
 QCoro::Task<> OrvLocaleModel::ON_LocaleFound(QString systemLocale) {
-    const std::weak_ptr<bool> alive = _alive;
+    const std::weak_ptr<bool> alive = m_alive;
     trace(lcOrvLocaleModel());
     IApplication* application = nullptr;
     if (QWidget* context = navigatorKey().currentContext()) {

@@ -66,10 +66,10 @@ public:
     static void resetLocaleSetting();
 
 private:
-    SystemLocaleSource _systemLocaleSource;
-    MessagesHelper _messagesHelper;
+    SystemLocaleSource m_systemLocaleSource;
+    MessagesHelper m_messagesHelper;
     // Expires with the model, so that a step finishing later leaves it alone.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tallyscope

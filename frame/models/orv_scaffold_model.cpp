@@ -18,10 +18,10 @@ const QString onlyIconsKey = QStringLiteral("fixed.drawer.only.icons");
 
 OrvScaffoldModel::OrvScaffoldModel(OrvCustomerThemeModel& themeModel,
                                    OrvCustomerSchemeModel& schemeModel)
-    : _themeModel(&themeModel)
-    , _schemeModel(&schemeModel) {
-    _themeListener = _themeModel->addListener([this] { ON_ThemeChanged(); });
-    _schemeListener = _schemeModel->addListener([this] { ON_SchemeChanged(); });
+    : m_themeModel(&themeModel)
+    , m_schemeModel(&schemeModel) {
+    m_themeListener = m_themeModel->addListener([this] { ON_ThemeChanged(); });
+    m_schemeListener = m_schemeModel->addListener([this] { ON_SchemeChanged(); });
 }
 
 OrvScaffoldModel::~OrvScaffoldModel() {
@@ -30,22 +30,22 @@ OrvScaffoldModel::~OrvScaffoldModel() {
 }
 
 void OrvScaffoldModel::setFixedDrawer(bool value) {
-    if (value == _fixedDrawer) {
+    if (value == m_fixedDrawer) {
         return;
     }
-    _fixedDrawer = value;
-    _drawerWidth = 0;
+    m_fixedDrawer = value;
+    m_drawerWidth = 0;
     scheduleNotification();
 }
 
 void OrvScaffoldModel::setFixedDrawerOnlyIcons(bool value) {
-    if (value == _fixedDrawerOnlyIcons) {
+    if (value == m_fixedDrawerOnlyIcons) {
         return;
     }
-    _fixedDrawerOnlyIcons = value;
-    _drawerWidth = 0;
-    _slideoutWidth = 0;
-    if (_rootScaffold) {
+    m_fixedDrawerOnlyIcons = value;
+    m_drawerWidth = 0;
+    m_slideoutWidth = 0;
+    if (m_rootScaffold) {
         startUnawaited(OrvPreferences::set(onlyIconsKey, value), lcOrvScaffoldModel(),
                        QStringLiteral("Storing the fixed drawer setting"));
     }
@@ -53,35 +53,35 @@ void OrvScaffoldModel::setFixedDrawerOnlyIcons(bool value) {
 }
 
 void OrvScaffoldModel::setIsSlideoutOpen(bool value) {
-    _isSlideoutOpen = value;
+    m_isSlideoutOpen = value;
 }
 
 void OrvScaffoldModel::setRootScaffold(bool value) {
-    if (value == _rootScaffold) {
+    if (value == m_rootScaffold) {
         return;
     }
-    _rootScaffold = value;
+    m_rootScaffold = value;
     scheduleNotification();
 }
 
 void OrvScaffoldModel::setDrawerWidth(double value) {
-    if (value == _drawerWidth) {
+    if (value == m_drawerWidth) {
         return;
     }
-    _drawerWidth = value;
+    m_drawerWidth = value;
     scheduleNotification();
 }
 
 void OrvScaffoldModel::setSlideoutWidth(double value) {
-    if (value == _slideoutWidth) {
+    if (value == m_slideoutWidth) {
         return;
     }
-    _slideoutWidth = value;
+    m_slideoutWidth = value;
     scheduleNotification();
 }
 
 QCoro::Task<> OrvScaffoldModel::load() {
-    const std::weak_ptr<bool> alive = _alive;
+    const std::weak_ptr<bool> alive = m_alive;
     QCoro::Task<std::optional<bool>> reading = OrvPreferences::getBool(onlyIconsKey);
     const std::optional<bool> stored = co_await reading;
     if (alive.expired() || isDisposed() || !stored) {
@@ -91,18 +91,18 @@ QCoro::Task<> OrvScaffoldModel::load() {
 }
 
 std::unique_ptr<OrvScaffoldModel> OrvScaffoldModel::copyWith() const {
-    auto copy = std::make_unique<OrvScaffoldModel>(*_themeModel, *_schemeModel);
-    copy->setDrawerWidth(_drawerWidth);
-    copy->setFixedDrawer(_rootScaffold ? _fixedDrawer : false);
+    auto copy = std::make_unique<OrvScaffoldModel>(*m_themeModel, *m_schemeModel);
+    copy->setDrawerWidth(m_drawerWidth);
+    copy->setFixedDrawer(m_rootScaffold ? m_fixedDrawer : false);
     copy->setFixedDrawerOnlyIcons(fixedDrawerOnlyIcons());
     copy->setRootScaffold(false);
     return copy;
 }
 
 void OrvScaffoldModel::_reset() {
-    _isSlideoutOpen = false;
-    _drawerWidth = 0;
-    _slideoutWidth = 0;
+    m_isSlideoutOpen = false;
+    m_drawerWidth = 0;
+    m_slideoutWidth = 0;
     scheduleNotification();
 }
 
@@ -120,7 +120,7 @@ void OrvScaffoldModel::ON_SchemeChanged() {
 }
 
 void OrvScaffoldModel::scheduleNotification() {
-    OrvMicrotaskQueue::schedule([this, alive = std::weak_ptr<bool>(_alive)] {
+    OrvMicrotaskQueue::schedule([this, alive = std::weak_ptr<bool>(m_alive)] {
         if (!alive.expired()) {
             notifyListeners();
         }
@@ -128,13 +128,13 @@ void OrvScaffoldModel::scheduleNotification() {
 }
 
 void OrvScaffoldModel::stopListening() {
-    if (_themeListener != 0) {
-        _themeModel->removeListener(_themeListener);
-        _themeListener = 0;
+    if (m_themeListener != 0) {
+        m_themeModel->removeListener(m_themeListener);
+        m_themeListener = 0;
     }
-    if (_schemeListener != 0) {
-        _schemeModel->removeListener(_schemeListener);
-        _schemeListener = 0;
+    if (m_schemeListener != 0) {
+        m_schemeModel->removeListener(m_schemeListener);
+        m_schemeListener = 0;
     }
 }
 

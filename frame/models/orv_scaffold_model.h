@@ -22,15 +22,15 @@ public:
     OrvScaffoldModel(OrvCustomerThemeModel& themeModel, OrvCustomerSchemeModel& schemeModel);
     ~OrvScaffoldModel() override;
 
-    bool fixedDrawer() const { return _fixedDrawer; }
+    bool fixedDrawer() const { return m_fixedDrawer; }
     // The stored setting while this is the root model with a fixed drawer; false otherwise.
     bool fixedDrawerOnlyIcons() const {
-        return _rootScaffold && _fixedDrawer && _fixedDrawerOnlyIcons;
+        return m_rootScaffold && m_fixedDrawer && m_fixedDrawerOnlyIcons;
     }
-    bool isSlideoutOpen() const { return _isSlideoutOpen; }
-    bool rootScaffold() const { return _rootScaffold; }
-    double drawerWidth() const { return _drawerWidth; }
-    double slideoutWidth() const { return _slideoutWidth; }
+    bool isSlideoutOpen() const { return m_isSlideoutOpen; }
+    bool rootScaffold() const { return m_rootScaffold; }
+    double drawerWidth() const { return m_drawerWidth; }
+    double slideoutWidth() const { return m_slideoutWidth; }
 
     void setFixedDrawer(bool value);
     void setFixedDrawerOnlyIcons(bool value);
@@ -60,20 +60,20 @@ private:
     void scheduleNotification();
     void stopListening();
 
-    OrvCustomerThemeModel* _themeModel;
-    OrvCustomerSchemeModel* _schemeModel;
-    ListenerId _themeListener = 0;
-    ListenerId _schemeListener = 0;
+    OrvCustomerThemeModel* m_themeModel;
+    OrvCustomerSchemeModel* m_schemeModel;
+    ListenerId m_themeListener = 0;
+    ListenerId m_schemeListener = 0;
 
-    bool _fixedDrawer = false;
-    bool _fixedDrawerOnlyIcons = false;
-    bool _isSlideoutOpen = false;
-    bool _rootScaffold = true;
-    double _drawerWidth = 0;
-    double _slideoutWidth = 0;
+    bool m_fixedDrawer = false;
+    bool m_fixedDrawerOnlyIcons = false;
+    bool m_isSlideoutOpen = false;
+    bool m_rootScaffold = true;
+    double m_drawerWidth = 0;
+    double m_slideoutWidth = 0;
 
     // Expires with the model, so that work finishing later leaves it alone.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tallyscope

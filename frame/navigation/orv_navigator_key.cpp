@@ -3,16 +3,16 @@
 namespace tallyscope {
 
 QWidget* OrvNavigatorKey::currentContext() const {
-    return _navigator.data();
+    return m_navigator.data();
 }
 
 void OrvNavigatorKey::attach(QWidget* navigator) {
-    _navigator = navigator;
+    m_navigator = navigator;
 }
 
 void OrvNavigatorKey::detach(const QWidget* navigator) {
-    if (_navigator == navigator) {
-        _navigator = nullptr;
+    if (m_navigator == navigator) {
+        m_navigator = nullptr;
     }
 }
 

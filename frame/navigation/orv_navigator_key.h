@@ -18,7 +18,7 @@ public:
     void detach(const QWidget* navigator);
 
 private:
-    QPointer<QWidget> _navigator;
+    QPointer<QWidget> m_navigator;
 };
 
 // The one global key, made at its first use.

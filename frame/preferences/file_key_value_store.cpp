@@ -34,7 +34,7 @@ KeyValueStoreError wrongType(const QString& key, const QString& wanted) {
 } // namespace
 
 FileKeyValueStore::FileKeyValueStore(QString filePath)
-    : _filePath(std::move(filePath)) {}
+    : m_filePath(std::move(filePath)) {}
 
 QString FileKeyValueStore::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -86,37 +86,37 @@ void FileKeyValueStore::writeValue(const QString& key, const QJsonValue& value) 
 }
 
 QJsonObject FileKeyValueStore::readAll(const QString& key) const {
-    QFile file(_filePath);
+    QFile file(m_filePath);
     if (!file.exists()) {
         return {};
     }
     if (!file.open(QIODevice::ReadOnly)) {
         throw KeyValueStoreError(
             KeyValueStoreError::Kind::io, key,
-            QStringLiteral("cannot read %1: %2").arg(_filePath, file.errorString()));
+            QStringLiteral("cannot read %1: %2").arg(m_filePath, file.errorString()));
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         // An unreadable file must not keep the program from starting: it counts as empty and the
         // next write replaces it.
-        qCCritical(lcStore).noquote() << "Ignoring the unreadable preferences file" << _filePath;
+        qCCritical(lcStore).noquote() << "Ignoring the unreadable preferences file" << m_filePath;
         return {};
     }
     return document.object();
 }
 
 void FileKeyValueStore::writeAll(const QString& key, const QJsonObject& values) const {
-    const QString folder = QFileInfo(_filePath).absolutePath();
+    const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(folder)) {
         throw KeyValueStoreError(KeyValueStoreError::Kind::io, key,
                                  QStringLiteral("cannot create the folder %1").arg(folder));
     }
-    QSaveFile file(_filePath);
+    QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         throw KeyValueStoreError(
             KeyValueStoreError::Kind::io, key,
-            QStringLiteral("cannot write %1: %2").arg(_filePath, file.errorString()));
+            QStringLiteral("cannot write %1: %2").arg(m_filePath, file.errorString()));
     }
     // A short write is no error to QSaveFile, which would then commit a truncated file.
     const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
@@ -124,12 +124,12 @@ void FileKeyValueStore::writeAll(const QString& key, const QJsonObject& values) 
         const QString reason = file.errorString();
         file.cancelWriting();
         throw KeyValueStoreError(KeyValueStoreError::Kind::io, key,
-                                 QStringLiteral("cannot write %1: %2").arg(_filePath, reason));
+                                 QStringLiteral("cannot write %1: %2").arg(m_filePath, reason));
     }
     if (!file.commit()) {
         throw KeyValueStoreError(
             KeyValueStoreError::Kind::io, key,
-            QStringLiteral("cannot write %1: %2").arg(_filePath, file.errorString()));
+            QStringLiteral("cannot write %1: %2").arg(m_filePath, file.errorString()));
     }
 }
 

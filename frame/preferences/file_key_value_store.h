@@ -20,7 +20,7 @@ public:
     // preferences.json in the "tallyscope" folder of the per-user configuration location.
     static QString defaultFilePath();
 
-    const QString& filePath() const { return _filePath; }
+    const QString& filePath() const { return m_filePath; }
 
     QCoro::Task<std::optional<QString>> getString(QString key) override;
     QCoro::Task<std::optional<bool>> getBool(QString key) override;
@@ -33,7 +33,7 @@ private:
     // Replaces the one key's value, keeping the others.
     void writeValue(const QString& key, const QJsonValue& value) const;
 
-    QString _filePath;
+    QString m_filePath;
 };
 
 } // namespace tallyscope

@@ -12,7 +12,7 @@ std::string describe(const QString& key, const QString& detail) {
 
 KeyValueStoreError::KeyValueStoreError(Kind kind, const QString& key, const QString& detail)
     : std::runtime_error(describe(key, detail))
-    , _kind(kind)
-    , _key(key) {}
+    , m_kind(kind)
+    , m_key(key) {}
 
 } // namespace tallyscope

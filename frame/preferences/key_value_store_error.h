@@ -17,13 +17,13 @@ public:
 
     KeyValueStoreError(Kind kind, const QString& key, const QString& detail);
 
-    Kind kind() const noexcept { return _kind; }
-    const QString& key() const noexcept { return _key; }
+    Kind kind() const noexcept { return m_kind; }
+    const QString& key() const noexcept { return m_key; }
     QString message() const { return QString::fromUtf8(what()); }
 
 private:
-    Kind _kind;
-    QString _key;
+    Kind m_kind;
+    QString m_key;
 };
 
 } // namespace tallyscope

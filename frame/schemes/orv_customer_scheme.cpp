@@ -13,16 +13,16 @@ OrvCustomerScheme::OrvCustomerScheme(OrvTypography typography, bool appBarColore
 
 OrvCustomerScheme::OrvCustomerScheme(OrvTypography typography, bool appBarColoredTextOnly,
                                      Extensions extensions, Settings settings)
-    : _typography(std::move(typography))
-    , _appBarColoredTextOnly(appBarColoredTextOnly)
-    , _extensions(std::move(extensions))
-    , _settings(std::move(settings)) {}
+    : m_typography(std::move(typography))
+    , m_appBarColoredTextOnly(appBarColoredTextOnly)
+    , m_extensions(std::move(extensions))
+    , m_settings(std::move(settings)) {}
 
 OrvThemeData OrvCustomerScheme::themeData(const OrvColorScheme& colorScheme) const {
     OrvThemeData data;
     data.colorScheme = std::make_shared<OrvColorScheme>(colorScheme);
-    data.typography = _typography;
-    data.scaling = _settings.scaling;
+    data.typography = m_typography;
+    data.scaling = m_settings.scaling;
     return data;
 }
 

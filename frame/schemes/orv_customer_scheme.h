@@ -37,17 +37,17 @@ public:
     OrvCustomerScheme(OrvTypography typography, bool appBarColoredTextOnly, Extensions extensions,
                       Settings settings);
 
-    double radius() const { return _settings.radius; }
-    double scaling() const { return _settings.scaling; }
-    double appBarHeight() const { return _settings.appBarHeight; }
-    double disabledOpacity() const { return _settings.disabledOpacity; }
-    const OrvTypography& typography() const { return _typography; }
-    bool appBarColoredTextOnly() const { return _appBarColoredTextOnly; }
-    QColor successColor() const { return _settings.successColor; }
-    QColor warningColor() const { return _settings.warningColor; }
-    QColor confirmColor() const { return _settings.confirmColor; }
-    QColor dangerColor() const { return _settings.dangerColor; }
-    const Extensions& extensions() const { return _extensions; }
+    double radius() const { return m_settings.radius; }
+    double scaling() const { return m_settings.scaling; }
+    double appBarHeight() const { return m_settings.appBarHeight; }
+    double disabledOpacity() const { return m_settings.disabledOpacity; }
+    const OrvTypography& typography() const { return m_typography; }
+    bool appBarColoredTextOnly() const { return m_appBarColoredTextOnly; }
+    QColor successColor() const { return m_settings.successColor; }
+    QColor warningColor() const { return m_settings.warningColor; }
+    QColor confirmColor() const { return m_settings.confirmColor; }
+    QColor dangerColor() const { return m_settings.dangerColor; }
+    const Extensions& extensions() const { return m_extensions; }
 
     // The theme the root frame applies: this scheme's scaling and type scale with the given
     // colour scheme.
@@ -58,7 +58,7 @@ public:
     template <class T>
     std::shared_ptr<const T> ext(OrvThemeMode mode) const {
         std::shared_ptr<const T> first;
-        for (const auto& extension : _extensions) {
+        for (const auto& extension : m_extensions) {
             auto typed = std::dynamic_pointer_cast<const T>(extension);
             if (!typed) {
                 continue;
@@ -78,10 +78,10 @@ public:
     }
 
 private:
-    OrvTypography _typography;
-    bool _appBarColoredTextOnly;
-    Extensions _extensions;
-    Settings _settings;
+    OrvTypography m_typography;
+    bool m_appBarColoredTextOnly;
+    Extensions m_extensions;
+    Settings m_settings;
 };
 
 } // namespace tallyscope

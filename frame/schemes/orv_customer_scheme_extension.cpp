@@ -3,7 +3,7 @@
 namespace tallyscope {
 
 OrvCustomerSchemeExtension::OrvCustomerSchemeExtension(OrvThemeMode themeMode)
-    : _themeMode(themeMode) {}
+    : m_themeMode(themeMode) {}
 
 OrvCustomerSchemeExtension::~OrvCustomerSchemeExtension() = default;
 

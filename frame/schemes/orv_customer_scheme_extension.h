@@ -10,10 +10,10 @@ public:
     explicit OrvCustomerSchemeExtension(OrvThemeMode themeMode = OrvThemeMode::system);
     virtual ~OrvCustomerSchemeExtension();
 
-    OrvThemeMode themeMode() const { return _themeMode; }
+    OrvThemeMode themeMode() const { return m_themeMode; }
 
 private:
-    OrvThemeMode _themeMode;
+    OrvThemeMode m_themeMode;
 };
 
 } // namespace tallyscope

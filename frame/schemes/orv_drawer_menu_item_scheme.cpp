@@ -8,7 +8,7 @@ OrvDrawerMenuItemScheme::OrvDrawerMenuItemScheme(std::optional<QColor> selectedB
                                                  std::optional<QColor> selectedForeground,
                                                  OrvThemeMode themeMode)
     : OrvCustomerSchemeExtension(themeMode)
-    , _selectedBackground(std::move(selectedBackground))
-    , _selectedForeground(std::move(selectedForeground)) {}
+    , m_selectedBackground(std::move(selectedBackground))
+    , m_selectedForeground(std::move(selectedForeground)) {}
 
 } // namespace tallyscope

@@ -17,12 +17,12 @@ public:
                                      std::optional<QColor> selectedForeground = std::nullopt,
                                      OrvThemeMode themeMode = OrvThemeMode::system);
 
-    const std::optional<QColor>& selectedBackground() const { return _selectedBackground; }
-    const std::optional<QColor>& selectedForeground() const { return _selectedForeground; }
+    const std::optional<QColor>& selectedBackground() const { return m_selectedBackground; }
+    const std::optional<QColor>& selectedForeground() const { return m_selectedForeground; }
 
 private:
-    std::optional<QColor> _selectedBackground;
-    std::optional<QColor> _selectedForeground;
+    std::optional<QColor> m_selectedBackground;
+    std::optional<QColor> m_selectedForeground;
 };
 
 } // namespace tallyscope

@@ -4,6 +4,6 @@ namespace tallyscope {
 
 OrvPaddingScheme::OrvPaddingScheme(double padding, OrvThemeMode themeMode)
     : OrvCustomerSchemeExtension(themeMode)
-    , _padding(padding) {}
+    , m_padding(padding) {}
 
 } // namespace tallyscope

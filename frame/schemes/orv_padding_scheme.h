@@ -11,10 +11,10 @@ public:
 
     explicit OrvPaddingScheme(double padding = 20, OrvThemeMode themeMode = OrvThemeMode::system);
 
-    double padding() const { return _padding; }
+    double padding() const { return m_padding; }
 
 private:
-    double _padding;
+    double m_padding;
 };
 
 } // namespace tallyscope

@@ -6,9 +6,9 @@ OrvSidebarScheme::OrvSidebarScheme(QColor foreground, QColor hoverBackground,
                                    QColor selectedBackground, QColor selectedForeground,
                                    OrvThemeMode themeMode)
     : OrvCustomerSchemeExtension(themeMode)
-    , _foreground(foreground)
-    , _hoverBackground(hoverBackground)
-    , _selectedBackground(selectedBackground)
-    , _selectedForeground(selectedForeground) {}
+    , m_foreground(foreground)
+    , m_hoverBackground(hoverBackground)
+    , m_selectedBackground(selectedBackground)
+    , m_selectedForeground(selectedForeground) {}
 
 } // namespace tallyscope

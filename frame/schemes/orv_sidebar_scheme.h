@@ -14,16 +14,16 @@ public:
     OrvSidebarScheme(QColor foreground, QColor hoverBackground, QColor selectedBackground,
                      QColor selectedForeground, OrvThemeMode themeMode = OrvThemeMode::system);
 
-    QColor foreground() const { return _foreground; }
-    QColor hoverBackground() const { return _hoverBackground; }
-    QColor selectedBackground() const { return _selectedBackground; }
-    QColor selectedForeground() const { return _selectedForeground; }
+    QColor foreground() const { return m_foreground; }
+    QColor hoverBackground() const { return m_hoverBackground; }
+    QColor selectedBackground() const { return m_selectedBackground; }
+    QColor selectedForeground() const { return m_selectedForeground; }
 
 private:
-    QColor _foreground;
-    QColor _hoverBackground;
-    QColor _selectedBackground;
-    QColor _selectedForeground;
+    QColor m_foreground;
+    QColor m_hoverBackground;
+    QColor m_selectedBackground;
+    QColor m_selectedForeground;
 };
 
 } // namespace tallyscope

@@ -28,7 +28,7 @@ void replace(QColor& role, const OrvColorScheme::ColorFunction& function) {
 
 OrvColorScheme::OrvColorScheme(ColorSchemeColors colors, OrvCustomerTheme customerTheme)
     : ToolkitColorScheme(std::move(colors))
-    , _customerTheme(customerTheme) {}
+    , m_customerTheme(customerTheme) {}
 
 OrvColorScheme OrvColorScheme::fromColorScheme(const ToolkitColorScheme& scheme) {
     const auto* orv = dynamic_cast<const OrvColorScheme*>(&scheme);
@@ -48,12 +48,12 @@ OrvColorScheme OrvColorScheme::copyWith(const Replacements& replacements) const 
     replace(colors.mutedForeground, replacements.mutedForeground);
     replace(colors.popover, replacements.popover);
     replace(colors.popoverForeground, replacements.popoverForeground);
-    return OrvColorScheme(std::move(colors), _customerTheme);
+    return OrvColorScheme(std::move(colors), m_customerTheme);
 }
 
 QString OrvColorScheme::toString() const {
     QString text = QStringLiteral("OrvColorScheme(\n");
-    text += QStringLiteral("  customerTheme: ") + tallyscope::toString(_customerTheme) +
+    text += QStringLiteral("  customerTheme: ") + tallyscope::toString(m_customerTheme) +
             QLatin1Char('\n');
     text +=
         QStringLiteral("  brightness: ") + tallyscope::toString(brightness()) + QLatin1Char('\n');

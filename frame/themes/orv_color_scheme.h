@@ -33,7 +33,7 @@ public:
 
     OrvColorScheme(ColorSchemeColors colors, OrvCustomerTheme customerTheme);
 
-    OrvCustomerTheme customerTheme() const { return _customerTheme; }
+    OrvCustomerTheme customerTheme() const { return m_customerTheme; }
 
     // All roles and the brightness of any scheme; the customer theme of an OrvColorScheme, else
     // neutral. Like every copy, it leaves destructiveForeground transparent.
@@ -49,7 +49,7 @@ public:
     QString toString() const;
 
 private:
-    OrvCustomerTheme _customerTheme;
+    OrvCustomerTheme m_customerTheme;
 };
 
 } // namespace tallyscope

@@ -17,7 +17,7 @@ OrvTextStyle weighted(int weight) {
 } // namespace
 
 OrvTypography::OrvTypography(std::array<OrvTextStyle, styleCount> styles)
-    : _styles(std::move(styles)) {}
+    : m_styles(std::move(styles)) {}
 
 OrvTypography OrvTypography::geist() {
     using S = Style;
@@ -69,7 +69,7 @@ OrvTypography OrvTypography::geist() {
 OrvTypography OrvTypography::scale(double factor) const {
     std::array<OrvTextStyle, styleCount> styles;
     for (int i = 0; i < styleCount; ++i) {
-        styles[i] = _styles[i].scaled(factor);
+        styles[i] = m_styles[i].scaled(factor);
     }
     return OrvTypography(std::move(styles));
 }

@@ -61,7 +61,7 @@ public:
     // Every style that has a size gets it multiplied by the factor.
     OrvTypography scale(double factor) const;
 
-    const OrvTextStyle& style(Style style) const { return _styles[static_cast<int>(style)]; }
+    const OrvTextStyle& style(Style style) const { return m_styles[static_cast<int>(style)]; }
     static QString styleName(Style style);
 
     const OrvTextStyle& sans() const { return style(Style::sans); }
@@ -106,7 +106,7 @@ public:
 private:
     explicit OrvTypography(std::array<OrvTextStyle, styleCount> styles);
 
-    std::array<OrvTextStyle, styleCount> _styles;
+    std::array<OrvTextStyle, styleCount> m_styles;
 };
 
 } // namespace tallyscope

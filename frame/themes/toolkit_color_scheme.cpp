@@ -26,9 +26,9 @@ constexpr std::array<QColor ColorSchemeColors::*, colorRoleCount> roleMembers = 
 } // namespace
 
 ToolkitColorScheme::ToolkitColorScheme(ColorSchemeColors colors)
-    : _colors(std::move(colors)) {
-    if (!_colors.destructiveForeground.isValid()) {
-        _colors.destructiveForeground = QColor(0, 0, 0, 0);
+    : m_colors(std::move(colors)) {
+    if (!m_colors.destructiveForeground.isValid()) {
+        m_colors.destructiveForeground = QColor(0, 0, 0, 0);
     }
     for (ColorRole role : colorRoles()) {
         if (role != ColorRole::destructiveForeground && !color(role).isValid()) {
@@ -41,7 +41,7 @@ ToolkitColorScheme::ToolkitColorScheme(ColorSchemeColors colors)
 ToolkitColorScheme::~ToolkitColorScheme() = default;
 
 QColor ToolkitColorScheme::color(ColorRole role) const {
-    return _colors.*roleMembers[static_cast<int>(role)];
+    return m_colors.*roleMembers[static_cast<int>(role)];
 }
 
 } // namespace tallyscope

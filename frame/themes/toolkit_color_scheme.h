@@ -14,37 +14,37 @@ public:
     ToolkitColorScheme(const ToolkitColorScheme&) = default;
     ToolkitColorScheme& operator=(const ToolkitColorScheme&) = default;
 
-    const ColorSchemeColors& colors() const { return _colors; }
+    const ColorSchemeColors& colors() const { return m_colors; }
     QColor color(ColorRole role) const;
 
-    Brightness brightness() const { return _colors.brightness; }
-    QColor background() const { return _colors.background; }
-    QColor foreground() const { return _colors.foreground; }
-    QColor card() const { return _colors.card; }
-    QColor cardForeground() const { return _colors.cardForeground; }
-    QColor popover() const { return _colors.popover; }
-    QColor popoverForeground() const { return _colors.popoverForeground; }
-    QColor primary() const { return _colors.primary; }
-    QColor primaryForeground() const { return _colors.primaryForeground; }
-    QColor secondary() const { return _colors.secondary; }
-    QColor secondaryForeground() const { return _colors.secondaryForeground; }
-    QColor muted() const { return _colors.muted; }
-    QColor mutedForeground() const { return _colors.mutedForeground; }
-    QColor accent() const { return _colors.accent; }
-    QColor accentForeground() const { return _colors.accentForeground; }
-    QColor destructive() const { return _colors.destructive; }
-    QColor destructiveForeground() const { return _colors.destructiveForeground; }
-    QColor border() const { return _colors.border; }
-    QColor input() const { return _colors.input; }
-    QColor ring() const { return _colors.ring; }
-    QColor chart1() const { return _colors.chart1; }
-    QColor chart2() const { return _colors.chart2; }
-    QColor chart3() const { return _colors.chart3; }
-    QColor chart4() const { return _colors.chart4; }
-    QColor chart5() const { return _colors.chart5; }
+    Brightness brightness() const { return m_colors.brightness; }
+    QColor background() const { return m_colors.background; }
+    QColor foreground() const { return m_colors.foreground; }
+    QColor card() const { return m_colors.card; }
+    QColor cardForeground() const { return m_colors.cardForeground; }
+    QColor popover() const { return m_colors.popover; }
+    QColor popoverForeground() const { return m_colors.popoverForeground; }
+    QColor primary() const { return m_colors.primary; }
+    QColor primaryForeground() const { return m_colors.primaryForeground; }
+    QColor secondary() const { return m_colors.secondary; }
+    QColor secondaryForeground() const { return m_colors.secondaryForeground; }
+    QColor muted() const { return m_colors.muted; }
+    QColor mutedForeground() const { return m_colors.mutedForeground; }
+    QColor accent() const { return m_colors.accent; }
+    QColor accentForeground() const { return m_colors.accentForeground; }
+    QColor destructive() const { return m_colors.destructive; }
+    QColor destructiveForeground() const { return m_colors.destructiveForeground; }
+    QColor border() const { return m_colors.border; }
+    QColor input() const { return m_colors.input; }
+    QColor ring() const { return m_colors.ring; }
+    QColor chart1() const { return m_colors.chart1; }
+    QColor chart2() const { return m_colors.chart2; }
+    QColor chart3() const { return m_colors.chart3; }
+    QColor chart4() const { return m_colors.chart4; }
+    QColor chart5() const { return m_colors.chart5; }
 
 private:
-    ColorSchemeColors _colors;
+    ColorSchemeColors m_colors;
 };
 
 } // namespace tallyscope

@@ -21,14 +21,14 @@ class TestApplicationImpl : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> _folder;
+    std::unique_ptr<QTemporaryDir> m_folder;
 
-    QString storePath() const { return _folder->filePath("preferences.json"); }
+    QString storePath() const { return m_folder->filePath("preferences.json"); }
 
 private slots:
     void init() {
-        _folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(_folder->isValid());
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
         KeyValueStoreRegistry::registerFileStore(storePath());
     }
 

@@ -26,7 +26,7 @@ public:
     };
 
     explicit RecordingKeyValueStore(std::shared_ptr<Contents> contents)
-        : _contents(std::move(contents)) {}
+        : m_contents(std::move(contents)) {}
 
     // Registers a fresh recording store as the preferences store and returns its contents.
     static std::shared_ptr<Contents> install() {
@@ -38,7 +38,7 @@ public:
 
     QCoro::Task<std::optional<QString>> getString(QString key) override {
         const QVariant value = read(key, QMetaType::QString);
-        if (_contents->deferAnswers) {
+        if (m_contents->deferAnswers) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
         co_return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
@@ -46,7 +46,7 @@ public:
 
     QCoro::Task<std::optional<bool>> getBool(QString key) override {
         const QVariant value = read(key, QMetaType::Bool);
-        if (_contents->deferAnswers) {
+        if (m_contents->deferAnswers) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
         co_return value.isValid() ? std::optional<bool>(value.toBool()) : std::nullopt;
@@ -64,10 +64,10 @@ public:
 
 private:
     QVariant read(const QString& key, QMetaType::Type type) const {
-        if (_contents->failing) {
+        if (m_contents->failing) {
             throw KeyValueStoreError(KeyValueStoreError::Kind::io, key, "store failure");
         }
-        const QVariant value = _contents->values.value(key);
+        const QVariant value = m_contents->values.value(key);
         if (value.isValid() && value.typeId() != type) {
             throw KeyValueStoreError(KeyValueStoreError::Kind::type, key, "wrong type");
         }
@@ -75,14 +75,14 @@ private:
     }
 
     void write(const QString& key, const QVariant& value) {
-        if (_contents->failing) {
+        if (m_contents->failing) {
             throw KeyValueStoreError(KeyValueStoreError::Kind::io, key, "store failure");
         }
-        _contents->values.insert(key, value);
-        _contents->writes << key + "=" + value.toString();
+        m_contents->values.insert(key, value);
+        m_contents->writes << key + "=" + value.toString();
     }
 
-    std::shared_ptr<Contents> _contents;
+    std::shared_ptr<Contents> m_contents;
 };
 
 } // namespace tallyscope::testing

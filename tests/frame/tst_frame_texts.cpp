@@ -24,14 +24,14 @@ namespace {
 class NamedUiTextDelegate : public OrvUiTextDelegate {
 public:
     explicit NamedUiTextDelegate(int* loads)
-        : _loads(loads) {}
+        : m_loads(loads) {}
     std::shared_ptr<const void> load(const QLocale& locale) const override {
-        ++*_loads;
+        ++*m_loads;
         return OrvUiTextDelegate::load(locale);
     }
 
 private:
-    int* _loads;
+    int* m_loads;
 };
 
 OrvLocalizations::Delegates frameDelegates() {

@@ -16,10 +16,10 @@ class TestModelsDarkMode : public QObject {
     Q_OBJECT
 
 private:
-    std::shared_ptr<RecordingKeyValueStore::Contents> _store;
+    std::shared_ptr<RecordingKeyValueStore::Contents> m_store;
 
 private slots:
-    void init() { _store = RecordingKeyValueStore::install(); }
+    void init() { m_store = RecordingKeyValueStore::install(); }
     void cleanup() { KeyValueStoreRegistry::unregister(); }
 
     void loadAppliesTheStoredMode_data() {
@@ -40,7 +40,7 @@ private slots:
         QFETCH(int, notifications);
         QFETCH(QStringList, writes);
         if (stored.isValid()) {
-            _store->values.insert("theme.mode", stored);
+            m_store->values.insert("theme.mode", stored);
         }
         OrvDarkModeModel model;
         int notified = 0;
@@ -51,7 +51,7 @@ private slots:
         settle();
         QCOMPARE(themeModeName(model.mode()), mode);
         QCOMPARE(notified, notifications);
-        QCOMPARE(_store->writes, writes);
+        QCOMPARE(m_store->writes, writes);
     }
 
     void loadFailureKeepsTheMode_data() {
@@ -66,9 +66,9 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(bool, failing);
         if (stored.isValid()) {
-            _store->values.insert("theme.mode", stored);
+            m_store->values.insert("theme.mode", stored);
         }
-        _store->failing = failing;
+        m_store->failing = failing;
         OrvDarkModeModel model;
         int notified = 0;
         model.addListener([&] { ++notified; });
@@ -78,14 +78,14 @@ private slots:
     }
 
     void loadFinishingAfterTheModelIsGoneDoesNothing() {
-        _store->values.insert("theme.mode", "dark");
-        _store->deferAnswers = true;
+        m_store->values.insert("theme.mode", "dark");
+        m_store->deferAnswers = true;
         auto model = std::make_unique<OrvDarkModeModel>();
         auto loading = model->load();
         QVERIFY(!loading.isReady());
         model.reset();
         wait(std::move(loading));
-        QCOMPARE(_store->writes, QStringList());
+        QCOMPARE(m_store->writes, QStringList());
     }
 
     void toggleSwitchesStoresAndNotifies() {
@@ -100,12 +100,12 @@ private slots:
         settle();
         QCOMPARE(themeModeName(model.mode()), QStringLiteral("light"));
         QCOMPARE(notified, 2);
-        QCOMPARE(_store->writes, (QStringList{"theme.mode=dark", "theme.mode=light"}));
-        QCOMPARE(_store->values.value("theme.mode").toString(), QStringLiteral("light"));
+        QCOMPARE(m_store->writes, (QStringList{"theme.mode=dark", "theme.mode=light"}));
+        QCOMPARE(m_store->values.value("theme.mode").toString(), QStringLiteral("light"));
     }
 
     void failedWriteKeepsTheNewMode() {
-        _store->failing = true;
+        m_store->failing = true;
         OrvDarkModeModel model;
         int notified = 0;
         model.addListener([&] { ++notified; });

@@ -46,34 +46,34 @@ class TestModelsLocale : public QObject {
     Q_OBJECT
 
 private:
-    FakeApplication _application;
-    std::unique_ptr<OrvProvider<IApplication>> _root;
-    QWidget* _navigator = nullptr;
+    FakeApplication m_application;
+    std::unique_ptr<OrvProvider<IApplication>> m_root;
+    QWidget* m_navigator = nullptr;
 
     // The root navigator below the application service, as the root frame places it.
     void attachNavigator() {
-        _navigator = new QWidget;
-        _root = std::make_unique<OrvProvider<IApplication>>(
+        m_navigator = new QWidget;
+        m_root = std::make_unique<OrvProvider<IApplication>>(
             OrvProvider<IApplication>::Options{
-                .create = [this](QWidget*) -> OrvHeld<IApplication> { return &_application; },
+                .create = [this](QWidget*) -> OrvHeld<IApplication> { return &m_application; },
                 .onCreated = {},
                 .autoDispose = false},
-            _navigator);
-        OrvComponent::mountTree(_root.get());
-        navigatorKey().attach(_navigator);
+            m_navigator);
+        OrvComponent::mountTree(m_root.get());
+        navigatorKey().attach(m_navigator);
     }
 
 private slots:
     void init() {
         OrvLocaleModel::resetLocaleSetting();
-        _application = FakeApplication();
+        m_application = FakeApplication();
         attachNavigator();
     }
 
     void cleanup() {
-        navigatorKey().detach(_navigator);
-        _root.reset();
-        _navigator = nullptr;
+        navigatorKey().detach(m_navigator);
+        m_root.reset();
+        m_navigator = nullptr;
     }
 
     void initLocaleSettlesOnAnOfferedLocale_data() {
@@ -117,7 +117,7 @@ private slots:
         QFETCH(QString, userLocale);
         QFETCH(QString, locale);
         if (!userLocale.isEmpty()) {
-            _application.cookies.insert("userlocale", userLocale);
+            m_application.cookies.insert("userlocale", userLocale);
         }
         OrvLocaleModel model(systemLocale(system));
         wait(model.initLocale());
@@ -127,7 +127,7 @@ private slots:
     }
 
     void initLocaleWithoutTheApplicationServiceFallsBackToDutch() {
-        navigatorKey().detach(_navigator);
+        navigatorKey().detach(m_navigator);
         OrvLocaleModel model(systemLocale("en_US"));
         wait(model.initLocale());
         QCOMPARE(model.locale(), QStringLiteral("nl_NL"));
@@ -146,7 +146,7 @@ private slots:
     void initLocaleFailuresFallBackToDutch() {
         QFETCH(bool, platformFails);
         QFETCH(QStringList, log);
-        _application.failing = !platformFails;
+        m_application.failing = !platformFails;
         OrvLocaleModel model([platformFails]() -> QCoro::Task<QString> {
             if (platformFails) {
                 throw std::runtime_error("locale service down");

@@ -23,19 +23,19 @@ class TestModelsScaffold : public QObject {
     Q_OBJECT
 
 private:
-    std::shared_ptr<RecordingKeyValueStore::Contents> _store;
-    std::unique_ptr<OrvCustomerThemeModel> _theme;
-    std::unique_ptr<OrvCustomerSchemeModel> _scheme;
+    std::shared_ptr<RecordingKeyValueStore::Contents> m_store;
+    std::unique_ptr<OrvCustomerThemeModel> m_theme;
+    std::unique_ptr<OrvCustomerSchemeModel> m_scheme;
 
     std::unique_ptr<OrvScaffoldModel> makeModel() {
-        return std::make_unique<OrvScaffoldModel>(*_theme, *_scheme);
+        return std::make_unique<OrvScaffoldModel>(*m_theme, *m_scheme);
     }
 
 private slots:
     void init() {
-        _store = RecordingKeyValueStore::install();
-        _theme = std::make_unique<OrvCustomerThemeModel>(OrvCustomerTheme::tolvane);
-        _scheme = std::make_unique<OrvCustomerSchemeModel>();
+        m_store = RecordingKeyValueStore::install();
+        m_theme = std::make_unique<OrvCustomerThemeModel>(OrvCustomerTheme::tolvane);
+        m_scheme = std::make_unique<OrvCustomerSchemeModel>();
     }
 
     void cleanup() {
@@ -147,13 +147,13 @@ private slots:
         auto root = makeModel();
         root->setFixedDrawerOnlyIcons(true);
         root->setFixedDrawerOnlyIcons(true);
-        QCOMPARE(_store->writes, QStringList{"fixed.drawer.only.icons=true"});
+        QCOMPARE(m_store->writes, QStringList{"fixed.drawer.only.icons=true"});
 
         auto nested = makeModel();
         nested->setRootScaffold(false);
         nested->setFixedDrawerOnlyIcons(true);
         nested->setFixedDrawerOnlyIcons(false);
-        QCOMPARE(_store->writes, QStringList{"fixed.drawer.only.icons=true"});
+        QCOMPARE(m_store->writes, QStringList{"fixed.drawer.only.icons=true"});
     }
 
     void copyIsANestedModel_data() {
@@ -184,11 +184,11 @@ private slots:
         // Taking over the fixed drawer reset the width taken over before it.
         QCOMPARE(copy->drawerWidth(), fixedDrawer ? 0.0 : 200.0);
         QVERIFY(!copy->fixedDrawerOnlyIcons());
-        QCOMPARE(_store->writes, writes);
+        QCOMPARE(m_store->writes, writes);
 
         copy->setFixedDrawerOnlyIcons(false);
         copy->setFixedDrawerOnlyIcons(true);
-        QCOMPARE(_store->writes, writes);
+        QCOMPARE(m_store->writes, writes);
     }
 
     void themeOrSchemeChangeResetsEveryModel_data() {
@@ -212,9 +212,9 @@ private slots:
         nested->addListener([&] { ++notified; });
 
         if (theme) {
-            _theme->setTheme(OrvCustomerTheme::neutral);
+            m_theme->setTheme(OrvCustomerTheme::neutral);
         } else {
-            _scheme->setScheme(OrvCustomerSchemes::schemeNeutral());
+            m_scheme->setScheme(OrvCustomerSchemes::schemeNeutral());
         }
         settle();
         QCOMPARE(notified, 2);
@@ -231,8 +231,8 @@ private slots:
         model->addListener([&] { ++notified; });
         model->setDrawerWidth(10);
         model->dispose();
-        QVERIFY(!_theme->hasListeners());
-        QVERIFY(!_scheme->hasListeners());
+        QVERIFY(!m_theme->hasListeners());
+        QVERIFY(!m_scheme->hasListeners());
         settle();
         QCOMPARE(notified, 0);
         model->dispose();
@@ -242,10 +242,10 @@ private slots:
         auto model = makeModel();
         model->setDrawerWidth(10);
         model.reset();
-        QVERIFY(!_theme->hasListeners());
-        QVERIFY(!_scheme->hasListeners());
+        QVERIFY(!m_theme->hasListeners());
+        QVERIFY(!m_scheme->hasListeners());
         settle();
-        _theme->setTheme(OrvCustomerTheme::neutral);
+        m_theme->setTheme(OrvCustomerTheme::neutral);
         settle();
     }
 
@@ -264,17 +264,17 @@ private slots:
         QFETCH(bool, onlyIcons);
         QFETCH(QStringList, writes);
         if (stored.isValid()) {
-            _store->values.insert("fixed.drawer.only.icons", stored);
+            m_store->values.insert("fixed.drawer.only.icons", stored);
         }
         auto model = makeModel();
         model->setFixedDrawer(true);
         wait(model->load());
         QCOMPARE(model->fixedDrawerOnlyIcons(), onlyIcons);
-        QCOMPARE(_store->writes, writes);
+        QCOMPARE(m_store->writes, writes);
     }
 
     void loadOfTheWrongTypeFails() {
-        _store->values.insert("fixed.drawer.only.icons", "yes");
+        m_store->values.insert("fixed.drawer.only.icons", "yes");
         auto model = makeModel();
         model->setFixedDrawer(true);
         QVERIFY_THROWS_EXCEPTION(KeyValueStoreError, wait(model->load()));
@@ -282,13 +282,13 @@ private slots:
     }
 
     void loadFinishingAfterTheModelIsGoneDoesNothing() {
-        _store->values.insert("fixed.drawer.only.icons", true);
-        _store->deferAnswers = true;
+        m_store->values.insert("fixed.drawer.only.icons", true);
+        m_store->deferAnswers = true;
         auto model = makeModel();
         auto loading = model->load();
         model.reset();
         wait(std::move(loading));
-        QCOMPARE(_store->writes, QStringList());
+        QCOMPARE(m_store->writes, QStringList());
     }
 };
 

@@ -52,9 +52,9 @@ class TestPreferences : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> _folder;
+    std::unique_ptr<QTemporaryDir> m_folder;
 
-    QString storePath() const { return _folder->filePath("config/preferences.json"); }
+    QString storePath() const { return m_folder->filePath("config/preferences.json"); }
 
     QJsonObject fileContents() const {
         QFile file(storePath());
@@ -66,8 +66,8 @@ private:
 
 private slots:
     void init() {
-        _folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(_folder->isValid());
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
         KeyValueStoreRegistry::registerFileStore(storePath());
     }
 
