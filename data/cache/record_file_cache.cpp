@@ -62,16 +62,28 @@ ReadOutcome readUtf8File(const QString& path) {
     return *std::move(text);
 }
 
+// Writes until everything is written or a write fails. A write cut short by a full disk
+// reports no error of its own; only the next one tells why.
+bool writeAll(QFileDevice& file, const QByteArray& bytes) {
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return false;
+        written += qsizetype(count);
+    }
+    return true;
+}
+
 // Writes through a temporary file that replaces the old one only once it is complete and on
 // the storage device, so a crash or a full disk never leaves a truncated copy behind.
 WriteOutcome writeUtf8File(const QString& directory, const QString& path, const Utf8Text& text) {
     if (!QDir().mkpath(directory))
         return FileAccessException(directory, QStringLiteral("Cannot create the directory"));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered flush cut short by a full disk loses the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FileAccessException(path, file.errorString());
-    const QByteArray& bytes = text.bytes();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!writeAll(file, text.bytes()) || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return FileAccessException(path, reason);

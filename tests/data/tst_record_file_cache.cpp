@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -90,6 +92,7 @@ private slots:
     void clearAllWithoutDirectoryDoesNothing();
     void failedWriteKeepsThePreviousCopy();
     void failedWriteWithoutCopyFails();
+    void fullDiskWithoutCopyNamesFileAndReason();
     void unreadableFreshCopy_data();
     void unreadableFreshCopy();
     void baseDirectoryFailureReachesTheCaller();
@@ -287,6 +290,24 @@ void TestRecordFileCache::failedWriteWithoutCopyFails() {
     QVERIFY(failure);
     QCOMPARE(failure->path(), cacheDirectory());
     QVERIFY(QString::fromUtf8(failure->what()).contains(cacheDirectory()));
+}
+
+void TestRecordFileCache::fullDiskWithoutCopyNamesFileAndReason() {
+    const QString large = QString("2025-01-01 00:00\tApp\tx\tuser\ty\tLinux\n").repeated(2000);
+
+    TaskOutcome<Utf8Text> outcome;
+    {
+        const FileSizeLimit nearlyFullDisk(4096);
+        outcome = waitForOutcome(m_cache->getOrDownload("record-2025.tsv", textDownload(large)));
+    }
+    const auto failure = outcome.failureAs<FileAccessException>();
+    QVERIFY(failure);
+    QCOMPARE(failure->path(), cacheFile());
+    // What the system said, as strerror words it: the limit stands in for a full disk.
+    QCOMPARE(failure->reason(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QCOMPARE(failure->text(), failure->reason() + ": " + cacheFile());
+    QVERIFY(!QFileInfo::exists(cacheFile()));
+    QCOMPARE(QDir(cacheDirectory()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestRecordFileCache::unreadableFreshCopy_data() {
