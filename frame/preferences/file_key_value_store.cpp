@@ -3,6 +3,7 @@
 #include "frame/preferences/key_value_store_error.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ QString FileKeyValueStore::defaultFilePath() {
 }
 
 QCoro::Task<std::optional<QString>> FileKeyValueStore::getString(QString key) {
-    const QJsonValue value = readAll(key).value(key);
+    const QJsonValue value = readValue(key);
     QCoro::Task<> waiting = nextTurn();
     co_await waiting;
     if (value.isUndefined()) {
@@ -55,7 +56,7 @@ QCoro::Task<std::optional<QString>> FileKeyValueStore::getString(QString key) {
 }
 
 QCoro::Task<std::optional<bool>> FileKeyValueStore::getBool(QString key) {
-    const QJsonValue value = readAll(key).value(key);
+    const QJsonValue value = readValue(key);
     QCoro::Task<> waiting = nextTurn();
     co_await waiting;
     if (value.isUndefined()) {
@@ -80,12 +81,30 @@ QCoro::Task<> FileKeyValueStore::setBool(QString key, bool value) {
 }
 
 void FileKeyValueStore::writeValue(const QString& key, const QJsonValue& value) const {
-    QJsonObject values = readAll(key);
-    values.insert(key, value);
-    writeAll(key, values);
+    Contents contents = readAll(key);
+    if (!contents.unreadable.isEmpty()) {
+        // Replacing it would lose every setting for the sake of one bad byte.
+        const QString kept = moveAside(key);
+        qCWarning(lcStore).noquote()
+            << QStringLiteral("The unreadable preferences file %1 (%2) was kept as %3")
+                   .arg(m_filePath, contents.unreadable, kept);
+    }
+    contents.values.insert(key, value);
+    writeAll(key, contents.values);
 }
 
-QJsonObject FileKeyValueStore::readAll(const QString& key) const {
+QJsonValue FileKeyValueStore::readValue(const QString& key) const {
+    const Contents contents = readAll(key);
+    if (!contents.unreadable.isEmpty()) {
+        // An unreadable file must not keep the program from starting: it counts as empty.
+        qCCritical(lcStore).noquote()
+            << QStringLiteral("Ignoring the unreadable preferences file %1 (%2)")
+                   .arg(m_filePath, contents.unreadable);
+    }
+    return contents.values.value(key);
+}
+
+FileKeyValueStore::Contents FileKeyValueStore::readAll(const QString& key) const {
     QFile file(m_filePath);
     if (!file.exists()) {
         return {};
@@ -97,13 +116,31 @@ QJsonObject FileKeyValueStore::readAll(const QString& key) const {
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        // An unreadable file must not keep the program from starting: it counts as empty and the
-        // next write replaces it.
-        qCCritical(lcStore).noquote() << "Ignoring the unreadable preferences file" << m_filePath;
-        return {};
+    if (error.error != QJsonParseError::NoError) {
+        return {{}, QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset)};
     }
-    return document.object();
+    if (!document.isObject()) {
+        return {{}, QStringLiteral("no JSON object")};
+    }
+    return {document.object(), {}};
+}
+
+QString FileKeyValueStore::moveAside(const QString& key) const {
+    // Basic ISO 8601 without colons, which some file systems refuse in names.
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
+    const QString base = m_filePath + QStringLiteral(".unreadable-") + stamp;
+    QString kept = base;
+    for (int n = 2; QFileInfo::exists(kept); ++n) {
+        kept = base + QLatin1Char('-') + QString::number(n);
+    }
+    QFile file(m_filePath);
+    if (!file.rename(kept)) {
+        throw KeyValueStoreError(KeyValueStoreError::Kind::io, key,
+                                 QStringLiteral("cannot keep the unreadable %1 as %2: %3")
+                                     .arg(m_filePath, kept, file.errorString()));
+    }
+    return kept;
 }
 
 void FileKeyValueStore::writeAll(const QString& key, const QJsonObject& values) const {
@@ -113,14 +150,24 @@ void FileKeyValueStore::writeAll(const QString& key, const QJsonObject& values) 
                                  QStringLiteral("cannot create the folder %1").arg(folder));
     }
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered flush cut short by a full disk loses the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw KeyValueStoreError(
             KeyValueStoreError::Kind::io, key,
             QStringLiteral("cannot write %1: %2").arg(m_filePath, file.errorString()));
     }
-    // A short write is no error to QSaveFile, which would then commit a truncated file.
+    // A short write is no error to QSaveFile, which would then commit a truncated file; and a
+    // write cut short by a full disk reports no error of its own: only the next one tells why.
     const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0) {
+            break;
+        }
+        written += qsizetype(count);
+    }
+    if (written < bytes.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw KeyValueStoreError(KeyValueStoreError::Kind::io, key,

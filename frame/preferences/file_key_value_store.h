@@ -13,6 +13,10 @@ namespace tallyscope {
 // write replaces the file atomically so that a crash never loses the other keys. The work is done
 // when the operation is called; its answer arrives on a later turn of the event loop, as a
 // platform store's would.
+//
+// A file that cannot be parsed reads as empty, so that it never keeps the program from starting.
+// Before the first write over it, it is moved aside as "<file>.unreadable-<UTC time>" (logged
+// once, at warning level), so that the settings it holds can still be recovered by hand.
 class FileKeyValueStore : public KeyValueStore {
 public:
     explicit FileKeyValueStore(QString filePath);
@@ -28,7 +32,17 @@ public:
     QCoro::Task<> setBool(QString key, bool value) override;
 
 private:
-    QJsonObject readAll(const QString& key) const;
+    struct Contents {
+        QJsonObject values;
+        // Why the file could not be parsed; empty when it could, or when there is none.
+        QString unreadable;
+    };
+
+    Contents readAll(const QString& key) const;
+    // The value under `key`; an unreadable file is logged and counts as empty.
+    QJsonValue readValue(const QString& key) const;
+    // Renames the unreadable file out of the way and yields its new path.
+    QString moveAside(const QString& key) const;
     void writeAll(const QString& key, const QJsonObject& values) const;
     // Replaces the one key's value, keeping the others.
     void writeValue(const QString& key, const QJsonValue& value) const;

@@ -21,6 +21,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace tallyscope;
 using tallyscope::testing::LogCapture;
 using tallyscope::testing::settle;
@@ -191,6 +194,9 @@ private slots:
             } catch (const KeyValueStoreError& e) {
                 QCOMPARE(e.kind(), KeyValueStoreError::Kind::io);
                 QCOMPARE(e.key(), QStringLiteral("b"));
+                // The system's reason, not "Unknown error".
+                QVERIFY2(e.message().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                         qPrintable(e.message()));
             }
         }
         QCOMPARE(fileContents().value("a").toString(), QStringLiteral("1"));
@@ -199,18 +205,60 @@ private slots:
                  QStringList{"preferences.json"});
     }
 
-    void unreadableFileCountsAsEmptyAndIsReplaced() {
+    void unreadableFileIsKeptAsideBeforeTheFirstWrite_data() {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("not JSON") << QByteArray("{ not json");
+        QTest::newRow("one bad byte")
+            << QByteArray("{\"theme.mode\": \"dark\",\x01 \"window.width\": \"800\"}");
+        QTest::newRow("invalid UTF-8 in a value") << QByteArray("{\"theme.mode\": \"d\xffrk\"}");
+        QTest::newRow("trailing comment") << QByteArray("{\"theme.mode\": \"dark\"} // mine\n");
+        QTest::newRow("truncated") << QByteArray("{\"theme.mode\": \"dark\", \"window.wi");
+        QTest::newRow("no object") << QByteArray("[\"dark\"]");
+    }
+
+    void unreadableFileIsKeptAsideBeforeTheFirstWrite() {
+        QFETCH(QByteArray, damaged);
         QVERIFY(QDir().mkpath(QFileInfo(storePath()).path()));
         QFile file(storePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{ not json");
+        file.write(damaged);
         file.close();
 
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("unreadable preferences file"));
-        QCOMPARE(wait(OrvPreferences::getString("theme.mode")), std::nullopt);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("unreadable preferences file"));
-        wait(OrvPreferences::set("theme.mode", QStringLiteral("dark")));
-        QCOMPARE(fileContents().value("theme.mode").toString(), QStringLiteral("dark"));
+        {
+            // Reading counts it as empty and leaves it alone.
+            LogCapture capture("FileKeyValueStore");
+            QCOMPARE(wait(OrvPreferences::getString("theme.mode")), std::nullopt);
+            QCOMPARE(LogCapture::lines().size(), 1);
+            QCOMPARE(LogCapture::lines().first().type, QtCriticalMsg);
+            QVERIFY(LogCapture::lines().first().message.contains(storePath()));
+        }
+        QFile unchanged(storePath());
+        QVERIFY(unchanged.open(QIODevice::ReadOnly));
+        QCOMPARE(unchanged.readAll(), damaged);
+
+        QStringList logged;
+        {
+            LogCapture capture("FileKeyValueStore");
+            wait(OrvPreferences::set("theme.mode", QStringLiteral("light")));
+            wait(OrvPreferences::set("fixed.drawer.only.icons", true));
+            logged = LogCapture::messages();
+            QCOMPARE(LogCapture::lines().size(), 1);
+            QCOMPARE(LogCapture::lines().first().type, QtWarningMsg);
+        }
+        const QDir folder = QFileInfo(storePath()).dir();
+        const QStringList kept = folder.entryList({"preferences.json.unreadable-*"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(QRegularExpression("^preferences\\.json\\.unreadable-\\d{8}T\\d{6}\\.\\d{3}Z$")
+                     .match(kept.first())
+                     .hasMatch(),
+                 qPrintable(kept.first()));
+        QVERIFY2(logged.first().contains(folder.filePath(kept.first())),
+                 qPrintable(logged.first()));
+        QFile aside(folder.filePath(kept.first()));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged);
+        QCOMPARE(fileContents(),
+                 QJsonObject({{"theme.mode", "light"}, {"fixed.drawer.only.icons", true}}));
     }
 
     void withoutARegisteredStoreEveryOperationFails_data() {
