@@ -1,18 +1,20 @@
 #include "data/loader/download_exception.h"
 
+#include "data/loader/records_url.h"
+
 namespace tallyscope {
 
 namespace {
 
 QString describe(const QUrl& url, const QString& reason) {
-    return QStringLiteral("Download of %1 failed: %2").arg(url.toDisplayString(), reason);
+    return QStringLiteral("Download of %1 failed: %2").arg(displayUrl(url), reason);
 }
 
 } // namespace
 
-DownloadException::DownloadException(QUrl url, QString reason, int httpStatus)
+DownloadException::DownloadException(const QUrl& url, QString reason, int httpStatus)
     : std::runtime_error(describe(url, reason).toStdString())
-    , m_url(std::move(url))
+    , m_url(url.adjusted(QUrl::RemoveUserInfo))
     , m_reason(std::move(reason))
     , m_httpStatus(httpStatus) {}
 

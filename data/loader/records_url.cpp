@@ -28,20 +28,37 @@ QString configuredRecordsUrl() {
     return QStringLiteral(TALLYSCOPE_DEFAULT_RECORDS_URL);
 }
 
+QString displayUrl(const QUrl& url) {
+    return url.toDisplayString(QUrl::RemoveUserInfo);
+}
+
+QString displayUrl(const QString& url) {
+    // Cut by hand: the user information must go even where QUrl refuses the text.
+    const qsizetype schemeEnd = url.indexOf(QLatin1String("://"));
+    const qsizetype authority = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    qsizetype authorityEnd = url.size();
+    for (const QChar end : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype at = url.indexOf(end, authority);
+        if (at >= 0 && at < authorityEnd)
+            authorityEnd = at;
+    }
+    const qsizetype userInfoEnd = url.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
+    if (userInfoEnd < authority || authorityEnd == authority)
+        return url;
+    return url.left(authority) + url.mid(userInfoEnd + 1);
+}
+
 QString recordsUrlProblem(const QUrl& url) {
     if (!url.isValid() || url.isRelative())
         return QStringLiteral("not a valid absolute URL");
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+        return QStringLiteral("unsupported scheme, only https is allowed");
     if (url.host().isEmpty())
         return QStringLiteral("no host");
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return {};
-    if (scheme == QLatin1String("http")) {
-        if (isLoopbackHost(url.host()))
-            return {};
+    if (scheme == QLatin1String("http") && !isLoopbackHost(url.host()))
         return QStringLiteral("plain http is allowed only to a loopback address, use https");
-    }
-    return QStringLiteral("only https is allowed");
+    return {};
 }
 
 QString redirectProblem(const QUrl& from, const QUrl& to) {
@@ -50,7 +67,7 @@ QString redirectProblem(const QUrl& from, const QUrl& to) {
         return QStringLiteral("redirect from https to %1 refused").arg(to.scheme());
     const QString problem = recordsUrlProblem(to);
     if (!problem.isEmpty())
-        return QStringLiteral("redirect to %1 refused: %2").arg(to.toDisplayString(), problem);
+        return QStringLiteral("redirect to %1 refused: %2").arg(displayUrl(to), problem);
     return {};
 }
 

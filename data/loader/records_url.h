@@ -9,6 +9,12 @@ namespace tallyscope {
 // is set and not empty, otherwise the URL compiled into the program. Not checked.
 QString configuredRecordsUrl();
 
+// `url` as messages show it: without user name and password, which must never reach a screen
+// or a log.
+QString displayUrl(const QUrl& url);
+// The same for a text that may not even parse as a URL, such as a refused base URL.
+QString displayUrl(const QString& url);
+
 // Why `url` may not be fetched, or an empty text when it may: only https is accepted,
 // and plain http only to a loopback host (127.0.0.0/8, ::1, localhost).
 QString recordsUrlProblem(const QUrl& url);

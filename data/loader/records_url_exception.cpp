@@ -1,5 +1,7 @@
 #include "data/loader/records_url_exception.h"
 
+#include "data/loader/records_url.h"
+
 namespace tallyscope {
 
 namespace {
@@ -10,9 +12,9 @@ QString describe(const QString& url, const QString& reason) {
 
 } // namespace
 
-RecordsUrlException::RecordsUrlException(QString url, QString reason)
-    : std::runtime_error(describe(url, reason).toStdString())
-    , m_url(std::move(url))
+RecordsUrlException::RecordsUrlException(const QString& url, QString reason)
+    : std::runtime_error(describe(displayUrl(url), reason).toStdString())
+    , m_url(displayUrl(url))
     , m_reason(std::move(reason)) {}
 
 QString RecordsUrlException::text() const {

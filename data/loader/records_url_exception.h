@@ -10,7 +10,8 @@ namespace tallyscope {
 // address either, or not a usable base for file names.
 class RecordsUrlException : public std::runtime_error {
 public:
-    RecordsUrlException(QString url, QString reason);
+    // `url` is kept and shown without its user information.
+    RecordsUrlException(const QString& url, QString reason);
 
     const QString& url() const noexcept { return m_url; }
     const QString& reason() const noexcept { return m_reason; }

@@ -14,6 +14,8 @@ private slots:
     void redirectProblem_data();
     void redirectProblem();
     void environmentOverridesTheCompiledUrl();
+    void displayUrlDropsUserInformation_data();
+    void displayUrlDropsUserInformation();
 };
 
 void TestRecordsUrl::checkedBaseUrl_data() {
@@ -102,6 +104,44 @@ void TestRecordsUrl::environmentOverridesTheCompiledUrl() {
     QCOMPARE(whenEmpty, compiled);
     QCOMPARE(overridden, "http://127.0.0.1:4321/");
     QCOMPARE(checkedRecordsBaseUrl(compiled), compiled); // the shipped URL is acceptable
+}
+
+void TestRecordsUrl::displayUrlDropsUserInformation_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("user and password") << "http://alice:s3cret@127.0.0.1:1/records"
+                                       << "http://127.0.0.1:1/records";
+    QTest::newRow("user only") << "https://alice@records.example.com"
+                               << "https://records.example.com";
+    QTest::newRow("@ in the password") << "https://alice:s3@cret@records.example.com/"
+                                       << "https://records.example.com/";
+    QTest::newRow("@ in the path stays") << "https://records.example.com/a@b?c@d#e@f"
+                                         << "https://records.example.com/a@b?c@d#e@f";
+    QTest::newRow("no valid URL") << "http://alice:s3cret@records.example.com:port"
+                                  << "http://records.example.com:port";
+    QTest::newRow("no scheme") << "alice:s3cret@records.example.com/x"
+                               << "records.example.com/x";
+    QTest::newRow("nothing to drop") << "https://records.example.com"
+                                     << "https://records.example.com";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestRecordsUrl::displayUrlDropsUserInformation() {
+    QFETCH(QString, url);
+    QFETCH(QString, shown);
+    QCOMPARE(displayUrl(url), shown);
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (parsed.isValid() && !parsed.host().isEmpty())
+        QCOMPARE(displayUrl(parsed), shown);
+
+    try {
+        checkedRecordsBaseUrl(url.replace("https:", "ftp:"));
+    } catch (const RecordsUrlException& refusal) {
+        QVERIFY2(!refusal.text().contains("s3") && !refusal.text().contains("alice"),
+                 qPrintable(refusal.text()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordsUrl)
