@@ -8,7 +8,7 @@ packages=(
     cmake ninja-build ccache g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev qcoro-qt6-dev qt6-svg-dev
     qt6-translations-l10n qt6-httpserver-dev libqt6opengl6-dev
-    libbenchmark-dev
+    libbenchmark-dev libcurl4-openssl-dev zlib1g-dev
     openssl ca-certificates curl fontconfig fonts-dejavu-core
     xvfb xauth imagemagick hyperfine clang-format
 )

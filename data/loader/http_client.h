@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/loader/transfer_limits.h"
 #include "data/records/utf8_text.h"
 
 #include <QCoroTask>
 #include <QUrl>
 
-#include <chrono>
 #include <functional>
 
 namespace tallyscope {
@@ -22,11 +22,12 @@ public:
     // GET of `url`, yielding the body as UTF-8 whatever the declared character set: the bytes
     // as received when they are valid UTF-8, otherwise with every invalid sequence replaced by
     // U+FFFD (Utf8Text::lenient, checked off the calling thread); an absent body yields the
-    // empty text. Fails with DownloadException on a connection failure, a status outside
-    // 200..299, a refused redirect, or when nothing arrives for `stallTimeout` (a slow
-    // transfer that keeps receiving is never cut).
+    // empty text. A body counts only when it is provably complete. Fails with
+    // DownloadException on a connection failure, a status outside 200..299, a refused
+    // redirect, a body cut short or of an unknowable length, one beyond `limits`, and when the
+    // client is destroyed first.
     // A throwing `onProgress` ends the transfer and its failure is rethrown.
-    virtual QCoro::Task<Utf8Text> getText(QUrl url, std::chrono::milliseconds stallTimeout,
+    virtual QCoro::Task<Utf8Text> getText(QUrl url, TransferLimits limits,
                                           ProgressCallback onProgress) = 0;
 };
 

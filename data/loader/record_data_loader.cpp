@@ -1,7 +1,8 @@
 #include "data/loader/record_data_loader.h"
 
 #include "data/cache/system_clock.h"
-#include "data/loader/network_http_client.h"
+#include "data/loader/curl_http_client.h"
+#include "data/loader/download_exception.h"
 #include "data/loader/record_year_load_exception.h"
 #include "data/loader/records_url.h"
 #include "data/loader/records_url_exception.h"
@@ -20,28 +21,29 @@ namespace tallyscope {
 
 struct RecordDataLoader::Settings {
     std::shared_ptr<RecordFileCache> cache;
-    std::unique_ptr<HttpClient> client;
+    std::weak_ptr<HttpClient> client;
     std::shared_ptr<const Clock> clock;
     int firstYear;
     QString baseUrl;
     std::optional<RecordsUrlException> baseUrlRefusal;
-    std::chrono::milliseconds stallTimeout;
+    TransferLimits limits;
 };
 
 RecordDataLoader::RecordDataLoader(std::shared_ptr<RecordFileCache> cache)
-    : RecordDataLoader(std::move(cache), std::make_unique<NetworkHttpClient>(),
+    : RecordDataLoader(std::move(cache), std::make_unique<CurlHttpClient>(),
                        std::make_shared<SystemClock>(), configuredRecordsUrl()) {}
 
 RecordDataLoader::RecordDataLoader(std::shared_ptr<RecordFileCache> cache,
                                    std::unique_ptr<HttpClient> client,
                                    std::shared_ptr<const Clock> clock, QString baseUrl,
-                                   int firstYear, std::chrono::milliseconds stallTimeout) {
+                                   int firstYear, TransferLimits limits)
+    : m_client(std::move(client)) {
     auto settings = std::make_shared<Settings>();
     settings->cache = std::move(cache);
-    settings->client = std::move(client);
+    settings->client = m_client;
     settings->clock = std::move(clock);
     settings->firstYear = firstYear;
-    settings->stallTimeout = stallTimeout;
+    settings->limits = limits;
     try {
         settings->baseUrl = checkedRecordsBaseUrl(baseUrl);
     } catch (const RecordsUrlException& refusal) {
@@ -61,8 +63,8 @@ QString RecordDataLoader::baseUrl() const {
     return m_settings->baseUrl;
 }
 
-std::chrono::milliseconds RecordDataLoader::stallTimeout() const {
-    return m_settings->stallTimeout;
+const TransferLimits& RecordDataLoader::limits() const {
+    return m_settings->limits;
 }
 
 QCoro::Task<RecordList> RecordDataLoader::loadAllYears(ProgressCallback onProgress) const {
@@ -148,8 +150,12 @@ QCoro::Task<Utf8Text> RecordDataLoader::_download(SharedSettings settings, QStri
                 onProgress(year, double(received) / double(total));
         };
     }
-    QCoro::Task<Utf8Text> getting =
-        settings->client->getText(url, settings->stallTimeout, clientProgress);
+    std::shared_ptr<HttpClient> client = settings->client.lock();
+    if (!client)
+        throw DownloadException(url, QStringLiteral("the download was cancelled"));
+    QCoro::Task<Utf8Text> getting = client->getText(url, settings->limits, clientProgress);
+    // Only the loader holds the client while the transfer runs, so its end cancels it.
+    client.reset();
     co_return co_await getting;
 }
 

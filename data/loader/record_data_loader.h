@@ -4,6 +4,7 @@
 #include "data/cache/record_file_cache.h"
 #include "data/loader/http_client.h"
 #include "data/loader/reload_data_result.h"
+#include "data/loader/transfer_limits.h"
 #include "data/records/usage_record.h"
 
 #include <QCoroTask>
@@ -11,7 +12,6 @@
 #include <QSet>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -26,8 +26,9 @@ namespace tallyscope {
 // The base URL is checked when the loader is made, but a refused URL is reported on first
 // use: every download then fails with RecordsUrlException as its cause (so the year falls
 // back to a cached copy or fails like an unreachable server), and nothing is requested.
-// A loader keeps nothing between operations; an operation keeps the loader's settings alive,
-// so the loader may be destroyed while one runs.
+// A loader keeps nothing between operations. It may be destroyed while an operation runs: the
+// operation keeps the other settings alive, but the client goes with the loader, which
+// cancels its download, so the operation ends soon with a failure (or a cached copy).
 class RecordDataLoader {
 public:
     // (year, fraction): received ÷ total while a year downloads with a known length, not
@@ -35,16 +36,15 @@ public:
     using ProgressCallback = std::function<void(int year, double fraction)>;
 
     static constexpr int defaultFirstYear = 2024;
-    static constexpr std::chrono::milliseconds defaultStallTimeout = std::chrono::seconds(30);
 
-    // The loader the screens use: a new NetworkHttpClient, the system clock, the configured
-    // records URL (configuredRecordsUrl()), first year 2024, 30 s stall time-out.
+    // The loader the screens use: a new CurlHttpClient, the system clock, the configured
+    // records URL (configuredRecordsUrl()), first year 2024, the default transfer limits (30 s
+    // stall time-out, 1 KiB/s over 60 s, 4 GiB a year file).
     explicit RecordDataLoader(std::shared_ptr<RecordFileCache> cache);
-    // `stallTimeout`: a download that receives nothing for this long fails (zero: never).
+    // `limits`: what every download must keep (TransferLimits).
     RecordDataLoader(std::shared_ptr<RecordFileCache> cache, std::unique_ptr<HttpClient> client,
                      std::shared_ptr<const Clock> clock, QString baseUrl,
-                     int firstYear = defaultFirstYear,
-                     std::chrono::milliseconds stallTimeout = defaultStallTimeout);
+                     int firstYear = defaultFirstYear, TransferLimits limits = {});
     ~RecordDataLoader();
     RecordDataLoader(const RecordDataLoader&) = delete;
     RecordDataLoader& operator=(const RecordDataLoader&) = delete;
@@ -61,7 +61,7 @@ public:
     int firstYear() const;
     // The base URL without trailing "/", as given (also when it is refused).
     QString baseUrl() const;
-    std::chrono::milliseconds stallTimeout() const;
+    const TransferLimits& limits() const;
 
 private:
     struct Settings;
@@ -75,6 +75,8 @@ private:
     static QCoro::Task<Utf8Text> _download(SharedSettings settings, QString fileName, int year,
                                            ProgressCallback onProgress);
 
+    // Not among the settings, so that it goes with the loader.
+    std::shared_ptr<HttpClient> m_client;
     SharedSettings m_settings;
 };
 

@@ -1,10 +1,12 @@
 #include "data/cache/record_file_cache.h"
+#include "data/loader/byte_count_text.h"
+#include "data/loader/curl_http_client.h"
 #include "data/loader/download_exception.h"
-#include "data/loader/network_http_client.h"
 #include "data/loader/record_data_loader.h"
 #include "data/loader/record_year_load_exception.h"
 #include "data/loader/records_url_exception.h"
 #include "fake_clock.h"
+#include "raw_http_server.h"
 #include "support/task_waiting.h"
 
 #include <QDir>
@@ -15,8 +17,6 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -179,6 +179,10 @@ private slots:
     void refusedBaseUrl();
     void missingBaseDirectoryFailsTheFirstYear();
     void loaderMayGoWhileItLoads();
+    void cutDownloadIsNeverCached_data();
+    void cutDownloadIsNeverCached();
+    void refusedBaseUrlHidesItsUserInformation();
+    void destroyingTheLoaderCancelsItsDownload();
 
 private:
     QString cachedPath(int year) const {
@@ -198,8 +202,11 @@ private:
     std::unique_ptr<RecordDataLoader> makeLoader(const QString& baseUrl,
                                                  int firstYear = RecordDataLoader::defaultFirstYear,
                                                  std::chrono::milliseconds stallTimeout = 10s) {
-        return std::make_unique<RecordDataLoader>(m_cache, std::make_unique<NetworkHttpClient>(),
-                                                  m_clock, baseUrl, firstYear, stallTimeout);
+        TransferLimits limits;
+        limits.stallTimeout = stallTimeout;
+        return std::make_unique<RecordDataLoader>(
+            m_cache, std::make_unique<CurlHttpClient>(m_caCertificates), m_clock, baseUrl,
+            firstYear, limits);
     }
 
     std::unique_ptr<QTemporaryDir> m_serverDir;
@@ -207,6 +214,7 @@ private:
     std::shared_ptr<FakeClock> m_clock;
     std::shared_ptr<RecordFileCache> m_cache;
     std::unique_ptr<RecordsServerProcess> m_server;
+    QString m_caCertificates;
 };
 
 void TestRecordDataLoader::init() {
@@ -219,6 +227,7 @@ void TestRecordDataLoader::init() {
 }
 
 void TestRecordDataLoader::cleanup() {
+    m_caCertificates.clear();
     m_server.reset();
     m_cache.reset();
     m_cacheBase.reset();
@@ -537,13 +546,9 @@ void TestRecordDataLoader::httpsWithTrustedCertificateOnly() {
     const auto untrusted = waitForOutcome(makeLoader(m_server->baseUrl(), 2026)->loadAllYears({}));
     QVERIFY(untrusted.failureAs<RecordYearLoadException>());
 
-    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = original;
-    trusting.addCaCertificates(QSslCertificate::fromPath(certificate));
-    QSslConfiguration::setDefaultConfiguration(trusting);
+    m_caCertificates = certificate;
     const auto trusted = waitForOutcome(makeLoader(m_server->baseUrl(), 2026)->loadAllYears({}));
     const auto downgrade = waitForOutcome(makeLoader(m_server->baseUrl(), 2025)->loadAllYears({}));
-    QSslConfiguration::setDefaultConfiguration(original);
 
     QVERIFY2(!trusted.failure, qPrintable(failureText(trusted.failure)));
     QCOMPARE(apps(*trusted.value), QStringList{"secure 2026"});
@@ -601,6 +606,76 @@ void TestRecordDataLoader::loaderMayGoWhileItLoads() {
     m_cache.reset();
     const auto outcome = waitForOutcome(std::move(loading));
     QVERIFY(outcome.failureAs<RecordYearLoadException>());
+}
+
+void TestRecordDataLoader::cutDownloadIsNeverCached_data() {
+    QTest::addColumn<bool>("hasCopy");
+    QTest::newRow("no copy: the year fails") << false;
+    QTest::newRow("old copy: the copy is used, untouched") << true;
+}
+
+void TestRecordDataLoader::cutDownloadIsNeverCached() {
+    QFETCH(bool, hasCopy);
+    const QByteArray body = recordLine(2026, "server 2026").repeated(1000).toUtf8();
+    RawHttpServer server([&](const QByteArray&) {
+        return RawHttpServer::Answer{
+            RawHttpServer::head({"Content-Length: " + QByteArray::number(body.size())}),
+            body.left(body.size() / 2)};
+    });
+    if (hasCopy)
+        cacheYear(2026, "cached 2026", 7 * day);
+    const QByteArray copy = contents(cachedPath(2026));
+    m_clock->year = 2026;
+
+    const QString baseUrl = server.url(QString());
+    const auto outcome = waitForOutcome(makeLoader(baseUrl, 2026)->loadAllYears({}));
+    QCOMPARE(server.requests(), 1);
+    QCOMPARE(contents(cachedPath(2026)), copy);
+    if (hasCopy) {
+        QVERIFY(!outcome.failure);
+        QCOMPARE(apps(*outcome.value), QStringList{"cached 2026"});
+        QCOMPARE(QFileInfo(cachedPath(2026)).lastModified().toMSecsSinceEpoch(),
+                 (m_clock->now - 7 * day) / 1000);
+        return;
+    }
+    const auto error = outcome.failureAs<RecordYearLoadException>();
+    QVERIFY(error);
+    QCOMPARE(error->text(),
+             QStringLiteral("Failed to load record-2026.tsv: Download of %1/record-2026.tsv "
+                            "failed: connection closed after %2 of %3 bytes")
+                 .arg(baseUrl, groupedCount(body.size() / 2), groupedCount(body.size())));
+}
+
+void TestRecordDataLoader::refusedBaseUrlHidesItsUserInformation() {
+    m_clock->year = 2024;
+    const auto outcome =
+        waitForOutcome(makeLoader("http://alice:s3cret@0.0.0.0:1/records")->loadAllYears({}));
+    const auto error = outcome.failureAs<RecordYearLoadException>();
+    QVERIFY(error);
+    const auto cause = causeAs<RecordsUrlException>(*error);
+    QVERIFY(cause);
+    QCOMPARE(cause->url(), "http://0.0.0.0:1/records");
+    QVERIFY2(!error->text().contains("alice") && !error->text().contains("s3cret"),
+             qPrintable(error->text()));
+}
+
+void TestRecordDataLoader::destroyingTheLoaderCancelsItsDownload() {
+    RawHttpServer server([](const QByteArray&) {
+        return RawHttpServer::Answer{RawHttpServer::head({"Content-Length: 1000"}), "2026",
+                                     RawHttpServer::Ending::hold};
+    });
+    m_clock->year = 2026;
+
+    // The stall time-out is only a safety net: the loader's end must come first.
+    auto loader = makeLoader(server.url(QString()), 2026, 10s);
+    QCoro::Task<RecordList> loading = loader->loadAllYears({});
+    QTRY_COMPARE(server.requests(), 1);
+    loader.reset();
+    const auto error = waitForOutcome(std::move(loading)).failureAs<RecordYearLoadException>();
+    QVERIFY(error);
+    QVERIFY2(error->causeText().endsWith(": the download was cancelled"),
+             qPrintable(error->text()));
+    QVERIFY(!QFileInfo::exists(cachedPath(2026)));
 }
 
 QTEST_GUILESS_MAIN(TestRecordDataLoader)
