@@ -1,16 +1,11 @@
 #pragma once
 
-#include "frame/l10n/orv_localizations_delegate.h"
+#include "frame/l10n/orv_kit_localizations.h"
+#include "frame/l10n/orv_text_set_delegate.h"
 
 namespace tallyscope {
 
-// Loads OrvKitLocalizations: English and Dutch, at once, never reloaded.
-class OrvKitLocalizationsDelegate : public OrvLocalizationsDelegate {
-public:
-    std::type_index setType() const override;
-    bool isSupported(const QLocale& locale) const override;
-    std::shared_ptr<const void> load(const QLocale& locale) const override;
-    bool shouldReload(const OrvLocalizationsDelegate& old) const override { return false; }
-};
+using OrvKitLocalizationsDelegate =
+    OrvTextSetDelegate<OrvKitLocalizations, &lookupOrvKitLocalizations>;
 
 } // namespace tallyscope

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "frame/l10n/orv_localizations_delegate.h"
+#include "frame/l10n/orv_text_set_delegate.h"
+#include "frame/l10n/orv_ui_text.h"
 
 namespace tallyscope {
 
-// Loads OrvUiText: English and Dutch, at once, never reloaded.
-class OrvUiTextDelegate : public OrvLocalizationsDelegate {
-public:
-    std::type_index setType() const override;
-    bool isSupported(const QLocale& locale) const override;
-    std::shared_ptr<const void> load(const QLocale& locale) const override;
-    bool shouldReload(const OrvLocalizationsDelegate& old) const override { return false; }
-};
+using OrvUiTextDelegate = OrvTextSetDelegate<OrvUiText, &lookupOrvUiText>;
 
 } // namespace tallyscope

@@ -1,17 +1,10 @@
 #pragma once
 
-#include "frame/l10n/orv_localizations_delegate.h"
+#include "frame/l10n/orv_text_set_delegate.h"
+#include "l10n/orv_tallyscope_text.h"
 
 namespace tallyscope {
 
-// Loads OrvTallyscopeText for languages "en" and "nl" (the country is ignored), at once; a
-// replacing delegate never causes a reload.
-class OrvTallyscopeTextDelegate : public OrvLocalizationsDelegate {
-public:
-    std::type_index setType() const override;
-    bool isSupported(const QLocale& locale) const override;
-    std::shared_ptr<const void> load(const QLocale& locale) const override;
-    bool shouldReload(const OrvLocalizationsDelegate& old) const override { return false; }
-};
+using OrvTallyscopeTextDelegate = OrvTextSetDelegate<OrvTallyscopeText, &lookupOrvTallyscopeText>;
 
 } // namespace tallyscope
