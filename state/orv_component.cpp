@@ -105,13 +105,19 @@ void OrvComponent::performRebuild() {
     }
 }
 
-void OrvComponent::postFrameCallback(std::function<void()> callback) {
+void OrvComponent::postFrameCallback(std::function<void()> callback,
+                                     std::function<void()> afterwards) {
     QPointer<OrvComponent> self(this);
-    OrvFrameCallbacks::addPostFrameCallback(this, [self, callback = std::move(callback)] {
-        if (isInTree(self.data())) {
-            callback();
-        }
-    });
+    OrvFrameCallbacks::addPostFrameCallback(
+        this, [self, callback = std::move(callback), afterwards = std::move(afterwards)] {
+            if (isInTree(self.data())) {
+                callback();
+            }
+            // The callback may have deleted the component.
+            if (self && afterwards) {
+                afterwards();
+            }
+        });
 }
 
 void OrvComponent::didChangeDependencies() {

@@ -54,8 +54,9 @@ public:
     QWidget* view() const { return m_view.data(); }
 
     // Runs callback once after the next paint of this component's window, if the component is
-    // then still in the tree. Does not itself ask for a paint.
-    void postFrameCallback(std::function<void()> callback);
+    // then still in the tree; then runs afterwards, if given, while the component is alive,
+    // whether in the tree or not. Does not itself ask for a paint.
+    void postFrameCallback(std::function<void()> callback, std::function<void()> afterwards = {});
 
     // A provider this component depends on (see maybeOf with depend) has a new value.
     // Rebuilds by default.

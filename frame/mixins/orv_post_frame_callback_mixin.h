@@ -1,9 +1,6 @@
 #pragma once
 
 #include "state/orv_component.h"
-#include "state/orv_frame_callbacks.h"
-
-#include <QPointer>
 
 #include <functional>
 
@@ -20,17 +17,7 @@ public:
     // frame has been drawn, callback runs if the component is still in the tree, and then
     // setState runs with an empty change either way. Nothing runs once the component is destroyed.
     void postFrameCallback(std::function<void()> callback) {
-        QPointer<Component> self(this);
-        OrvFrameCallbacks::addPostFrameCallback(this, [self, callback = std::move(callback)] {
-            if (!self) {
-                return;
-            }
-            auto* mixin = static_cast<OrvPostFrameCallbackMixin*>(self.data());
-            if (OrvComponent::isInTree(mixin)) {
-                callback();
-            }
-            mixin->setState({});
-        });
+        this->OrvComponent::postFrameCallback(std::move(callback), [this] { setState({}); });
     }
 
     // Applies change and marks the component for rebuilding; out of the tree it only applies it.
