@@ -47,16 +47,7 @@ void OrvTracerMixin::trace(const QLoggingCategory& logger, std::source_location 
     if (!logger.isInfoEnabled()) {
         return;
     }
-    // The caller's frame is written as the host writes stack frames; a location never holds a
-    // space, so the name stays the second-last part of its line.
-    const QString location =
-        QString::fromUtf8(caller.file_name()).replace(u' ', QStringLiteral("%20")) + u':' +
-        QString::number(caller.line()) + u':' + QString::number(caller.column());
-    const QString stackTrace =
-        QStringLiteral("#0      OrvTracerMixin::trace (%1)\n#1      %2 (%3)")
-            .arg(QString::fromUtf8(std::source_location::current().file_name()),
-                 operationName(caller.function_name()), location);
-    qCInfo(logger).noquote() << _contextOfApp(stackTrace);
+    qCInfo(logger).noquote() << operationName(caller.function_name());
 }
 
 } // namespace tallyscope

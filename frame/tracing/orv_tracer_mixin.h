@@ -13,6 +13,7 @@ public:
     // The calling operation's name from a stack trace in the host's form: one frame per line,
     // "#n", the qualified name and the source location in parentheses, the first line being the
     // tracer itself. "<unknown>" for a trace of at most one line or a second line of one part.
+    // trace() does not need it: it knows its caller from the source location.
     static QString _contextOfApp(const QString& stackTrace);
 
     // The qualified name of a function as a compiler's function name spells it, without return
@@ -22,7 +23,8 @@ public:
 protected:
     ~OrvTracerMixin() = default;
 
-    // Logs the name of the calling operation at info level when the logger accepts info.
+    // Logs the name of the calling operation (operationName of the caller's function name) at
+    // info level when the logger accepts info.
     void trace(const QLoggingCategory& logger,
                std::source_location caller = std::source_location::current()) const;
 };
