@@ -5,6 +5,7 @@
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/preferences/orv_preferences.h"
 #include "frame/tracing/orv_tracer_mixin.h"
+#include "state/orv_frame_callbacks.h"
 #include "support/event_loop.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
@@ -39,6 +40,14 @@ Q_LOGGING_CATEGORY(lcQuietProbe, "TracerProbeQuiet", QtWarningMsg)
 class PostFrameProbe : public OrvPostFrameCallbackMixin<> {
 public:
     int rebuilds = 0;
+    int emptyStateChanges = 0;
+
+    void setState(const std::function<void()>& change) override {
+        if (!change) {
+            ++emptyStateChanges;
+        }
+        OrvPostFrameCallbackMixin::setState(change);
+    }
 
 protected:
     void rebuild() override { ++rebuilds; }
@@ -47,6 +56,16 @@ protected:
 } // namespace
 
 class TracerProbe : public OrvTracerMixin {
+public:
+    void run(const QLoggingCategory& logger) const { trace(logger); }
+};
+
+template <class T>
+class TemplateTracerProbe;
+
+// The compiler spells members of this specialisation with spaces in the name.
+template <>
+class TemplateTracerProbe<std::pair<int, int>> : public OrvTracerMixin {
 public:
     void run(const QLoggingCategory& logger) const { trace(logger); }
 };
@@ -346,6 +365,11 @@ private slots:
         QCOMPARE(LogCapture::lines().first().type, QtInfoMsg);
         QCOMPARE(LogCapture::lines().first().category, QStringLiteral("TracerProbe"));
         QCOMPARE(LogCapture::lines().first().message, QStringLiteral("TracerProbe::run"));
+
+        TemplateTracerProbe<std::pair<int, int>>().run(lcProbe());
+        QCOMPARE(LogCapture::lines().size(), 2);
+        QCOMPARE(LogCapture::lines().last().message,
+                 QStringLiteral("TemplateTracerProbe<std::pair<int, int> >::run"));
     }
 
     void navigatorKeyYieldsTheNavigatorWhileItExists() {
@@ -400,8 +424,11 @@ private slots:
         if (leave == 0) {
             // The empty state change marks the component for one more build.
             QCOMPARE(probe->rebuilds, rebuildsBefore + 1);
+            QCOMPARE(probe->emptyStateChanges, 1);
         } else if (leave == 1) {
+            // Out of the tree the empty change still arrives, and builds nothing.
             QCOMPARE(guard->rebuilds, rebuildsBefore);
+            QCOMPARE(guard->emptyStateChanges, 1);
         }
     }
 };
