@@ -8,14 +8,16 @@ export CCACHE_NOHASHDIR := 1
 setup:
 	@bash tools/setup.sh
 
+# build/ is configured with the warnings preset (the default one plus -Werror), so every target
+# here builds warning-free or not at all.
 configure: setup
-	@cmake --preset default >/dev/null
+	@cmake --preset warnings >/dev/null
 
 build: configure
-	@cmake --build --preset default
+	@cmake --build --preset warnings
 
 test: build
-	@ctest --preset default
+	@ctest --preset warnings
 
 demo: build
 	@bash tools/demo.sh
