@@ -499,7 +499,7 @@ void TestRecordDataLoader::stalledTransfer() {
     m_clock->year = 2026;
 
     const auto outcome =
-        waitForOutcome(makeLoader(m_server->baseUrl(), 2026, 1s)->loadAllYears({}));
+        waitForOutcome(makeLoader(m_server->baseUrl(), 2026, 200ms)->loadAllYears({}));
     if (hasCopy) {
         QVERIFY(!outcome.failure);
         QCOMPARE(apps(*outcome.value), QStringList{"cached 2026"});
@@ -508,7 +508,7 @@ void TestRecordDataLoader::stalledTransfer() {
     const auto error = outcome.failureAs<RecordYearLoadException>();
     QVERIFY(error);
     QCOMPARE(error->year(), 2026);
-    QVERIFY2(error->causeText().contains("no data received for 1 s"), qPrintable(error->text()));
+    QVERIFY2(error->causeText().contains("no data received for 0.2 s"), qPrintable(error->text()));
 }
 
 void TestRecordDataLoader::slowButMovingTransferIsNotCut() {
@@ -516,12 +516,12 @@ void TestRecordDataLoader::slowButMovingTransferIsNotCut() {
     for (int i = 0; i < 10; ++i)
         text += recordLine(2026, QStringLiteral("App%1").arg(i));
     writeFile(m_serverDir->path() + "/record-2026.tsv", text.toUtf8());
-    // Ten pieces 250 ms apart: far longer than the time-out in all, never silent that long.
-    QVERIFY(startServer({"--slow", "record-2026.tsv=250"}));
+    // Ten pieces 80 ms apart: longer than the time-out in all (720 ms), never silent that long.
+    QVERIFY(startServer({"--slow", "record-2026.tsv=80"}));
     m_clock->year = 2026;
 
     const auto outcome =
-        waitForOutcome(makeLoader(m_server->baseUrl(), 2026, 1s)->loadAllYears({}));
+        waitForOutcome(makeLoader(m_server->baseUrl(), 2026, 500ms)->loadAllYears({}));
     QVERIFY2(!outcome.failure, qPrintable(failureText(outcome.failure)));
     QCOMPARE(outcome.value->size(), std::size_t(10));
 }
@@ -600,7 +600,7 @@ void TestRecordDataLoader::loaderMayGoWhileItLoads() {
     QVERIFY(startServer({"--stall", "record-2026.tsv"}));
     m_clock->year = 2026;
 
-    auto loader = makeLoader(m_server->baseUrl(), 2026, 1s);
+    auto loader = makeLoader(m_server->baseUrl(), 2026, 200ms);
     QCoro::Task<RecordList> loading = loader->loadAllYears({});
     loader.reset();
     m_cache.reset();
