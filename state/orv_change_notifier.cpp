@@ -4,6 +4,9 @@
 
 namespace tallyscope {
 
+OrvChangeNotifier::OrvChangeNotifier(QObject* parent)
+    : QObject(parent) {}
+
 OrvChangeNotifier::~OrvChangeNotifier() = default;
 
 OrvChangeNotifier::ListenerId OrvChangeNotifier::addListener(Listener listener) {
@@ -28,7 +31,7 @@ bool OrvChangeNotifier::hasListeners() const {
 }
 
 void OrvChangeNotifier::notifyListeners() {
-    if (m_disposed || m_listeners.empty()) {
+    if (m_disposed) {
         return;
     }
     // Listeners may add or remove listeners (or dispose the model) while they run, so walk a
@@ -48,6 +51,9 @@ void OrvChangeNotifier::notifyListeners() {
         Listener listener = it->listener;
         listener();
     }
+    if (!m_disposed) {
+        emit changed();
+    }
 }
 
 void OrvChangeNotifier::dispose() {
@@ -56,6 +62,7 @@ void OrvChangeNotifier::dispose() {
     }
     m_disposed = true;
     m_listeners.clear();
+    disconnect(this, &OrvChangeNotifier::changed, nullptr, nullptr);
 }
 
 } // namespace tallyscope

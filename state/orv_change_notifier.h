@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -8,17 +10,21 @@ namespace tallyscope {
 
 // Observable model: a list of listener callbacks that are called synchronously when the model
 // changes. Every frame model derives from it. Lives on the UI thread; no locks.
-class OrvChangeNotifier {
+//
+// It is a QObject, so late steps of a model (a coroutine resuming after co_await, a queued
+// callback) guard themselves with a QPointer or a context object, and Qt code can connect to
+// changed(). changed() is emitted once per notification, after every listener has run; it is not
+// emitted when a listener disposed of the model meanwhile, and never after dispose.
+class OrvChangeNotifier : public QObject {
+    Q_OBJECT
+
 public:
     using Listener = std::function<void()>;
     // Identifies one registration; 0 never identifies a listener.
     using ListenerId = std::uint64_t;
 
-    OrvChangeNotifier() = default;
-    virtual ~OrvChangeNotifier();
-
-    OrvChangeNotifier(const OrvChangeNotifier&) = delete;
-    OrvChangeNotifier& operator=(const OrvChangeNotifier&) = delete;
+    explicit OrvChangeNotifier(QObject* parent = nullptr);
+    ~OrvChangeNotifier() override;
 
     // Registers a listener; the same callable may be added more than once. After dispose the
     // listener is not kept and 0 is returned.
@@ -27,16 +33,19 @@ public:
     void removeListener(ListenerId id);
     bool hasListeners() const;
 
-    // Calls every listener registered when the call starts, once, in registration order. A
-    // listener removed meanwhile is skipped; one added meanwhile waits for the next notification.
-    // Does nothing once disposed or without listeners.
+    // Calls every listener registered when the call starts, once, in registration order, then
+    // emits changed(). A listener removed meanwhile is skipped; one added meanwhile waits for the
+    // next notification. Does nothing once disposed; without listeners only changed() is emitted.
     virtual void notifyListeners();
 
-    // Drops every listener; the first call only, later calls do nothing. Subclasses that release
-    // their own resources override it and call the base.
+    // Drops every listener and every connection to changed(); the first call only, later calls
+    // do nothing. Subclasses that release their own resources override it and call the base.
     virtual void dispose();
 
     bool isDisposed() const { return m_disposed; }
+
+signals:
+    void changed();
 
 private:
     struct Entry {

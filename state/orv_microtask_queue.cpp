@@ -3,6 +3,7 @@
 #include "state/orv_logging.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <deque>
 #include <exception>
@@ -35,6 +36,17 @@ void OrvMicrotaskQueue::schedule(std::function<void()> task) {
     }
     drainPosted = true;
     QMetaObject::invokeMethod(app, &OrvMicrotaskQueue::drain, Qt::QueuedConnection);
+}
+
+void OrvMicrotaskQueue::schedule(QObject* context, std::function<void()> task) {
+    if (context == nullptr || !task) {
+        return;
+    }
+    schedule([guard = QPointer<QObject>(context), task = std::move(task)] {
+        if (guard) {
+            task();
+        }
+    });
 }
 
 bool OrvMicrotaskQueue::hasPending() {

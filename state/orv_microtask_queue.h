@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace tallyscope {
 
 // Callbacks that run after the current synchronous work and before later events: the queue is
@@ -11,6 +13,8 @@ namespace tallyscope {
 class OrvMicrotaskQueue {
 public:
     static void schedule(std::function<void()> task);
+    // As above, but the task is skipped when context has been destroyed by the time it is due.
+    static void schedule(QObject* context, std::function<void()> task);
     static bool hasPending();
 
 private:

@@ -8,6 +8,8 @@ namespace tallyscope {
 // Which customer scheme applies: the maker's own unless another is given. The program does not
 // change it while it runs.
 class OrvCustomerSchemeModel : public OrvChangeNotifier {
+    Q_OBJECT
+
 public:
     OrvCustomerSchemeModel();
     explicit OrvCustomerSchemeModel(OrvCustomerScheme scheme)

@@ -7,6 +7,8 @@ namespace tallyscope {
 
 // Which customer theme applies. Given at creation; the program does not change it while it runs.
 class OrvCustomerThemeModel : public OrvChangeNotifier {
+    Q_OBJECT
+
 public:
     explicit OrvCustomerThemeModel(OrvCustomerTheme theme)
         : m_theme(theme) {}

@@ -3,6 +3,8 @@
 #include "frame/models/start_unawaited.h"
 #include "frame/preferences/orv_preferences.h"
 
+#include <QPointer>
+
 #include <stdexcept>
 
 namespace tallyscope {
@@ -23,10 +25,11 @@ void OrvDarkModeModel::toggleMode() {
 }
 
 QCoro::Task<> OrvDarkModeModel::load() {
-    const std::weak_ptr<bool> alive = m_alive;
+    // The model may be gone when the store answers.
+    const QPointer<OrvDarkModeModel> self(this);
     QCoro::Task<std::optional<QString>> reading = OrvPreferences::getString(themeModeKey);
     const std::optional<QString> stored = co_await reading;
-    if (alive.expired() || isDisposed() || !stored) {
+    if (!self || isDisposed() || !stored) {
         co_return;
     }
     const std::optional<OrvThemeMode> mode = themeModeFromName(*stored);

@@ -6,14 +6,14 @@
 #include <QCoro/QCoroTask>
 #include <QLoggingCategory>
 
-#include <memory>
-
 namespace tallyscope {
 
 Q_DECLARE_LOGGING_CATEGORY(lcOrvDarkModeModel)
 
 // Light or dark: the brightness the root frame applies. Persisted under "theme.mode".
 class OrvDarkModeModel : public OrvChangeNotifier {
+    Q_OBJECT
+
 public:
     OrvThemeMode mode() const { return m_mode; }
 
@@ -28,8 +28,6 @@ public:
 
 private:
     OrvThemeMode m_mode = OrvThemeMode::light;
-    // Expires with the model, so that a step finishing later leaves it alone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tallyscope

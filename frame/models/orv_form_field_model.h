@@ -5,6 +5,8 @@
 namespace tallyscope {
 
 // An observable model without state of its own; the root provides one.
-class OrvFormFieldModel : public OrvChangeNotifier {};
+class OrvFormFieldModel : public OrvChangeNotifier {
+    Q_OBJECT
+};
 
 } // namespace tallyscope

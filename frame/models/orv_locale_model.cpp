@@ -7,6 +7,7 @@
 #include "state/orv_provider.h"
 
 #include <QCoro/QCoroTimer>
+#include <QPointer>
 
 #include <chrono>
 #include <stdexcept>
@@ -54,19 +55,15 @@ QCoro::Task<QString> platformLocaleName() {
     co_return QLocale::system().name();
 }
 
-// Loads the messages of the new locale, then notifies once more from the microtask queue.
-QCoro::Task<> notifyAfterMessages(OrvLocaleModel* model, MessagesHelper* helper,
-                                  std::weak_ptr<bool> alive) {
+// Loads the messages of the new locale, then notifies once more from the microtask queue. The
+// model may be gone by then; the helper is its member and lives exactly as long.
+QCoro::Task<> notifyAfterMessages(QPointer<OrvLocaleModel> model, MessagesHelper* helper) {
     QCoro::Task<> loading = helper->initializeMessages();
     co_await loading;
-    if (alive.expired()) {
+    if (!model) {
         co_return;
     }
-    OrvMicrotaskQueue::schedule([model, alive] {
-        if (!alive.expired()) {
-            model->notifyListeners();
-        }
-    });
+    OrvMicrotaskQueue::schedule(model, [model] { model->notifyListeners(); });
 }
 
 } // namespace
@@ -85,7 +82,7 @@ void OrvLocaleModel::setLocale(const QString& name) {
         return;
     }
     setDefaultLocale(offered);
-    notifyAfterMessages(this, &m_messagesHelper, m_alive);
+    notifyAfterMessages(this, &m_messagesHelper);
     notifyListeners();
 }
 
@@ -130,7 +127,8 @@ QList<QLocale> OrvLocaleModel::supportedLocales() {
 }
 
 QCoro::Task<> OrvLocaleModel::initLocale() {
-    const std::weak_ptr<bool> alive = m_alive;
+    // The model may be gone whenever this resumes.
+    const QPointer<OrvLocaleModel> self(this);
     qCInfo(lcOrvLocaleModel) << "initlocale";
     // No co_return inside the try block and every awaited task in a statement of its own:
     // GCC 12 destroys such locals and temporaries twice.
@@ -138,7 +136,7 @@ QCoro::Task<> OrvLocaleModel::initLocale() {
     try {
         QCoro::Task<QString> asking = m_systemLocaleSource();
         QString name = co_await asking;
-        if (!alive.expired()) {
+        if (self) {
             name.replace(u'-', u'_');
             if (!name.isEmpty()) {
                 setSystemLocale(name);
@@ -151,7 +149,7 @@ QCoro::Task<> OrvLocaleModel::initLocale() {
     } catch (...) {
         failure = QStringLiteral("unknown failure");
     }
-    if (alive.expired()) {
+    if (!self) {
         co_return;
     }
     if (failure) {
@@ -164,7 +162,7 @@ QCoro::Task<> OrvLocaleModel::initLocale() {
 }
 
 QCoro::Task<> OrvLocaleModel::ON_LocaleFound(QString systemLocale) {
-    const std::weak_ptr<bool> alive = m_alive;
+    const QPointer<OrvLocaleModel> self(this);
     trace(lcOrvLocaleModel());
     IApplication* application = nullptr;
     if (QWidget* context = navigatorKey().currentContext()) {
@@ -179,7 +177,7 @@ QCoro::Task<> OrvLocaleModel::ON_LocaleFound(QString systemLocale) {
         } catch (const std::exception&) {
             noCookie = true;
         }
-        if (alive.expired()) {
+        if (!self) {
             co_return;
         }
         if (userLocale) {

@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace tallyscope {
@@ -23,6 +22,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcOrvLocaleModel)
 // locale setting that formatting follows: the default locale once one is set (also made QLocale's
 // default), the system locale until then. Only "nl_NL" and "en_US" ever become the default.
 class OrvLocaleModel : public OrvChangeNotifier, public OrvTracerMixin {
+    Q_OBJECT
+
 public:
     // Asks the platform for the user's locale name; "" when it cannot say.
     using SystemLocaleSource = std::function<QCoro::Task<QString>()>;
@@ -68,8 +69,6 @@ public:
 private:
     SystemLocaleSource m_systemLocaleSource;
     MessagesHelper m_messagesHelper;
-    // Expires with the model, so that a step finishing later leaves it alone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tallyscope

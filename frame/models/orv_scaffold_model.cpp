@@ -6,6 +6,8 @@
 #include "frame/preferences/orv_preferences.h"
 #include "state/orv_microtask_queue.h"
 
+#include <QPointer>
+
 namespace tallyscope {
 
 Q_LOGGING_CATEGORY(lcOrvScaffoldModel, "OrvScaffoldModel")
@@ -81,10 +83,11 @@ void OrvScaffoldModel::setSlideoutWidth(double value) {
 }
 
 QCoro::Task<> OrvScaffoldModel::load() {
-    const std::weak_ptr<bool> alive = m_alive;
+    // The model may be gone when the store answers.
+    const QPointer<OrvScaffoldModel> self(this);
     QCoro::Task<std::optional<bool>> reading = OrvPreferences::getBool(onlyIconsKey);
     const std::optional<bool> stored = co_await reading;
-    if (alive.expired() || isDisposed() || !stored) {
+    if (!self || isDisposed() || !stored) {
         co_return;
     }
     setFixedDrawerOnlyIcons(*stored);
@@ -120,11 +123,8 @@ void OrvScaffoldModel::ON_SchemeChanged() {
 }
 
 void OrvScaffoldModel::scheduleNotification() {
-    OrvMicrotaskQueue::schedule([this, alive = std::weak_ptr<bool>(m_alive)] {
-        if (!alive.expired()) {
-            notifyListeners();
-        }
-    });
+    // Bound to the model: a notification still queued when the model goes is dropped.
+    OrvMicrotaskQueue::schedule(this, [this] { notifyListeners(); });
 }
 
 void OrvScaffoldModel::stopListening() {

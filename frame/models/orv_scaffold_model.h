@@ -18,6 +18,8 @@ class OrvCustomerThemeModel;
 // once per change. Only the root model persists "fixed.drawer.only.icons". A change of the
 // customer theme or scheme resets the layout. The theme and scheme models must outlive it.
 class OrvScaffoldModel : public OrvChangeNotifier {
+    Q_OBJECT
+
 public:
     OrvScaffoldModel(OrvCustomerThemeModel& themeModel, OrvCustomerSchemeModel& schemeModel);
     ~OrvScaffoldModel() override;
@@ -71,9 +73,6 @@ private:
     bool m_rootScaffold = true;
     double m_drawerWidth = 0;
     double m_slideoutWidth = 0;
-
-    // Expires with the model, so that work finishing later leaves it alone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tallyscope

@@ -6,9 +6,11 @@
 #include "support/log_capture.h"
 #include "support/task_waiting.h"
 
+#include <QCoro/QCoroTimer>
 #include <QHash>
 #include <QtTest>
 
+#include <chrono>
 #include <stdexcept>
 
 using namespace tallyscope;
@@ -222,16 +224,40 @@ private slots:
         QCOMPARE(QLocale().name(), locale);
     }
 
-    void secondNotificationSkipsADisposedModel() {
-        OrvLocaleModel model(systemLocale("de_DE"));
-        wait(model.initLocale());
+    void secondNotificationSkipsAModelThatIsGone_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("disposed") << false;
+        QTest::newRow("deleted") << true;
+    }
+
+    void secondNotificationSkipsAModelThatIsGone() {
+        QFETCH(bool, deleted);
+        auto model = std::make_unique<OrvLocaleModel>(systemLocale("de_DE"));
+        wait(model->initLocale());
         settle();
         int notified = 0;
-        model.addListener([&] { ++notified; });
-        model.setLocale("en_US");
-        model.dispose();
+        model->addListener([&] { ++notified; });
+        model->setLocale("en_US");
+        if (deleted) {
+            model.reset();
+        } else {
+            model->dispose();
+        }
         settle();
         QCOMPARE(notified, 1);
+    }
+
+    void initLocaleFinishingAfterTheModelIsGoneDoesNothing() {
+        auto model = std::make_unique<OrvLocaleModel>([]() -> QCoro::Task<QString> {
+            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_await pause;
+            co_return QStringLiteral("en_US");
+        });
+        auto settling = model->initLocale();
+        QVERIFY(!settling.isReady());
+        model.reset();
+        wait(std::move(settling));
+        QCOMPARE(OrvLocaleModel::defaultLocale(), std::nullopt);
     }
 
     void namesOfTheLocale_data() {

@@ -1,5 +1,6 @@
 #include "state/orv_change_notifier.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tallyscope;
@@ -82,11 +83,37 @@ private slots:
 
     void disposingWhileNotifyingStopsTheRest() {
         OrvChangeNotifier model;
+        QSignalSpy changed(&model, &OrvChangeNotifier::changed);
         int later = 0;
         model.addListener([&] { model.dispose(); });
         model.addListener([&] { ++later; });
         model.notifyListeners();
         QCOMPARE(later, 0);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void changedIsEmittedAfterTheListeners() {
+        OrvChangeNotifier model;
+        QStringList calls;
+        model.addListener([&] { calls << "listener"; });
+        QObject::connect(&model, &OrvChangeNotifier::changed, [&] { calls << "signal"; });
+        model.addListener([&] { calls << "later listener"; });
+        model.notifyListeners();
+        QCOMPARE(calls, (QStringList{"listener", "later listener", "signal"}));
+    }
+
+    void nothingIsEmittedOnceDisposed() {
+        OrvChangeNotifier model;
+        QSignalSpy changed(&model, &OrvChangeNotifier::changed);
+        int connected = 0;
+        QObject::connect(&model, &OrvChangeNotifier::changed, [&] { ++connected; });
+        model.notifyListeners();
+        QCOMPARE(changed.count(), 1);
+        model.dispose();
+        model.notifyListeners();
+        // The connection is dropped with the listeners: a direct emit reaches nobody either.
+        emit model.changed();
+        QCOMPARE(connected, 1);
     }
 };
 
