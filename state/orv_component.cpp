@@ -2,6 +2,7 @@
 
 #include "state/orv_frame_callbacks.h"
 #include "state/orv_logging.h"
+#include "state/orv_microtask_queue.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -89,7 +90,7 @@ void OrvComponent::scheduleRebuild() {
         return;
     }
     m_rebuildScheduled = true;
-    QMetaObject::invokeMethod(this, &OrvComponent::performRebuild, Qt::QueuedConnection);
+    OrvMicrotaskQueue::scheduleRebuild(this, [this] { performRebuild(); });
 }
 
 void OrvComponent::performRebuild() {

@@ -44,9 +44,9 @@ public:
     // component must also be mounted.
     static bool isInTree(const QWidget* widget);
 
-    // Marks the component for rebuilding: rebuild() runs once on a later event-loop turn, however
-    // often this is called before. Ignored before mounting (mounting builds anyway) and after
-    // leaving the tree.
+    // Marks the component for rebuilding: rebuild() runs once in the next pass of the microtask
+    // queue (after its microtasks, parents before children), however often this is called
+    // before. Ignored before mounting (mounting builds anyway) and after leaving the tree.
     void scheduleRebuild();
     bool isRebuildScheduled() const { return m_rebuildScheduled; }
 

@@ -69,6 +69,35 @@ private slots:
         QCOMPARE(consumer->trigger(), 2);
     }
 
+    void notificationRebuildsInTheNextPass() {
+        int builds = 0;
+        auto* consumer =
+            new OrvConsumer<CounterModel>([&](QWidget*, CounterModel& model, QWidget*) {
+                // The second build notifies again: that rebuild joins the same pass.
+                if (++builds == 2) {
+                    model.notifyListeners();
+                }
+                return new QLabel;
+            });
+        Tree tree(consumer);
+        settle();
+        QCOMPARE(builds, 1);
+
+        tree.model.notifyListeners();
+        tree.model.notifyListeners();
+        // One round of posted events is one event-loop pass.
+        int passes = 0;
+        while (builds == 1 && passes < 5) {
+            QCoreApplication::sendPostedEvents();
+            ++passes;
+        }
+        QCOMPARE(passes, 1);
+        QCOMPARE(builds, 3);
+        QCOMPARE(consumer->trigger(), 2);
+        settle();
+        QCOMPARE(builds, 3);
+    }
+
     void notificationDuringBuildDefersTheRebuild() {
         int builds = 0;
         bool rebuildRequestedInsideBuild = true;

@@ -1,12 +1,15 @@
 #include "state/orv_component.h"
 #include "state/orv_debouncer.h"
 #include "state/orv_frame_callbacks.h"
+#include "state/orv_microtask_queue.h"
 #include "state/orv_tree_guard.h"
 #include "state/orv_type_name.h"
 #include "support/event_loop.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace tallyscope;
@@ -24,6 +27,8 @@ public:
         , m_withChild(withChild) {}
 
     int rebuilds = 0;
+    // Asks for another rebuild from every rebuild while set.
+    bool restless = false;
     using OrvComponent::setView;
     using OrvComponent::view;
 
@@ -32,6 +37,9 @@ protected:
     void rebuild() override {
         ++rebuilds;
         *m_log << m_name + ".build";
+        if (restless) {
+            scheduleRebuild();
+        }
         if (m_withChild && view() == nullptr) {
             setView(new Probe(m_log, m_name + ".child"));
         }
@@ -78,6 +86,67 @@ private slots:
         settle();
         QCOMPARE(probe.rebuilds, 2);
         QVERIFY(!probe.isRebuildScheduled());
+    }
+
+    void rebuildsRunParentsFirstEachOnceInOnePass() {
+        QStringList log;
+        Probe top(&log, "top", true);
+        OrvComponent::mountTree(&top);
+        auto* child = static_cast<Probe*>(top.view());
+        log.clear();
+
+        child->scheduleRebuild();
+        OrvMicrotaskQueue::schedule([&] { log << "microtask"; });
+        top.scheduleRebuild();
+        child->scheduleRebuild();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(log, (QStringList{"microtask", "top.build", "top.child.build"}));
+    }
+
+    void aRebuildThatAlwaysAsksAgainYieldsToEvents() {
+        QStringList log;
+        Probe probe(&log, "p");
+        probe.mount();
+        probe.restless = true;
+        probe.scheduleRebuild();
+        bool eventRan = false;
+        QMetaObject::invokeMethod(
+            &probe, [&] { eventRan = true; }, Qt::QueuedConnection);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("Rebuilds still asked for after 100 rounds"));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(probe.rebuilds, 1 + OrvMicrotaskQueue::maxRounds);
+        QVERIFY(eventRan);
+        // Not dropped: the rest goes on in the next pass.
+        probe.restless = false;
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(probe.rebuilds, 2 + OrvMicrotaskQueue::maxRounds);
+        QVERIFY(!probe.isRebuildScheduled());
+    }
+
+    void workScheduledInANestedEventLoopRunsThere() {
+        QStringList log;
+        Probe probe(&log, "p");
+        probe.mount();
+        bool rebuiltInside = false;
+        // A callback that opens a modal loop, as a pop-up's exec() does.
+        OrvMicrotaskQueue::schedule([&] {
+            QEventLoop loop;
+            QTimer::singleShot(0, &probe, [&] { probe.scheduleRebuild(); });
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                if (probe.rebuilds == 2) {
+                    loop.quit();
+                }
+            });
+            poll.start(5);
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+            rebuiltInside = probe.rebuilds == 2;
+        });
+        settle();
+        QVERIFY(rebuiltInside);
+        QCOMPARE(probe.rebuilds, 2);
     }
 
     void replacedViewLeavesTheTreeAtOnce() {
