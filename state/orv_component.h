@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QVBoxLayout;
 
@@ -70,6 +71,19 @@ protected:
     // kept as it is (its state survives); a different one replaces the old content, which
     // leaves the tree at once and is deleted later.
     void setView(QWidget* widget);
+
+    // The view when it is a W; otherwise the W that make() returns becomes the view. rebuild()
+    // uses it to keep its content (typed text, focus, scroll position, selection) and replace it
+    // only where the kind of content changes.
+    template <class W, class Make>
+    W* ensureView(Make&& make) {
+        if (auto* current = dynamic_cast<W*>(view())) {
+            return current;
+        }
+        W* made = std::forward<Make>(make)();
+        setView(made);
+        return made;
+    }
 
     // For subclass destructors: marks the component as leaving before they release anything.
     void beginLeaving() { m_leaving = true; }

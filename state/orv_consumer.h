@@ -4,8 +4,11 @@
 #include "state/read_context.h"
 
 #include <array>
+#include <concepts>
 #include <optional>
+#include <stdexcept>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace tallyscope {
@@ -35,21 +38,52 @@ OrvChangeNotifier* storedNotifier(const OrvStored<T>& stored) {
     }
 }
 
+// The widget type that a view factory makes.
+template <class Create>
+using OrvMadeView = std::remove_pointer_t<std::invoke_result_t<Create&, QWidget*>>;
+
+// A view factory (context -> pointer to a widget type) and an updater of that view with the
+// given values.
+template <class Create, class Update, class... Args>
+concept OrvViewParts = std::invocable<Create&, QWidget*> &&
+    requires(Create& create, Update& update, OrvMadeView<Create>& view, Args... values) {
+    { create(static_cast<QWidget*>(nullptr)) } -> std::convertible_to<QWidget*>;
+    requires std::derived_from<OrvMadeView<Create>, QWidget>;
+    update(view, values...);
+};
+
 } // namespace detail
 
 // A component that looks up the provided values of Ts in order, listens to those that are
-// observable models and shows what builder makes of them. builder runs on the first build, when
-// the component is rebuilt from outside, and once per turn after a watched model notified.
-// Values that are not models (an enumeration, a component context) are read but not listened to.
+// observable models and shows a view of them. The view is built on the first build, when the
+// component is rebuilt from outside, and once per pass after a watched model notified. Values
+// that are not models (an enumeration, a component context) are read but not listened to.
 //
-// builder gets the consumer as context, the values in type order and a child, which is always
-// null. It may return the widget it returned last time: that widget is kept as it is, so its
-// state survives; a different widget replaces it.
+// Two forms:
+// - create and update (the one to use): create makes the view once, on the first build, with the
+//   consumer as context; update pushes the values, in type order, into that view on every build,
+//   the first included. The view and its children are never replaced, so typed text, focus,
+//   scroll positions and selections survive every notification.
+// - builder: called with the consumer as context, the values in type order and a child, which is
+//   always null; what it returns is shown. Returning the widget of last time keeps it; a new
+//   widget replaces the old one, whose state is lost.
 template <class... Ts>
 class OrvConsumerOf : public OrvConsumerBase {
 public:
     using Builder = std::function<QWidget*(
         QWidget* context, typename OrvProvider<Ts>::Argument... values, QWidget* child)>;
+
+    template <class Create, class Update>
+    requires detail::OrvViewParts<Create, Update, typename OrvProvider<Ts>::Argument...>
+    OrvConsumerOf(Create create, Update update, QWidget* parent = nullptr)
+        : OrvConsumerBase(parent)
+        , m_create([create = std::move(create)](QWidget* context) -> QWidget* {
+            return create(context);
+        })
+        , m_update([update = std::move(update)](QWidget& view,
+                                                typename OrvProvider<Ts>::Argument... values) {
+            update(static_cast<detail::OrvMadeView<Create>&>(view), values...);
+        }) {}
 
     explicit OrvConsumerOf(Builder builder, QWidget* parent = nullptr)
         : OrvConsumerBase(parent)
@@ -72,6 +106,17 @@ protected:
     void initState() override { subscribe(); }
 
     void rebuild() override {
+        if (m_update) {
+            if (view() == nullptr) {
+                QWidget* made = m_create(this);
+                if (made == nullptr) {
+                    throw std::logic_error("The consumer's create made no widget");
+                }
+                setView(made);
+            }
+            std::apply([this](const auto&... stored) { m_update(*view(), *stored...); }, m_models);
+            return;
+        }
         QWidget* built = std::apply(
             [this](const auto&... stored) { return m_builder(this, *stored..., nullptr); },
             m_models);
@@ -114,6 +159,8 @@ private:
     }
 
     Builder m_builder;
+    std::function<QWidget*(QWidget* context)> m_create;
+    std::function<void(QWidget& view, typename OrvProvider<Ts>::Argument... values)> m_update;
     std::tuple<detail::OrvStored<Ts>...> m_models{};
     std::array<OrvChangeNotifier*, N> m_notifiers{};
     std::array<OrvChangeNotifier::ListenerId, N> m_listenerIds{};

@@ -7,13 +7,15 @@
 namespace tallyscope {
 
 // A component that watches one model of type A and depends on a value selected from it. The
-// builder gets the current selection; the view is rebuilt only when the selection changes.
+// view is built again only when the selection changes: either through create and update (the
+// view, a View, is made once and update pushes the model and the selection into it, so its state
+// survives) or through builder (what it returns is shown, as for consumers).
 //
 // compare(previous, next) says whether two selections count as the same (default: ==; without
 // == every new selection counts as a change). On a change, onSelectionChanged(previous, next)
 // runs on the deferred turn that also marks the view for rebuilding, if the selector is still
 // in the tree.
-template <class A, class S>
+template <class A, class S, class View = QWidget>
 class OrvSelector : public OrvConsumerBase {
 public:
     using Argument = typename OrvProvider<A>::Argument;
@@ -24,6 +26,8 @@ public:
             builder = {};
         std::function<bool(const S& previous, const S& next)> compare = {};
         std::function<void(const S& previous, const S& next)> onSelectionChanged = {};
+        std::function<View*(QWidget* context)> create = {};
+        std::function<void(View& view, Argument model, const S& selection)> update = {};
     };
 
     explicit OrvSelector(Options options, QWidget* parent = nullptr)
@@ -49,7 +53,20 @@ protected:
         subscribe();
     }
 
-    void rebuild() override { setView(m_options.builder(this, *m_model, *m_select, nullptr)); }
+    void rebuild() override {
+        if (m_options.update) {
+            View* current = ensureView<View>([this] {
+                View* made = m_options.create(this);
+                if (made == nullptr) {
+                    throw std::logic_error("The selector's create made no widget");
+                }
+                return made;
+            });
+            m_options.update(*current, *m_model, *m_select);
+            return;
+        }
+        setView(m_options.builder(this, *m_model, *m_select, nullptr));
+    }
 
 private:
     void subscribe() {

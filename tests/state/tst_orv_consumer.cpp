@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -208,6 +209,48 @@ private slots:
         QVERIFY(first->isVisible());
     }
 
+    void createAndUpdateKeepTheView() {
+        int creates = 0;
+        QList<int> updates;
+        OrvWidgetContext seen = OrvWidgetContext::app;
+        auto* consumer = new OrvConsumer2<CounterModel, OrvWidgetContext>(
+            [&](QWidget*) {
+                ++creates;
+                return new QLineEdit;
+            },
+            [&](QLineEdit& field, CounterModel& model, const OrvWidgetContext& context) {
+                updates << model.value;
+                seen = context;
+                field.setPlaceholderText(QString::number(model.value));
+            });
+        Tree tree(consumer);
+        auto* field = qobject_cast<QLineEdit*>(consumer->view());
+        QVERIFY(field != nullptr);
+        QCOMPARE(creates, 1);
+        QCOMPARE(updates, QList<int>{0});
+        QCOMPARE(seen, OrvWidgetContext::appbar);
+        field->setText(QStringLiteral("typed"));
+        field->setCursorPosition(2);
+
+        tree.model.value = 4;
+        tree.model.notifyListeners();
+        settle();
+        QCOMPARE(consumer->view(), field);
+        QCOMPARE(creates, 1);
+        QCOMPARE(updates, (QList<int>{0, 4}));
+        QCOMPARE(field->placeholderText(), QStringLiteral("4"));
+        QCOMPARE(field->text(), QStringLiteral("typed"));
+        QCOMPARE(field->cursorPosition(), 2);
+    }
+
+    void createWithoutAWidgetIsABuildFailure() {
+        auto* consumer = new OrvConsumer<CounterModel>([](QWidget*) -> QLabel* { return nullptr; },
+                                                       [](QLabel&, CounterModel&) {});
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("create made no widget"));
+        Tree tree(consumer);
+        QCOMPARE(consumer->view(), nullptr);
+    }
+
     void newWidgetReplacesOld() {
         auto* consumer =
             new OrvConsumer<CounterModel>([&](QWidget*, CounterModel& model, QWidget*) {
@@ -279,6 +322,40 @@ private slots:
         QCOMPARE(built, QStringLiteral("neutral"));
         QCOMPARE(changes, (QList<QPair<QString, QString>>{{"tolvane", "neutral"}}));
         QCOMPARE(*selector->previous(), QStringLiteral("tolvane"));
+    }
+
+    void selectorCreateAndUpdateKeepTheView() {
+        int creates = 0;
+        int updates = 0;
+        auto* selector = new OrvSelector<CounterModel, QString, QLabel>(
+            {.selector = [](CounterModel& m) { return m.theme; },
+             .create =
+                 [&](QWidget*) {
+                     ++creates;
+                     return new QLabel;
+                 },
+             .update =
+                 [&](QLabel& label, CounterModel&, const QString& theme) {
+                     ++updates;
+                     label.setText(theme);
+                 }});
+        Tree tree(selector);
+        QPointer<QLabel> label = qobject_cast<QLabel*>(selector->view());
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("tolvane"));
+
+        tree.model.value = 3;
+        tree.model.notifyListeners();
+        settle();
+        QCOMPARE(updates, 1);
+
+        tree.model.theme = QStringLiteral("neutral");
+        tree.model.notifyListeners();
+        settle();
+        QCOMPARE(selector->view(), label.data());
+        QCOMPARE(label->text(), QStringLiteral("neutral"));
+        QCOMPARE(creates, 1);
+        QCOMPARE(updates, 2);
     }
 
     void selectorCompareDecidesSameness() {

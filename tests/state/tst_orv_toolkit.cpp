@@ -8,6 +8,7 @@
 
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -171,6 +172,37 @@ private slots:
         QVERIFY(old.isNull());
         QVERIFY(guard.get() == nullptr);
         QCOMPARE(log.count("first.build"), 1);
+    }
+
+    void ensureViewReplacesOnlyAnotherKind() {
+        // Shows an editor while editable, a read-only label otherwise.
+        class Switching : public OrvComponent {
+        public:
+            bool editable = true;
+            using OrvComponent::view;
+
+        protected:
+            void rebuild() override {
+                if (editable) {
+                    ensureView<QLineEdit>([] { return new QLineEdit; })->setPlaceholderText("n");
+                } else {
+                    ensureView<QLabel>([] { return new QLabel; })->setText("n");
+                }
+            }
+        };
+        Switching component;
+        component.mount();
+        QPointer<QWidget> editor = component.view();
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        component.scheduleRebuild();
+        settle();
+        QCOMPARE(component.view(), editor.data());
+
+        component.editable = false;
+        component.scheduleRebuild();
+        settle();
+        QVERIFY(qobject_cast<QLabel*>(component.view()));
+        QVERIFY(editor.isNull());
     }
 
     void treeGuard() {
