@@ -1,6 +1,10 @@
 #include "frame/themes/orv_theme.h"
 
-#include <QVariant>
+#include "frame/themes/orv_style_sheet.h"
+#include "frame/themes/orv_theme_holder.h"
+#include "state/orv_provider.h"
+
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <utility>
@@ -9,51 +13,47 @@ namespace tallyscope {
 
 namespace {
 
-using ThemePointer = std::shared_ptr<const OrvThemeData>;
-
-constexpr const char* themeProperty = "tallyscope.theme";
+OrvThemeHolder& holderServing(QWidget* scope) {
+    if (auto* node = qobject_cast<OrvProviderBase*>(scope);
+        node != nullptr && node->providedType() == typeid(OrvThemeHolder)) {
+        return static_cast<OrvProvider<OrvThemeHolder>*>(node)->value();
+    }
+    return of<OrvThemeHolder>(scope);
+}
 
 } // namespace
 
-void OrvTheme::set(QWidget* scope, OrvThemeData data) {
-    if (scope == nullptr) {
-        return;
-    }
-    if (!data.colorScheme) {
-        data.colorScheme = OrvThemeData{}.colorScheme;
-    }
-    scope->setProperty(themeProperty, QVariant::fromValue(ThemePointer(
-                                          std::make_shared<const OrvThemeData>(std::move(data)))));
-}
-
-void OrvTheme::clear(QWidget* scope) {
-    if (scope != nullptr) {
-        scope->setProperty(themeProperty, QVariant());
-    }
-}
-
-std::shared_ptr<const OrvThemeData> OrvTheme::held(const QWidget* scope) {
-    if (scope == nullptr) {
-        return nullptr;
-    }
-    const QVariant value = scope->property(themeProperty);
-    return value.isValid() ? value.value<ThemePointer>() : nullptr;
-}
-
 std::shared_ptr<const OrvThemeData> OrvTheme::maybeOf(const QWidget* context) {
-    for (const QWidget* widget = context; widget != nullptr; widget = widget->parentWidget()) {
-        if (ThemePointer theme = held(widget)) {
-            return theme;
-        }
-    }
-    return nullptr;
+    const OrvThemeHolder* holder = tallyscope::maybeOf<OrvThemeHolder>(context);
+    return holder != nullptr ? holder->data() : nullptr;
 }
 
 OrvThemeData OrvTheme::of(const QWidget* context) {
-    if (ThemePointer theme = maybeOf(context)) {
+    if (std::shared_ptr<const OrvThemeData> theme = maybeOf(context)) {
         return *theme;
     }
     return OrvThemeData{};
+}
+
+void OrvTheme::apply(QWidget* scope, OrvThemeData data) {
+    if (scope == nullptr) {
+        return;
+    }
+    OrvThemeHolder& holder = holderServing(scope);
+    holder.setData(std::move(data));
+    const std::shared_ptr<const OrvThemeData> theme = holder.data();
+
+    // Without it, a style sheet anywhere above a widget cuts it off from the palette of its
+    // parents, and every widget below the scope would paint with the application's default
+    // palette wherever the style sheet says nothing.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
+    scope->setAutoFillBackground(true);
+    scope->setPalette(themePalette(*theme));
+    const QString styleSheet = themeStyleSheet(*theme, scope->logicalDpiY());
+    // Setting a style sheet re-polishes the whole subtree, even when it is the same.
+    if (scope->styleSheet() != styleSheet) {
+        scope->setStyleSheet(styleSheet);
+    }
 }
 
 } // namespace tallyscope

@@ -8,25 +8,25 @@ class QWidget;
 
 namespace tallyscope {
 
-// The theme as an inherited value of the widget tree: a widget may hold a theme for itself
-// and everything below it, and a look-up takes the nearest one, starting at the asking widget
-// and walking up the parent widgets. Inner themes shadow outer ones.
+// The theme of a place in the widget tree: the data of the nearest provided OrvThemeHolder above
+// it. Widgets get the look itself as a QPalette and a style sheet (see apply); they read the data
+// for what those do not carry (sizes, the type scale, chart colours), when they paint or when Qt
+// tells them about a PaletteChange or StyleChange.
 class OrvTheme {
 public:
     OrvTheme() = delete;
 
-    // Gives the widget and its subtree this theme, replacing one the widget held before. A theme
-    // without a colour scheme gets the default one.
-    static void set(QWidget* scope, OrvThemeData data);
-    // Removes the widget's own theme; its subtree sees the next outer one again.
-    static void clear(QWidget* scope);
-    // The theme the widget itself holds, if any.
-    static std::shared_ptr<const OrvThemeData> held(const QWidget* scope);
-
-    // The nearest theme at or above the context; nothing when no widget up the tree holds one.
+    // The theme of the nearest holder above context; nothing when no holder is provided there.
     static std::shared_ptr<const OrvThemeData> maybeOf(const QWidget* context);
     // The nearest theme, or a default theme when there is none.
     static OrvThemeData of(const QWidget* context);
+
+    // Gives scope and everything below it the theme at once: the holder that serves scope (scope
+    // itself when it is the holder's provider, else the nearest one above) takes the data first,
+    // then scope gets the palette and the style sheet made from it, and Qt sends PaletteChange
+    // and StyleChange down the subtree. Throws OrvProviderNotFoundException, changing nothing,
+    // when no holder serves scope.
+    static void apply(QWidget* scope, OrvThemeData data);
 };
 
 } // namespace tallyscope

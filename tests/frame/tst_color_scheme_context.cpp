@@ -6,6 +6,7 @@
 #include "frame/schemes/orv_sidebar_scheme.h"
 #include "frame/themes/orv_color_schemes.h"
 #include "frame/themes/orv_theme.h"
+#include "frame/themes/orv_theme_holder.h"
 #include "recording_key_value_store.h"
 #include "state/orv_provider.h"
 
@@ -32,6 +33,12 @@ QWidget* childOf(QWidget* parent) {
     }
     parent->layout()->addWidget(child);
     return child;
+}
+
+// A provider of a theme holder around content.
+OrvProvider<OrvThemeHolder>* themeAround(QWidget* content, OrvThemeData data) {
+    return new OrvProvider<OrvThemeHolder>(
+        {.create = [data](QWidget*) { return std::make_unique<OrvThemeHolder>(data); }}, content);
 }
 
 // The root providers a screen sees: customer scheme, dark mode and the component context
@@ -77,26 +84,30 @@ private slots:
     void initTestCase() { testing::RecordingKeyValueStore::install(); }
 
     void innerThemesShadowOuterOnes() {
-        QWidget root;
-        QWidget* inner = childOf(&root);
-        QWidget* innerLeaf = childOf(childOf(inner));
-        QWidget* sibling = childOf(&root);
+        auto* rootContent = new QWidget;
+        auto* innerContent = new QWidget;
+        QWidget* innerLeaf = childOf(childOf(innerContent));
+        auto* inner = themeAround(innerContent, themeScaled(3));
+        rootContent->setLayout(new QVBoxLayout);
+        rootContent->layout()->addWidget(inner);
+        QWidget* sibling = childOf(rootContent);
+        std::unique_ptr<QWidget> root(themeAround(rootContent, themeScaled(2)));
         QWidget outside;
 
-        OrvTheme::set(&root, themeScaled(2));
-        OrvTheme::set(inner, themeScaled(3));
         QCOMPARE(OrvTheme::of(innerLeaf).scaling, 3.0);
-        QCOMPARE(OrvTheme::of(inner).scaling, 3.0);
+        QCOMPARE(OrvTheme::of(innerContent).scaling, 3.0);
+        // A provider's own place sees what encloses it.
+        QCOMPARE(OrvTheme::of(inner).scaling, 2.0);
         QCOMPARE(OrvTheme::of(sibling).scaling, 2.0);
-        QCOMPARE(OrvTheme::of(&root).scaling, 2.0);
+        QCOMPARE(OrvTheme::of(rootContent).scaling, 2.0);
         QVERIFY(OrvTheme::maybeOf(&outside) == nullptr);
 
-        OrvTheme::set(inner, themeScaled(4));
+        // Applied at the provider or anywhere below it, a theme goes to that provider's holder.
+        OrvTheme::apply(inner, themeScaled(4));
         QCOMPARE(OrvTheme::of(innerLeaf).scaling, 4.0);
-
-        OrvTheme::clear(inner);
-        QCOMPARE(OrvTheme::of(innerLeaf).scaling, 2.0);
-        QVERIFY(OrvTheme::held(inner) == nullptr);
+        OrvTheme::apply(innerLeaf, themeScaled(5));
+        QCOMPARE(OrvTheme::of(innerContent).scaling, 5.0);
+        QCOMPARE(OrvTheme::of(sibling).scaling, 2.0);
 
         innerLeaf->setParent(&outside);
         QVERIFY(OrvTheme::maybeOf(innerLeaf) == nullptr);
@@ -112,8 +123,9 @@ private slots:
 
         OrvThemeData withoutScheme;
         withoutScheme.colorScheme = nullptr;
-        OrvTheme::set(&lonely, withoutScheme);
-        QCOMPARE(colorScheme(&lonely).toString(), OrvColorSchemes::lightTolvane().toString());
+        auto* content = new QWidget;
+        std::unique_ptr<QWidget> root(themeAround(content, withoutScheme));
+        QCOMPARE(colorScheme(content).toString(), OrvColorSchemes::lightTolvane().toString());
     }
 
     void themeOfTheRootFrame() {
@@ -138,10 +150,11 @@ private slots:
     }
 
     void colorSchemeOfTheContext() {
-        QWidget root;
-        QWidget* leaf = childOf(&root);
-        OrvTheme::set(
-            &root, OrvCustomerSchemes::schemeNeutral().themeData(OrvColorSchemes::darkTolvane()));
+        auto* content = new QWidget;
+        QWidget* leaf = childOf(content);
+        std::unique_ptr<QWidget> root(themeAround(content, {}));
+        OrvTheme::apply(root.get(), OrvCustomerSchemes::schemeNeutral().themeData(
+                                        OrvColorSchemes::darkTolvane()));
         QCOMPARE(colorScheme(leaf).toString(), OrvColorSchemes::darkTolvane().toString());
         QCOMPARE(toString(colorScheme(leaf).customerTheme()), toString(OrvCustomerTheme::tolvane));
 
@@ -149,7 +162,7 @@ private slots:
         ColorSchemeColors colors = OrvColorSchemes::lightTolvane().colors();
         colors.destructiveForeground = Qt::white;
         plain.colorScheme = std::make_shared<ToolkitColorScheme>(colors);
-        OrvTheme::set(&root, plain);
+        OrvTheme::apply(root.get(), plain);
         const OrvColorScheme converted = colorScheme(leaf);
         QCOMPARE(toString(converted.customerTheme()), toString(OrvCustomerTheme::neutral));
         QCOMPARE(toHex(converted.destructiveForeground()), QStringLiteral("transparent"));

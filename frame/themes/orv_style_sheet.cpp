@@ -1,0 +1,232 @@
+#include "frame/themes/orv_style_sheet.h"
+
+#include "colors/color_extension.h"
+#include "frame/themes/color_role.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace tallyscope {
+
+namespace {
+
+// The style sheet in sections, in cascade order: where rules of equal specificity meet, the later
+// section wins. A control gets its look by a section of its own here. Sections name the theme's
+// values as @{token} (see tokens()): every colour role by its name, derived colours, font sizes
+// and weights of the type scale (size.<style>, weight.<style>) and scaled lengths in pixels.
+struct Section {
+    const char* name;
+    const char* rules;
+};
+
+constexpr Section sections[] = {
+    {"base", R"(
+QWidget {
+    font-family: "@{family.sans}";
+    font-size: @{size.base};
+    selection-background-color: @{primary};
+    selection-color: @{primaryForeground};
+}
+)"},
+    {"windows", R"(
+QMainWindow, QDialog { background-color: @{background}; color: @{foreground}; }
+)"},
+    {"scroll areas", R"(
+QScrollArea { background: transparent; border: none; }
+QScrollBar:vertical { width: @{scrollBar}px; background: transparent; margin: 0; }
+QScrollBar:horizontal { height: @{scrollBar}px; background: transparent; margin: 0; }
+QScrollBar::handle { background: @{border}; border-radius: @{scrollBarRadius}px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: @{mutedForeground}; }
+QScrollBar::handle:vertical { min-height: @{scrollBarMinimum}px; }
+QScrollBar::handle:horizontal { min-width: @{scrollBarMinimum}px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+)"},
+    // No color here: the text comes from the palette, since a color rule makes Qt 6.4 derive
+    // the placeholder colour from it instead of taking the palette's.
+    {"line edits", R"(
+QLineEdit, QPlainTextEdit, QTextEdit {
+    background-color: @{background};
+    border: 1px solid @{input};
+    border-radius: @{radius}px;
+    padding: @{padY}px @{padX}px;
+}
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: @{ring}; }
+QLineEdit:disabled { background-color: @{muted}; color: @{mutedForeground}; }
+)"},
+    {"item views", R"(
+QListView, QTreeView, QTableView {
+    background-color: @{background};
+    color: @{foreground};
+    border: 1px solid @{border};
+    border-radius: @{radius}px;
+    outline: none;
+}
+QListView::item, QTreeView::item { padding: @{padY}px @{padX}px; }
+QListView::item:hover, QTreeView::item:hover { background-color: @{secondary}; color: @{secondaryForeground}; }
+QListView::item:selected, QTreeView::item:selected, QTableView::item:selected {
+    background-color: @{primary};
+    color: @{primaryForeground};
+}
+)"},
+    {"tool tips", R"(
+QToolTip {
+    background-color: @{popover};
+    color: @{popoverForeground};
+    border: 1px solid @{border};
+    border-radius: @{radius}px;
+    padding: @{padY}px @{padX}px;
+    font-size: @{size.small};
+}
+)"},
+    {"buttons", R"(
+QPushButton {
+    background-color: @{primary};
+    color: @{primaryForeground};
+    border: none;
+    border-radius: @{radius}px;
+    padding: @{padY}px @{padXWide}px;
+}
+QPushButton:hover { background-color: @{primaryHover}; }
+QPushButton:pressed { background-color: @{primaryPressed}; }
+QPushButton:disabled { background-color: @{muted}; color: @{mutedForeground}; }
+QPushButton:focus { outline: none; border: 1px solid @{ring}; }
+QToolButton { background: transparent; color: @{foreground}; border: none; border-radius: @{radius}px; padding: @{padY}px; }
+QToolButton:hover { background-color: @{secondary}; color: @{secondaryForeground}; }
+)"},
+    {"cards", R"(
+tallyscope--OrvCard {
+    background-color: @{card};
+    color: @{cardForeground};
+    border: 1px solid @{border};
+    border-radius: @{radiusLarge}px;
+}
+tallyscope--OrvCard > QLabel#orvCardTitle { font-size: @{size.h4}; font-weight: @{weight.h4}; }
+)"},
+};
+
+QString colorToken(const QColor& color) {
+    return color.name(QColor::HexArgb);
+}
+
+QString pixels(double logicalPixels) {
+    return QString::number(std::lround(logicalPixels));
+}
+
+QHash<QString, QString> tokens(const OrvThemeData& theme, double logicalDpi) {
+    QHash<QString, QString> values;
+    const ToolkitColorScheme& scheme = *theme.colorScheme;
+    for (const ColorRole role : colorRoles()) {
+        values.insert(colorRoleName(role), colorToken(scheme.color(role)));
+    }
+    values.insert(QStringLiteral("primaryHover"),
+                  colorToken(lerpColor(scheme.primary(), scheme.background(), 0.1)));
+    values.insert(QStringLiteral("primaryPressed"),
+                  colorToken(lerpColor(scheme.primary(), scheme.foreground(), 0.2)));
+
+    const OrvTypography& type = theme.typography;
+    values.insert(QStringLiteral("family.sans"), type.sans().fontFamily.value_or(QString()));
+    values.insert(QStringLiteral("family.mono"), type.mono().fontFamily.value_or(QString()));
+    const double dpi = logicalDpi > 0 ? logicalDpi : 96;
+    for (int i = 0; i < OrvTypography::styleCount; ++i) {
+        const auto style = static_cast<OrvTypography::Style>(i);
+        const OrvTextStyle& text = type.style(style);
+        const QString name = OrvTypography::styleName(style);
+        if (text.fontSize) {
+            values.insert(QStringLiteral("size.") + name,
+                          QString::number(*text.fontSize * 72.0 / dpi, 'f', 2) +
+                              QStringLiteral("pt"));
+        }
+        if (text.fontWeight) {
+            values.insert(QStringLiteral("weight.") + name, QString::number(*text.fontWeight));
+        }
+    }
+
+    const double scaling = theme.scaling;
+    // The radius factor counts in type sizes of 16 pixels: 0.5 rounds a card's corners by 8
+    // pixels, and controls, which are smaller, by 2 pixels less.
+    values.insert(QStringLiteral("radiusLarge"), pixels(theme.radius * 16 * scaling));
+    values.insert(QStringLiteral("radius"), pixels((theme.radius * 16 - 2) * scaling));
+    values.insert(QStringLiteral("padX"), pixels(theme.gap * scaling));
+    values.insert(QStringLiteral("padXWide"), pixels(theme.gap * 2 * scaling));
+    values.insert(QStringLiteral("padY"), pixels(theme.gap / 2 * scaling));
+    values.insert(QStringLiteral("scrollBar"), pixels(10 * scaling));
+    values.insert(QStringLiteral("scrollBarRadius"), pixels(4 * scaling));
+    values.insert(QStringLiteral("scrollBarMinimum"), pixels(24 * scaling));
+    return values;
+}
+
+QString substitute(const char* rules, const QHash<QString, QString>& values) {
+    const QString text = QString::fromUtf8(rules);
+    QString result;
+    result.reserve(text.size() + text.size() / 2);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype start = text.indexOf(u"@{", from);
+        if (start < 0) {
+            result += QStringView(text).mid(from);
+            return result;
+        }
+        const qsizetype end = text.indexOf(u'}', start);
+        const QString token = end < 0 ? text.mid(start + 2) : text.mid(start + 2, end - start - 2);
+        const auto value = values.constFind(token);
+        if (end < 0 || value == values.constEnd()) {
+            // A section names a value the theme does not have: a mistake in this file.
+            throw std::logic_error("Style sheet token @{" + token.toStdString() + "} is unknown");
+        }
+        result += QStringView(text).mid(from, start - from);
+        result += *value;
+        from = end + 1;
+    }
+}
+
+} // namespace
+
+QPalette themePalette(const OrvThemeData& theme) {
+    const ToolkitColorScheme& scheme = *theme.colorScheme;
+    QPalette palette;
+    const auto set = [&palette](QPalette::ColorRole role, const QColor& color) {
+        palette.setColor(QPalette::All, role, color);
+    };
+    set(QPalette::Window, scheme.background());
+    set(QPalette::WindowText, scheme.foreground());
+    set(QPalette::Base, scheme.background());
+    set(QPalette::AlternateBase, scheme.secondary());
+    set(QPalette::Text, scheme.foreground());
+    set(QPalette::PlaceholderText, scheme.mutedForeground());
+    set(QPalette::Button, scheme.secondary());
+    set(QPalette::ButtonText, scheme.secondaryForeground());
+    set(QPalette::BrightText, scheme.primaryForeground());
+    set(QPalette::Highlight, scheme.primary());
+    set(QPalette::HighlightedText, scheme.primaryForeground());
+    set(QPalette::ToolTipBase, scheme.popover());
+    set(QPalette::ToolTipText, scheme.popoverForeground());
+    // The primary colour of a dark scheme is nearly black; the focus ring reads on both.
+    set(QPalette::Link, scheme.ring());
+    set(QPalette::LinkVisited, scheme.ring());
+    set(QPalette::Light, scheme.card());
+    set(QPalette::Midlight, scheme.border());
+    set(QPalette::Mid, scheme.border());
+    set(QPalette::Dark, scheme.mutedForeground());
+    set(QPalette::Shadow, scheme.foreground());
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Disabled, role, scheme.mutedForeground());
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, scheme.muted());
+    return palette;
+}
+
+QString themeStyleSheet(const OrvThemeData& theme, double logicalDpi) {
+    const QHash<QString, QString> values = tokens(theme, logicalDpi);
+    QString sheet;
+    for (const Section& section : sections) {
+        sheet += QStringLiteral("/* ") + QString::fromLatin1(section.name) + QStringLiteral(" */");
+        sheet += substitute(section.rules, values);
+    }
+    return sheet;
+}
+
+} // namespace tallyscope
