@@ -1,11 +1,16 @@
 #include "frame/l10n/orv_localizations.h"
 
+#include "state/orv_provider.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace tallyscope {
 
-OrvLocalizations::OrvLocalizations(QWidget* host)
-    : QObject(host) {}
+OrvLocalizations::OrvLocalizations(QWidget* scope)
+    : m_scope(scope) {}
 
-void OrvLocalizations::load(const QLocale& locale, Delegates delegates) {
+bool OrvLocalizations::load(const QLocale& locale, Delegates delegates) {
     bool keep = m_loaded && locale == m_locale && delegates.size() == m_delegates.size();
     for (std::size_t i = 0; keep && i < delegates.size(); ++i) {
         keep = delegates[i]->setType() == m_delegates[i]->setType() &&
@@ -13,7 +18,7 @@ void OrvLocalizations::load(const QLocale& locale, Delegates delegates) {
     }
     if (keep) {
         m_delegates = std::move(delegates);
-        return;
+        return false;
     }
 
     std::map<std::type_index, std::shared_ptr<const void>> sets;
@@ -29,14 +34,10 @@ void OrvLocalizations::load(const QLocale& locale, Delegates delegates) {
     m_loaded = true;
     m_delegates = std::move(delegates);
     m_sets = std::move(sets);
-    emit changed();
-}
-
-OrvLocalizations* OrvLocalizations::attachedTo(const QWidget* widget) {
-    if (!widget) {
-        return nullptr;
+    if (m_scope) {
+        QCoreApplication::postEvent(m_scope.data(), new QEvent(QEvent::LanguageChange));
     }
-    return widget->findChild<OrvLocalizations*>(QString(), Qt::FindDirectChildrenOnly);
+    return true;
 }
 
 const void* OrvLocalizations::findErased(std::type_index type) const {
@@ -45,11 +46,10 @@ const void* OrvLocalizations::findErased(std::type_index type) const {
 }
 
 const void* OrvLocalizations::lookupErased(const QWidget* context, std::type_index type) {
-    for (const QWidget* widget = context; widget; widget = widget->parentWidget()) {
-        if (const auto* holder = attachedTo(widget)) {
-            if (const void* set = holder->findErased(type)) {
-                return set;
-            }
+    using Node = OrvProvider<OrvLocalizations>;
+    for (Node* node = Node::findNode(context); node != nullptr; node = Node::findNode(node)) {
+        if (const void* set = node->value().findErased(type)) {
+            return set;
         }
     }
     return nullptr;

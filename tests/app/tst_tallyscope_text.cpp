@@ -3,6 +3,7 @@
 #include "l10n/fixed_texts.h"
 #include "l10n/orv_tallyscope_text.h"
 #include "l10n/orv_tallyscope_text_delegate.h"
+#include "state/orv_provider.h"
 
 #include <QtTest>
 
@@ -171,10 +172,11 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(UnsupportedLocaleError, delegate.load(locale));
             return;
         }
-        QWidget root;
-        auto* screen = new QWidget(&root);
-        auto* localizations = new OrvLocalizations(&root);
-        localizations->load(locale, {std::make_shared<OrvTallyscopeTextDelegate>()});
+        auto* screen = new QWidget;
+        OrvProvider<OrvLocalizations> root(
+            {.create = [](QWidget* scope) { return std::make_unique<OrvLocalizations>(scope); }},
+            screen);
+        root.value().load(locale, {std::make_shared<OrvTallyscopeTextDelegate>()});
         QCOMPARE(OrvTallyscopeText::of(screen).allUsers(), allUsers);
     }
 };

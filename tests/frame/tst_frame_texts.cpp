@@ -4,14 +4,17 @@
 #include "frame/l10n/orv_ui_text.h"
 #include "frame/l10n/orv_ui_text_delegate.h"
 #include "frame/l10n/unsupported_locale_error.h"
+#include "state/orv_provider.h"
+#include "support/event_loop.h"
 
-#include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
 #include <stdexcept>
 
 using namespace tallyscope;
+using tallyscope::testing::settle;
 
 using UiTextKey = std::function<QString(const OrvUiText&)>;
 using KitTextKey = std::function<QString(const OrvKitLocalizations&)>;
@@ -37,6 +40,33 @@ private:
 OrvLocalizations::Delegates frameDelegates() {
     return {std::make_shared<OrvUiTextDelegate>(), std::make_shared<OrvKitLocalizationsDelegate>()};
 }
+
+// A provided text-set holder around content.
+struct Provided {
+    QWidget* content = new QWidget;
+    OrvProvider<OrvLocalizations>* node = new OrvProvider<OrvLocalizations>(
+        {.create = [](QWidget* scope) { return std::make_unique<OrvLocalizations>(scope); }},
+        content);
+    // Released when another tree takes the node.
+    std::unique_ptr<QWidget> owned{node};
+
+    OrvLocalizations& holder() { return node->value(); }
+};
+
+// Counts the language changes that reach the widget it watches.
+class LanguageChanges : public QObject {
+public:
+    explicit LanguageChanges(QWidget* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::LanguageChange) {
+            ++count;
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -145,41 +175,58 @@ private slots:
     }
 
     void setsAreFoundBelowTheHolder() {
-        QWidget root;
-        auto* page = new QWidget(&root);
+        Provided root;
+        auto* page = new QWidget(root.content);
         auto* label = new QWidget(page);
-        auto* localizations = new OrvLocalizations(&root);
         QVERIFY_THROWS_EXCEPTION(std::logic_error, OrvUiText::of(label));
 
-        localizations->load(QLocale("nl_NL"), frameDelegates());
-        QCOMPARE(OrvLocalizations::attachedTo(&root), localizations);
+        root.holder().load(QLocale("nl_NL"), frameDelegates());
         QCOMPARE(OrvUiText::of(label).about(), QStringLiteral("Over"));
         QCOMPARE(OrvKitLocalizations::of(page).closeButtonLabel(), QStringLiteral("Sluiten"));
-        QCOMPARE(OrvUiText::of(&root).about(), QStringLiteral("Over"));
+        QCOMPARE(OrvUiText::of(root.content).about(), QStringLiteral("Over"));
+
+        // An inner holder answers for the kinds it holds; the others come from further up.
+        Provided inner;
+        (new QVBoxLayout(page))->addWidget(inner.owned.release());
+        auto* innerLabel = new QWidget(inner.content);
+        inner.holder().load(QLocale("en_US"), {std::make_shared<OrvUiTextDelegate>()});
+        QCOMPARE(OrvUiText::of(innerLabel).about(), QStringLiteral("About"));
+        QCOMPARE(OrvKitLocalizations::of(innerLabel).closeButtonLabel(), QStringLiteral("Sluiten"));
 
         QWidget outside;
         QVERIFY_THROWS_EXCEPTION(std::logic_error, OrvUiText::of(&outside));
     }
 
     void switchingTheLanguageReplacesTheSets() {
-        QWidget root;
-        OrvLocalizations localizations(&root);
-        QSignalSpy changed(&localizations, &OrvLocalizations::changed);
+        Provided root;
+        auto* label = new QWidget(new QWidget(root.content));
+        LanguageChanges changes(label);
+        OrvLocalizations& localizations = root.holder();
 
-        localizations.load(QLocale("en_US"), frameDelegates());
+        QVERIFY(localizations.load(QLocale("en_US"), frameDelegates()));
         const OrvUiText* english = localizations.find<OrvUiText>();
         QCOMPARE(english->about(), QStringLiteral("About"));
+        settle();
+        QCOMPARE(changes.count, 1);
 
         // New loaders for the same locale never reload: the sets stay as they are.
-        localizations.load(QLocale("en_US"), frameDelegates());
+        QVERIFY(!localizations.load(QLocale("en_US"), frameDelegates()));
         QCOMPARE(localizations.find<OrvUiText>(), english);
-        QCOMPARE(changed.count(), 1);
+        settle();
+        QCOMPARE(changes.count, 1);
 
         localizations.load(QLocale("nl_NL"), frameDelegates());
-        QCOMPARE(changed.count(), 2);
         QCOMPARE(localizations.find<OrvUiText>()->about(), QStringLiteral("Over"));
         QCOMPARE(localizations.find<OrvKitLocalizations>()->cancelButtonLabel(),
                  QStringLiteral("Annuleren"));
+        settle();
+        QCOMPARE(changes.count, 2);
+
+        // Several switches in one pass reach every widget once, with the last sets in place.
+        localizations.load(QLocale("en_US"), frameDelegates());
+        localizations.load(QLocale("nl_NL"), frameDelegates());
+        settle();
+        QCOMPARE(changes.count, 3);
     }
 
     void firstSupportingLoaderOfAKindWins() {
