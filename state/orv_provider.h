@@ -134,6 +134,16 @@ public:
         }
         return node->value();
     }
+    // The value that serves scope and everything below it: scope's own when scope is a provider
+    // of T, else the nearest above it (as of, with its failure). For code that changes what a
+    // subtree is given (a theme, a language) at the subtree's root.
+    static Argument servingAt(QWidget* scope) {
+        if (auto* node = qobject_cast<OrvProviderBase*>(scope);
+            node != nullptr && node->providedType() == typeid(T)) {
+            return static_cast<OrvProvider*>(node)->value();
+        }
+        return of(scope);
+    }
     // maybeOf: nothing when no provider encloses context. With depend, the nearest component at
     // or above context subscribes to the provider record.
     static auto maybeOf(const QWidget* context, bool depend = false) {

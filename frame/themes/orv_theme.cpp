@@ -11,18 +11,6 @@
 
 namespace tallyscope {
 
-namespace {
-
-OrvThemeHolder& holderServing(QWidget* scope) {
-    if (auto* node = qobject_cast<OrvProviderBase*>(scope);
-        node != nullptr && node->providedType() == typeid(OrvThemeHolder)) {
-        return static_cast<OrvProvider<OrvThemeHolder>*>(node)->value();
-    }
-    return of<OrvThemeHolder>(scope);
-}
-
-} // namespace
-
 std::shared_ptr<const OrvThemeData> OrvTheme::maybeOf(const QWidget* context) {
     const OrvThemeHolder* holder = tallyscope::maybeOf<OrvThemeHolder>(context);
     return holder != nullptr ? holder->data() : nullptr;
@@ -39,7 +27,7 @@ void OrvTheme::apply(QWidget* scope, OrvThemeData data) {
     if (scope == nullptr) {
         return;
     }
-    OrvThemeHolder& holder = holderServing(scope);
+    OrvThemeHolder& holder = OrvProvider<OrvThemeHolder>::servingAt(scope);
     holder.setData(std::move(data));
     const std::shared_ptr<const OrvThemeData> theme = holder.data();
 
