@@ -10,8 +10,12 @@ class QVBoxLayout;
 
 namespace tallyscope {
 
-// Base of every component: a widget that builds its content in rebuild() and is rebuilt at most
-// once per event-loop turn after scheduleRebuild().
+// Base of every component: a widget that makes its children once (in its constructor, or in
+// initState() when making them needs a look-up) and pushes its current values into them in
+// rebuild(), which runs at most once per pass of the microtask queue after scheduleRebuild().
+// A rebuild keeps the children, and with them typed text, focus, scroll positions and
+// selections; it replaces a child only where the kind of child changes (ensureView). Theme and
+// language changes arrive as PaletteChange/StyleChange and LanguageChange, not as rebuilds.
 //
 // A component enters the screen tree ("mounts") on its first polish, or earlier through mount(),
 // mountTree() or a provider look-up that passes it. Qt polishes a shown window parents first,
