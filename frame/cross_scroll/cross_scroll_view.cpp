@@ -1,0 +1,70 @@
+#include "frame/cross_scroll/cross_scroll_view.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cstdlib>
+
+namespace tallyscope {
+
+namespace {
+
+bool scrolls(ScrollPhysics physics) {
+    return physics != ScrollPhysics::neverScrollable;
+}
+
+} // namespace
+
+CrossScrollView::CrossScrollView(QWidget* parent)
+    : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    // The widgets behind the view (a scaffold's background) show through.
+    viewport()->setAutoFillBackground(false);
+}
+
+void CrossScrollView::setPhysics(ScrollPhysics horizontal, ScrollPhysics vertical) {
+    m_horizontal = horizontal;
+    m_vertical = vertical;
+}
+
+void CrossScrollView::wheelEvent(QWheelEvent* event) {
+    const QPoint delta = event->angleDelta();
+    // Qt turns a vertical wheel into horizontal scrolling with Alt held.
+    const bool horizontal =
+        std::abs(delta.x()) > std::abs(delta.y()) || (event->modifiers() & Qt::AltModifier);
+    if (!scrolls(horizontal ? m_horizontal : m_vertical)) {
+        event->ignore();
+        return;
+    }
+    QScrollArea::wheelEvent(event);
+}
+
+void CrossScrollView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (!scrolls(m_horizontal)) {
+            event->ignore();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (!scrolls(m_vertical)) {
+            event->ignore();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QScrollArea::keyPressEvent(event);
+}
+
+} // namespace tallyscope
