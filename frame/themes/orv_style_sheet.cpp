@@ -105,6 +105,11 @@ tallyscope--OrvCard {
 }
 tallyscope--OrvCard > QLabel#orvCardTitle { font-size: @{size.h4}; font-weight: @{weight.h4}; }
 )"},
+    {"scaffold", R"(
+tallyscope--OrvScaffold QWidget#orvScaffoldBackground,
+tallyscope--OrvScaffold QWidget#slideout { background-color: @{background}; }
+tallyscope--Divider { background-color: @{border}; border: none; }
+)"},
 };
 
 QString colorToken(const QColor& color) {

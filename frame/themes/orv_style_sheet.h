@@ -16,9 +16,10 @@ namespace tallyscope {
 QPalette themePalette(const OrvThemeData& theme);
 
 // The style sheet of the base look: the type scale's family and base size, selection colours,
-// windows, scroll areas, line edits, item views, tool tips, buttons and cards. Font sizes are
-// the type scale's logical pixels turned into points at logicalDpi (so fractions survive);
-// corner radii and paddings are scaled by the theme's scaling.
+// windows, scroll areas, line edits, item views, tool tips, buttons, cards and the scaffold (its
+// background and divider lines). Font sizes are the type scale's logical pixels turned into
+// points at logicalDpi (so fractions survive); corner radii and paddings are scaled by the
+// theme's scaling.
 QString themeStyleSheet(const OrvThemeData& theme, double logicalDpi);
 
 } // namespace tallyscope
