@@ -232,7 +232,16 @@ void CrossScroll::_updateThumbPositionWithScroll(ScrollAxis axis) {
 }
 
 void CrossScroll::rebuild() {
-    postFrameCallback([this] { maintain(); });
+    // Every rebuild asks for the maintenance after the next frame; asks before that frame
+    // would all run after it alike, so one is enough, unless this has moved to another window
+    // since, whose frames the first ask does not wait for.
+    if (m_maintenanceWindow != window()) {
+        m_maintenanceWindow = window();
+        postFrameCallback([this] {
+            m_maintenanceWindow = nullptr;
+            maintain();
+        });
+    }
     _initializeControllerValues();
     layoutLayers();
 }

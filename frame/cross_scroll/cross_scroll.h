@@ -130,6 +130,8 @@ private:
     CrossScrollThumbWidget* m_horizontalThumb;
     CrossScrollTrackWidget* m_verticalTrack;
     CrossScrollThumbWidget* m_verticalThumb;
+    // The window whose next frame the requested maintenance waits for.
+    QPointer<QWidget> m_maintenanceWindow;
 };
 
 } // namespace tallyscope

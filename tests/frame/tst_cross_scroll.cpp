@@ -375,6 +375,39 @@ private slots:
         QCOMPARE(thumb.y(), qRound(expectedThumb));
     }
 
+    // Built in one window and shown in another: the maintenance follows it there.
+    void movedToAnotherWindowKeepsTheThumbInRange() {
+        ScrollController horizontal;
+        ScrollController vertical;
+        QWidget first;
+        auto* scroll = new CrossScroll(
+            fixedContent({400, 1200}),
+            {.horizontalController = &horizontal, .verticalController = &vertical}, &first);
+        OrvComponent::mountTree(&first);
+        settle();
+
+        QWidget second;
+        auto* layout = new QVBoxLayout(&second);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(scroll);
+        second.resize(400, 600);
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        const auto frame = [&second] {
+            for (int i = 0; i < 4; ++i) {
+                settle();
+                second.repaint();
+                settle();
+            }
+        };
+        frame();
+        vertical.jumpTo(600);
+        frame();
+        second.resize(400, 400);
+        frame();
+        QTRY_COMPARE(vertical.offset(), 800.0);
+    }
+
     void noThumbWhileTheContentFits() {
         auto* content = fixedContent({400, 300});
         Scroller s(content, {400, 300}, true);
