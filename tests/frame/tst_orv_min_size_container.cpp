@@ -147,10 +147,12 @@ private slots:
         QTRY_COMPARE(screen.container->windowSize(), std::optional<QSize>(QSize(1600, 1000)));
         frame(root.window);
 
-        // A window dragged smaller step by step: the content keeps its size until the steps end.
+        // A window dragged smaller step by step, each step delivered at once and the event loop
+        // not run in between, so no wait can end early: the content keeps its size until the
+        // steps end, then takes the last one.
         for (int width = 1500; width >= 1000; width -= 100) {
             root.window.resize(width, 1000);
-            settle();
+            QCOMPARE(root.window.width(), width);
             QVERIFY(OrvDebouncer::isPending(screen.container, QStringLiteral("_updateWindowSize")));
             QCOMPARE(screen.container->contentSize(), QSize(1600, 1000));
         }

@@ -215,11 +215,15 @@ private slots:
 
         root.scaffold.setFixedDrawer(fixedDrawer);
         root.scaffold.setDrawerWidth(200);
-        settle();
+        // Posted events only, no timers: the notification reaches the scaffold, and the
+        // movement has not advanced yet.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+        }
         QCOMPARE(watched.scaffold->mainLayerTarget(), double(expectedLeft));
         if (expectedLeft > 0) {
             // It moves there over 250 ms.
-            QVERIFY(watched.mainLayer()->x() < expectedLeft);
+            QCOMPARE(watched.mainLayer()->x(), 0);
         }
         QTRY_COMPARE(watched.mainLayer()->x(), expectedLeft);
         QCOMPARE(watched.mainLayer()->width(), watched.scaffold->width() - expectedLeft);
