@@ -1,0 +1,169 @@
+#include "frame/navigation/orv_navigator.h"
+#include "frame/navigation/orv_navigator_key.h"
+#include "frame/navigation/orv_route_exception.h"
+#include "support/event_loop.h"
+
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tallyscope;
+using tallyscope::testing::settle;
+
+namespace {
+
+QLabel* page(const QString& text) {
+    return new QLabel(text);
+}
+
+QString textOf(QWidget* widget) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    return label != nullptr ? label->text() : QString();
+}
+
+// A page that needs a user name, and one that may get a count.
+OrvRouteMap userRoutes() {
+    return {
+        {QStringLiteral("/user"),
+         [](const OrvRouteSettings& route) { return page(requiredArgument<QString>(route)); }},
+        {QStringLiteral("/count"),
+         [](const OrvRouteSettings& route) {
+             const int* count = optionalArgument<int>(route);
+             return page(count != nullptr ? QString::number(*count) : QStringLiteral("none"));
+         }},
+    };
+}
+
+QStringList textsOf(const OrvNavigator& navigator) {
+    QStringList texts;
+    for (QWidget* p : navigator.pages()) {
+        texts << textOf(p);
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestNavigator : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { settle(); }
+
+    void pushPopAndReplace() {
+        OrvNavigator navigator;
+        QPointer<QWidget> home = page("home");
+        navigator.push(home);
+        QVERIFY(!navigator.canPop());
+        QVERIFY(!navigator.pop());
+        QCOMPARE(navigator.currentPage(), home.data());
+
+        QPointer<QWidget> second = page("second");
+        navigator.push(second);
+        QCOMPARE(navigator.currentPage(), second.data());
+        QVERIFY(navigator.pop());
+        QCOMPARE(navigator.currentPage(), home.data());
+        settle();
+        QVERIFY(second.isNull());
+
+        // The loading screen gives way to the dashboard for good.
+        QPointer<QWidget> dashboard = page("dashboard");
+        navigator.replace(dashboard);
+        QCOMPARE(navigator.depth(), 1);
+        QCOMPARE(navigator.currentPage(), dashboard.data());
+        settle();
+        QVERIFY(home.isNull());
+        QVERIFY(dashboard->isVisibleTo(&navigator));
+
+        navigator.push(page("third"));
+        navigator.replace(page("fourth"));
+        QCOMPARE(textsOf(navigator), QStringList({"dashboard", "fourth"}));
+    }
+
+    void namedRoutesBuildTheirPageWithTheArgument_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QVariant>("argument");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("required") << "/user" << QVariant(QStringLiteral("ada")) << "ada";
+        QTest::newRow("optional given") << "/count" << QVariant(3) << "3";
+        QTest::newRow("optional left out") << "/count" << QVariant() << "none";
+    }
+
+    void namedRoutesBuildTheirPageWithTheArgument() {
+        QFETCH(QString, route);
+        QFETCH(QVariant, argument);
+        QFETCH(QString, shown);
+        OrvNavigator navigator;
+        navigator.setRoutes(userRoutes());
+        navigator.push(page("home"));
+        std::any value;
+        if (argument.typeId() == QMetaType::QString) {
+            value = argument.toString();
+        } else if (argument.isValid()) {
+            value = argument.toInt();
+        }
+        QWidget* made = navigator.pushNamed(route, value);
+        QCOMPARE(navigator.currentPage(), made);
+        QCOMPARE(textOf(made), shown);
+    }
+
+    void aRouteThatCannotOpenThrowsNamingItAndChangesNothing_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QVariant>("argument");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such route")
+            << "/nowhere" << QVariant() << "there is no route of that name";
+        QTest::newRow("required argument missing")
+            << "/user" << QVariant() << "the page needs an argument of type QString";
+        QTest::newRow("argument of another type")
+            << "/user" << QVariant(7) << "the page needs an argument of type QString";
+        QTest::newRow("optional argument of another type")
+            << "/count" << QVariant(QStringLiteral("3"))
+            << "the page needs an argument of type int";
+    }
+
+    void aRouteThatCannotOpenThrowsNamingItAndChangesNothing() {
+        QFETCH(QString, route);
+        QFETCH(QVariant, argument);
+        QFETCH(QString, reason);
+        OrvNavigator navigator;
+        navigator.setRoutes(userRoutes());
+        navigator.push(page("home"));
+        std::any value;
+        if (argument.typeId() == QMetaType::QString) {
+            value = argument.toString();
+        } else if (argument.isValid()) {
+            value = argument.toInt();
+        }
+        try {
+            navigator.pushNamed(route, value);
+            QFAIL("the route opened");
+        } catch (const OrvRouteException& e) {
+            QCOMPARE(e.route(), route);
+            QCOMPARE(e.reason(), reason);
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("Route \"%1\": %2").arg(route, reason));
+        }
+        QCOMPARE(textsOf(navigator), QStringList{"home"});
+    }
+
+    void theKeyYieldsTheNavigatorWhileItExists() {
+        auto navigator = std::make_unique<OrvNavigator>();
+        QVERIFY(navigatorKey().currentContext() != navigator.get());
+        navigator->attachKey(navigatorKey());
+        QCOMPARE(navigatorKey().currentContext(), navigator.get());
+
+        // A page reaches the navigator it is on.
+        QWidget* top = page("home");
+        navigator->push(top);
+        auto* inside = new QLabel(top);
+        QCOMPARE(OrvNavigator::of(inside), navigator.get());
+
+        navigator.reset();
+        QCOMPARE(navigatorKey().currentContext(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestNavigator)
+#include "tst_navigator.moc"
