@@ -8,8 +8,35 @@
 
 namespace tallyscope {
 
+namespace {
+
+// The regular-expression engine finds no match at all in ill-formed UTF-16. To the pattern a
+// lone surrogate is just a character that is no part of a number, as U+FFFD is; replacing
+// one by the other keeps every position. Nothing is copied when every surrogate is paired.
+QString matchableText(QStringView text) {
+    QString out;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            if (out.isNull()) {
+                out = text.toString();
+            }
+            out[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 std::optional<qint64> tryParseBytes(QStringView text) {
-    const QRegularExpressionMatch match = reDouble().match(trimWhiteSpace(text));
+    const QString repaired = matchableText(text);
+    const QStringView subject = repaired.isNull() ? text : QStringView(repaired);
+    const QRegularExpressionMatch match = reDouble().match(trimWhiteSpace(subject));
     if (!match.hasMatch()) {
         return std::nullopt;
     }

@@ -2,11 +2,47 @@
 
 #include "core/string_extension.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace tallyscope {
+
+namespace {
+
+// The power of ten of the first significant digit of a decimal number text (digits, an
+// optional point and fraction, an optional exponent), the exponent included: 2 for "123",
+// -3 for "0.00123e0", 0 for "12e-1". Only its sign matters, so it saturates far beyond any
+// double. Zero has no significant digit and counts as very small.
+long long decimalMagnitude(std::string_view number) {
+    constexpr long long saturation = 1'000'000'000'000LL;
+    const std::size_t exponentAt = std::min(number.find_first_of("eE"), number.size());
+    const std::string_view mantissa = number.substr(0, exponentAt);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) {
+        return -saturation;
+    }
+    long long magnitude = first < point ? static_cast<long long>(point - first) - 1
+                                        : -static_cast<long long>(first - point);
+    if (exponentAt < number.size()) {
+        std::size_t i = exponentAt + 1;
+        const bool negative = number[i] == '-';
+        if (number[i] == '+' || number[i] == '-') {
+            ++i;
+        }
+        long long exponent = 0;
+        for (; i < number.size(); ++i) {
+            exponent = std::min(exponent * 10 + (number[i] - '0'), saturation);
+        }
+        magnitude += negative ? -exponent : exponent;
+    }
+    return magnitude;
+}
+
+} // namespace
 
 std::optional<double> readReal(QStringView text) {
     QStringView t = trimWhiteSpace(text);
@@ -79,12 +115,7 @@ std::optional<double> readReal(QStringView text) {
     const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
     if (res.ec == std::errc::result_out_of_range) {
         // Overflow reads as infinity, underflow as zero, like a plain decimal reader.
-        bool tiny = false;
-        const auto e = number.find_first_of("eE");
-        if (e != std::string::npos) {
-            tiny = number.find('-', e) != std::string::npos;
-        }
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        value = decimalMagnitude(number) >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (res.ec != std::errc() || res.ptr != number.data() + number.size()) {
         return std::nullopt;
     }

@@ -103,6 +103,7 @@ private slots:
     }
 
     void numbers_data() {
+        const double inf = std::numeric_limits<double>::infinity();
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("asInt");
         QTest::addColumn<double>("asDouble"); // with fallback 7
@@ -124,6 +125,21 @@ private slots:
             << "9223372036854775807" << std::numeric_limits<qint64>::max() << 9223372036854775807.0;
         QTest::newRow("int64 min") << "-9223372036854775808" << std::numeric_limits<qint64>::min()
                                    << -9223372036854775808.0;
+        // Beyond a double's range the value's real size decides, not the exponent's sign.
+        const QString zeros(400, u'0');
+        QTest::newRow("tiny without exponent") << "0." + zeros + "1" << 0LL << 0.0;
+        QTest::newRow("negative tiny without exponent") << "-0." + zeros + "1" << 0LL << -0.0;
+        // An infinite reading is no whole number, and a bare number no byte size: 0.
+        QTest::newRow("huge with negative exponent") << "1" + zeros + "e-10" << 0LL << inf;
+        QTest::newRow("negative huge with negative exponent")
+            << "-1" + zeros + "e-10" << 0LL << -inf;
+        QTest::newRow("tiny with positive exponent") << "0." + zeros + "1e10" << 0LL << 0.0;
+        QTest::newRow("huge without exponent") << "1" + zeros << 0LL << inf;
+        QTest::newRow("tiny with exponent") << "1e-400" << 0LL << 0.0;
+        QTest::newRow("huge exponent cancelled by leading zeros")
+            << "0." + zeros + "1e410" << 1000000000LL << 1e9;
+        QTest::newRow("subnormal") << "5e-320" << 0LL << 5e-320;
+        QTest::newRow("zero with a huge exponent") << "0e99999999999999999999" << 0LL << 0.0;
     }
     void numbers() {
         QFETCH(QString, text);
@@ -159,6 +175,17 @@ private slots:
         QTest::newRow("unknown unit") << "10 X" << false << 0LL;
         QTest::newRow("no number") << "abc" << false << 0LL;
         QTest::newRow("beyond 64 bits") << "1 ZB" << false << 0LL;
+        // A lone surrogate is just another character that is neither number nor unit.
+        const QChar high(0xD800);
+        const QChar low(0xDC00);
+        QTest::newRow("lone high surrogate before") << QString(high) + "1.5 KB" << true << 1500LL;
+        QTest::newRow("lone low surrogate after unit") << "2 KiB" + QString(low) << true << 2048LL;
+        QTest::newRow("lone surrogate between number and unit")
+            << "3" + QString(low) + "M" << false << 0LL;
+        QTest::newRow("lone surrogate in the unit") << "1.5 K" + QString(high) << true << 1500LL;
+        QTest::newRow("lone surrogate, no number") << QString(high) + "abc" << false << 0LL;
+        QTest::newRow("paired surrogates stay one character")
+            << QString(high) + QString(low) + "4 GB" << true << 4000000000LL;
     }
     void bytes() {
         QFETCH(QString, text);
