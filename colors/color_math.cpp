@@ -105,7 +105,8 @@ RGB lighten(const RGB& rgb, int amount) noexcept {
 }
 
 RGB darken(const RGB& rgb, int amount) noexcept {
-    return withLightnessShift(rgb, -amount / 255.0);
+    // Negated as a real: the most negative int has no int negation.
+    return withLightnessShift(rgb, -(amount / 255.0));
 }
 
 } // namespace tallyscope

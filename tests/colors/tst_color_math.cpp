@@ -131,6 +131,14 @@ private slots:
         QTest::newRow("darken white") << 255 << 255 << 255 << false << 51 << "204, 204, 204";
         QTest::newRow("lighten keeps hue") << 255 << 0 << 0 << true << 51 << "255, 102, 102";
         QTest::newRow("zero amount") << 12 << 34 << 56 << true << 0 << "12, 34, 56";
+        // Darkening by the most negative amount lightens all the way; negating it first
+        // would overflow.
+        QTest::newRow("darken by the most negative amount")
+            << 10 << 100 << 200 << false << std::numeric_limits<int>::min() << "255, 255, 255";
+        QTest::newRow("lighten by the most negative amount")
+            << 10 << 100 << 200 << true << std::numeric_limits<int>::min() << "0, 0, 0";
+        QTest::newRow("darken by the largest amount")
+            << 10 << 100 << 200 << false << std::numeric_limits<int>::max() << "0, 0, 0";
     }
     void lightenAndDarken() {
         QFETCH(int, r);
