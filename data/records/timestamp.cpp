@@ -4,6 +4,9 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include <initializer_list>
+#include <type_traits>
+
 namespace tallyscope {
 
 namespace {
@@ -20,19 +23,33 @@ constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) noexcept {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-constexpr bool isDigit(char16_t c) noexcept {
-    return c >= u'0' && c <= u'9';
+// Code units are compared as unsigned numbers, so a UTF-8 byte of a multi-byte sequence
+// never equals an ASCII character and the grammar reads bytes and UTF-16 alike.
+template <typename Char>
+constexpr auto unit(Char c) noexcept {
+    return static_cast<std::make_unsigned_t<Char>>(c);
+}
+
+template <typename Char>
+constexpr bool isDigit(Char c) noexcept {
+    return unit(c) - unsigned{'0'} <= 9;
+}
+
+template <typename Char>
+constexpr int digitValue(Char c) noexcept {
+    return static_cast<int>(unit(c) - unsigned{'0'});
 }
 
 // A read position in the text; every step either consumes what it asks for or
 // leaves the position unchanged.
+template <typename Char>
 struct Cursor {
-    const char16_t* p;
-    const char16_t* end;
+    const Char* p;
+    const Char* end;
 
     bool atEnd() const noexcept { return p == end; }
-    bool accept(char16_t c) noexcept {
-        if (p != end && *p == c) {
+    bool accept(char c) noexcept {
+        if (p != end && unit(*p) == unsigned(c)) {
             ++p;
             return true;
         }
@@ -42,14 +59,14 @@ struct Cursor {
         if (end - p < 2 || !isDigit(p[0]) || !isDigit(p[1])) {
             return false;
         }
-        value = (p[0] - u'0') * 10 + (p[1] - u'0');
+        value = digitValue(p[0]) * 10 + digitValue(p[1]);
         p += 2;
         return true;
     }
     // ":?dd" as one optional unit.
     bool colonTwoDigits(int& value) noexcept {
         Cursor c = *this;
-        c.accept(u':');
+        c.accept(':');
         if (!c.twoDigits(value)) {
             return false;
         }
@@ -70,23 +87,24 @@ struct TimeOfDay {
 // Everything after the date: nothing, or a time with an optional zone. Every optional
 // unit is greedy and a shorter choice could never reach the end of the text, so one
 // pass decides exactly as a backtracking matcher would.
-bool parseTimeOfDay(Cursor c, TimeOfDay& t) noexcept {
+template <typename Char>
+bool parseTimeOfDay(Cursor<Char> c, TimeOfDay& t) noexcept {
     if (c.atEnd()) {
         return true;
     }
-    if (!c.accept(u' ') && !c.accept(u'T')) {
+    if (!c.accept(' ') && !c.accept('T')) {
         return false;
     }
     if (!c.twoDigits(t.hour)) {
         return false;
     }
     if (c.colonTwoDigits(t.minute) && c.colonTwoDigits(t.second) && c.end - c.p >= 2 &&
-        (c.p[0] == u'.' || c.p[0] == u',') && isDigit(c.p[1])) {
+        (unit(c.p[0]) == '.' || unit(c.p[0]) == ',') && isDigit(c.p[1])) {
         ++c.p;
         int digits = 0;
         for (; !c.atEnd() && isDigit(*c.p); ++c.p) {
             if (digits < 6) {
-                t.micro = t.micro * 10 + (*c.p - u'0');
+                t.micro = t.micro * 10 + digitValue(*c.p);
                 ++digits;
             }
         }
@@ -97,13 +115,13 @@ bool parseTimeOfDay(Cursor c, TimeOfDay& t) noexcept {
     if (c.atEnd()) {
         return true;
     }
-    c.accept(u' ');
-    if (c.accept(u'z') || c.accept(u'Z')) {
+    c.accept(' ');
+    if (c.accept('z') || c.accept('Z')) {
         t.utc = true;
         return c.atEnd();
     }
-    const bool minus = c.accept(u'-');
-    if (minus || c.accept(u'+')) {
+    const bool minus = c.accept('-');
+    if (minus || c.accept('+')) {
         int hours = 0;
         int minutes = 0;
         if (!c.twoDigits(hours)) {
@@ -131,8 +149,23 @@ std::int64_t localOffsetSeconds(std::int64_t wallSeconds) {
         QDateTime::fromMSecsSinceEpoch(wallSeconds * 1000, Qt::UTC));
 }
 
-std::optional<Timestamp> makeTimestamp(std::int64_t year, int month, int day, const TimeOfDay& t) {
-    const std::int64_t days = daysFromCivil(year, month, day);
+// Inlined into the parser, which calls it once per line.
+[[gnu::always_inline]] inline std::int64_t civilToDays(std::int64_t year, std::int64_t month,
+                                                       std::int64_t day) noexcept {
+    const std::int64_t monthIndex = month - 1;
+    year += floorDiv(monthIndex, 12);
+    const std::int64_t m = monthIndex - floorDiv(monthIndex, 12) * 12 + 1;
+    const std::int64_t y = m <= 2 ? year - 1 : year;
+    const std::int64_t era = floorDiv(y, 400);
+    const std::int64_t yearOfEra = y - era * 400;
+    const std::int64_t dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146'097 + dayOfEra - 719'468;
+}
+
+[[gnu::always_inline]] inline std::optional<Timestamp> makeTimestamp(std::int64_t year, int month,
+                                                                     int day, const TimeOfDay& t) {
+    const std::int64_t days = civilToDays(year, month, day);
     // Years have at most six digits, so this cannot overflow; the range checks below
     // come before anything is scaled to microseconds.
     const std::int64_t seconds = days * secondsPerDay + t.hour * std::int64_t{3600} +
@@ -164,15 +197,7 @@ std::optional<Timestamp> makeTimestamp(std::int64_t year, int month, int day, co
 } // namespace
 
 std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) noexcept {
-    const std::int64_t monthIndex = month - 1;
-    year += floorDiv(monthIndex, 12);
-    const std::int64_t m = monthIndex - floorDiv(monthIndex, 12) * 12 + 1;
-    const std::int64_t y = m <= 2 ? year - 1 : year;
-    const std::int64_t era = floorDiv(y, 400);
-    const std::int64_t yearOfEra = y - era * 400;
-    const std::int64_t dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146'097 + dayOfEra - 719'468;
+    return civilToDays(year, month, day);
 }
 
 void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) noexcept {
@@ -188,13 +213,62 @@ void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) 
     year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
 }
 
-std::optional<Timestamp> Timestamp::tryParse(QStringView text) {
-    Cursor c{text.utf16(), text.utf16() + text.size()};
-    const bool negative = c.accept(u'-');
-    if (!negative) {
-        c.accept(u'+');
+namespace {
+
+template <typename Char>
+bool digitsAt(const Char* p, std::initializer_list<int> positions) noexcept {
+    for (const int i : positions) {
+        if (!isDigit(p[i])) {
+            return false;
+        }
     }
-    const char16_t* const yearBegin = c.p;
+    return true;
+}
+
+template <typename Char>
+int twoDigitsAt(const Char* p) noexcept {
+    return digitValue(p[0]) * 10 + digitValue(p[1]);
+}
+
+// "YYYY-MM-DD HH:MM:SS" (or with "T"), bare or followed by ".ffffff" or "Z": nearly
+// every line of a year file. Nothing when the text has another layout; the grammar
+// then decides.
+template <typename Char>
+std::optional<std::optional<Timestamp>> tryCommonLayout(const Char* p, const Char* end) {
+    const std::ptrdiff_t length = end - p;
+    if (length < 19 || unit(p[4]) != '-' || unit(p[7]) != '-' ||
+        (unit(p[10]) != ' ' && unit(p[10]) != 'T') || unit(p[13]) != ':' || unit(p[16]) != ':' ||
+        !digitsAt(p, {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})) {
+        return std::nullopt;
+    }
+    TimeOfDay t;
+    if (length == 26 && unit(p[19]) == '.' && digitsAt(p, {20, 21, 22, 23, 24, 25})) {
+        for (int i = 20; i < 26; ++i) {
+            t.micro = t.micro * 10 + digitValue(p[i]);
+        }
+    } else if (length == 20 && unit(p[19]) == 'Z') {
+        t.utc = true;
+    } else if (length != 19) {
+        return std::nullopt;
+    }
+    t.hour = twoDigitsAt(p + 11);
+    t.minute = twoDigitsAt(p + 14);
+    t.second = twoDigitsAt(p + 17);
+    const std::int64_t year = twoDigitsAt(p) * 100 + twoDigitsAt(p + 2);
+    return makeTimestamp(year, twoDigitsAt(p + 5), twoDigitsAt(p + 8), t);
+}
+
+template <typename Char>
+std::optional<Timestamp> parseTime(const Char* const begin, const Char* const end) {
+    if (const auto common = tryCommonLayout(begin, end)) {
+        return *common;
+    }
+    Cursor<Char> c{begin, end};
+    const bool negative = c.accept('-');
+    if (!negative) {
+        c.accept('+');
+    }
+    const Char* const yearBegin = c.p;
     qsizetype run = 0;
     while (run < 7 && run < c.end - c.p && isDigit(c.p[run])) {
         ++run;
@@ -203,14 +277,14 @@ std::optional<Timestamp> Timestamp::tryParse(QStringView text) {
     // rest of the text match, as what follows the day must be a space, a "T" or
     // the end.
     for (qsizetype yearDigits = 4; yearDigits <= 6 && yearDigits <= run; ++yearDigits) {
-        Cursor d{yearBegin + yearDigits, c.end};
+        Cursor<Char> d{yearBegin + yearDigits, c.end};
         int month = 0;
         int day = 0;
-        d.accept(u'-');
+        d.accept('-');
         if (!d.twoDigits(month)) {
             continue;
         }
-        d.accept(u'-');
+        d.accept('-');
         if (!d.twoDigits(day)) {
             continue;
         }
@@ -219,12 +293,22 @@ std::optional<Timestamp> Timestamp::tryParse(QStringView text) {
             continue;
         }
         std::int64_t year = 0;
-        for (const char16_t* q = yearBegin; q != yearBegin + yearDigits; ++q) {
-            year = year * 10 + (*q - u'0');
+        for (const Char* q = yearBegin; q != yearBegin + yearDigits; ++q) {
+            year = year * 10 + digitValue(*q);
         }
         return makeTimestamp(negative ? -year : year, month, day, t);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Timestamp> Timestamp::tryParse(QStringView text) {
+    return parseTime(text.utf16(), text.utf16() + text.size());
+}
+
+std::optional<Timestamp> Timestamp::tryParseUtf8(QByteArrayView text) {
+    return parseTime(text.data(), text.data() + text.size());
 }
 
 Timestamp::Civil Timestamp::civil() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -31,6 +32,9 @@ public:
     // unit (month 13, day 0, hour 24 ...). Nothing when the text does not match or the
     // instant lies outside the supported range.
     static std::optional<Timestamp> tryParse(QStringView text);
+    // The same for the text's UTF-8 bytes, without decoding them: the grammar is ASCII, so
+    // any other byte simply does not match, as its decoded character would not.
+    static std::optional<Timestamp> tryParseUtf8(QByteArrayView text);
 
     constexpr std::int64_t micros() const { return m_micros; }
     constexpr bool isUtc() const { return m_utc; }

@@ -50,27 +50,13 @@ qsizetype splitFields(QStringView line, QStringView (&fields)[fieldCount]) noexc
     }
 }
 
-std::optional<Timestamp> parseTimeField(QStringView field) {
-    if (auto time = Timestamp::tryParse(field)) {
-        return time;
-    }
-    // A text that matches needs no normalising, so only a failed one can still
-    // match once white space is trimmed and its runs collapsed.
-    for (const QChar c : field) {
-        if (isWhiteSpace(c.unicode())) {
-            return Timestamp::tryParse(trimAll(field));
-        }
-    }
-    return std::nullopt;
-}
-
 template <typename Intern>
 std::optional<UsageRecord> parseLine(QStringView line, Intern&& intern) {
     QStringView fields[fieldCount];
     if (splitFields(removeTrailing(line), fields) < fieldCount) {
         return std::nullopt;
     }
-    const std::optional<Timestamp> time = parseTimeField(fields[0]);
+    const std::optional<Timestamp> time = UsageRecord::parseTime(fields[0]);
     if (!time) {
         return std::nullopt;
     }
@@ -91,6 +77,20 @@ std::optional<UsageRecord> UsageRecord::tryParse(QStringView line) {
 
 std::optional<UsageRecord> UsageRecord::tryParse(QStringView line, StringPool::Cache& cache) {
     return parseLine(line, [&cache](QStringView text) { return cache.intern(text); });
+}
+
+std::optional<Timestamp> UsageRecord::parseTime(QStringView field) {
+    if (auto time = Timestamp::tryParse(field)) {
+        return time;
+    }
+    // A text that matches needs no normalising, so only a failed one can still
+    // match once white space is trimmed and its runs collapsed.
+    for (const QChar c : field) {
+        if (isWhiteSpace(c.unicode())) {
+            return Timestamp::tryParse(trimAll(field));
+        }
+    }
+    return std::nullopt;
 }
 
 UsageRecord::Fields UsageRecord::_splitByMarker(QStringView line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/records/huge_page_allocator.h"
 #include "data/records/string_pool.h"
 #include "data/records/timestamp.h"
 
@@ -31,6 +32,8 @@ public:
     static std::optional<UsageRecord> tryParse(QStringView line);
     // The same, interning the texts through `cache` (the fast path for whole files).
     static std::optional<UsageRecord> tryParse(QStringView line, StringPool::Cache& cache);
+    // The time of a line's first field: `trimAll`, then the time grammar.
+    static std::optional<Timestamp> parseTime(QStringView field);
     // The line cut at every tab, of which at most the first six fields are returned.
     static Fields _splitByMarker(QStringView line);
 
@@ -54,6 +57,6 @@ private:
     bool m_utc;
 };
 
-using RecordList = std::vector<UsageRecord>;
+using RecordList = std::vector<UsageRecord, HugePageAllocator<UsageRecord>>;
 
 } // namespace tallyscope

@@ -1,11 +1,18 @@
 #include "data/records/year_file.h"
 
 #include "data/records/response_lines.h"
-#include "data/records/utf8_text.h"
+#include "data/records/year_file_parser.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace tallyscope {
@@ -14,9 +21,8 @@ namespace {
 
 // The shortest line that makes a record: an eight-digit date and five tabs.
 constexpr qsizetype shortestRecordLine = 13;
-// Bytes decoded at a time: small enough to stay in the cache between decoding
-// and parsing.
-constexpr qsizetype chunkBytes = 64 * 1024;
+// Below this many bytes a piece costs a thread more than it saves.
+constexpr qsizetype minPieceBytes = qsizetype(1) << 20;
 
 // Room for every record the text can hold: one per line, and never more than
 // the shortest valid line allows, however many empty lines there are.
@@ -24,27 +30,54 @@ std::size_t recordsBound(qsizetype feeds, qsizetype length) {
     return static_cast<std::size_t>(std::min(feeds + 1, length / (shortestRecordLine + 1) + 1));
 }
 
-// Line feeds in `bytes`, eight bytes at a time: a byte is zero after the XOR exactly
-// where a line feed is, and the carry-free test flags the zero bytes only.
+// Line feeds in [data, data + size), sixteen bytes at a time where SSE2 is there: each
+// match subtracts one from its byte's counter, and the counters are summed before any
+// can wrap.
 qsizetype countFeeds(const char* data, qsizetype size) noexcept {
-    constexpr std::uint64_t feeds = 0x0A0A'0A0A'0A0A'0A0AULL;
-    constexpr std::uint64_t low = 0x7F7F'7F7F'7F7F'7F7FULL;
-    constexpr std::uint64_t high = 0x8080'8080'8080'8080ULL;
     qsizetype count = 0;
     qsizetype i = 0;
-    for (; size - i >= 8; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, sizeof word);
-        const std::uint64_t x = word ^ feeds;
-        // One bit per matching byte, summed into the top byte by the multiplication.
-        count += static_cast<qsizetype>(
-            ((~(((x & low) + low) | x) & high) >> 7) * 0x0101'0101'0101'0101ULL >> 56);
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (size - i >= 16) {
+        __m128i counters = zero;
+        const qsizetype stop = std::min(size - 15, i + 255 * 16);
+        for (; i < stop; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, feed));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, zero);
+        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
     }
+#endif
     for (; i < size; ++i) {
         count += data[i] == '\n';
     }
     return count;
 }
+
+void parsePiece(const char* begin, const char* end, RecordList& records) {
+    YearFileParser parser;
+    const char* const rest = parser.parseLines(begin, end, records);
+    if (rest != end) {
+        parser.parseLine(rest, end, records);
+    }
+}
+
+int threadsFor(qsizetype size) {
+    const auto cores = static_cast<qsizetype>(std::max(1U, std::thread::hardware_concurrency()));
+    return static_cast<int>(std::clamp<qsizetype>(size / minPieceBytes, 1, cores));
+}
+
+// A piece parsed on a thread of its own; the bound of its records is known early, so the
+// whole list can be reserved before any piece is done.
+struct Piece {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    std::promise<std::size_t> bound;
+    RecordList records;
+    std::exception_ptr failure;
+};
 
 void parseLines(QStringView text, StringPool::Cache& cache, RecordList& records) {
     for (const QStringView line : splitResponseLines(text)) {
@@ -64,21 +97,67 @@ RecordList parseYearFile(QStringView text) {
     return records;
 }
 
-RecordList parseYearFileUtf8(QByteArrayView bytes) {
-    const char* data = bytes.data();
+RecordList parseYearFileUtf8(QByteArrayView bytes, int threads) {
+    const char* const data = bytes.data();
     const qsizetype size = bytes.size();
+    if (threads <= 0) {
+        threads = threadsFor(size);
+    }
+    // Pieces end just after a line feed, so no line is split between two of them.
+    std::vector<const char*> cuts{data};
+    for (int i = 1; i < threads; ++i) {
+        const char* nominal = std::max(data + size / threads * i, cuts.back());
+        const void* feed = std::memchr(nominal, '\n', std::size_t(data + size - nominal));
+        cuts.push_back(feed != nullptr ? static_cast<const char*>(feed) + 1 : data + size);
+    }
+    cuts.push_back(data + size);
+
     RecordList records;
-    records.reserve(recordsBound(countFeeds(data, size), size));
-    StringPool::Cache cache;
-    QStringDecoder decoder = utf8Decoder();
-    std::vector<QChar> buffer;
-    for (qsizetype begin = 0; begin < size;) {
-        const qsizetype end = linePieceEnd(bytes, begin, chunkBytes);
-        const QByteArrayView piece = bytes.sliced(begin, end - begin);
-        buffer.resize(static_cast<std::size_t>(decoder.requiredSpace(piece.size())));
-        const QChar* decodedEnd = decoder.appendToBuffer(buffer.data(), piece);
-        parseLines(QStringView(buffer.data(), decodedEnd), cache, records);
-        begin = end;
+    const qsizetype firstLength = cuts[1] - data;
+    std::size_t bound = recordsBound(countFeeds(data, firstLength), firstLength);
+    if (cuts.size() == 2) {
+        records.reserve(bound);
+        parsePiece(data, data + size, records);
+        return records;
+    }
+
+    std::vector<Piece> pieces(cuts.size() - 2);
+    std::vector<std::future<std::size_t>> bounds;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        pieces[k].begin = cuts[k + 1];
+        pieces[k].end = cuts[k + 2];
+        bounds.push_back(pieces[k].bound.get_future());
+    }
+    {
+        // Declared after the pieces, so the threads are joined before the pieces go,
+        // also when this thread fails.
+        std::vector<std::jthread> workers;
+        for (Piece& piece : pieces) {
+            workers.emplace_back([&piece] {
+                const qsizetype length = piece.end - piece.begin;
+                const std::size_t pieceBound =
+                    recordsBound(countFeeds(piece.begin, length), length);
+                piece.bound.set_value(pieceBound);
+                try {
+                    piece.records.reserve(pieceBound);
+                    parsePiece(piece.begin, piece.end, piece.records);
+                } catch (...) {
+                    piece.failure = std::current_exception();
+                }
+            });
+        }
+        for (std::future<std::size_t>& pieceBound : bounds) {
+            bound += pieceBound.get();
+        }
+        records.reserve(bound);
+        parsePiece(data, cuts[1], records);
+    }
+    for (Piece& piece : pieces) {
+        if (piece.failure) {
+            std::rethrow_exception(piece.failure);
+        }
+        records.insert(records.end(), piece.records.begin(), piece.records.end());
+        piece.records = RecordList();
     }
     return records;
 }

@@ -12,10 +12,11 @@ namespace tallyscope {
 // skipped. Runs in one pass over the text and never fails.
 RecordList parseYearFile(QStringView text);
 
-// The same for the file's UTF-8 bytes, decoded as Utf8Text::lenient reads them
-// (invalid sequences become U+FFFD) but piece by piece, so no decoded copy of the
-// whole file is ever held.
-RecordList parseYearFileUtf8(QByteArrayView bytes);
+// The same for the file's UTF-8 bytes, read as Utf8Text::lenient decodes them (invalid
+// sequences become U+FFFD) but without decoding them. The bytes are cut into `threads`
+// pieces at line feeds, each parsed on a thread of its own; 0 takes one piece per core
+// for large files. The records and their order do not depend on the pieces.
+RecordList parseYearFileUtf8(QByteArrayView bytes, int threads = 0);
 
 // The file name of a year: "record-" year ".tsv".
 QString yearFileName(int year);

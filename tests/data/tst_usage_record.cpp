@@ -129,6 +129,17 @@ void TstUsageRecord::timeGrammar_data() {
     ok("second 60", "2024-03-05T10:00:60", false, "2024-03-05 10:01:00.000000");
     ok("all overflowing", "2024-99-99T99:99:99", false, "2032-06-11 04:40:39.000000");
     ok("century not leap", "1900-02-29", false, "1900-03-01 00:00:00.000000");
+    // The layouts nearly every line has, which are read without the general grammar.
+    ok("common layout with T", "2024-03-05T10:20:30", false, "2024-03-05 10:20:30.000000");
+    ok("common layout, micros", "2024-03-05 10:20:30.123456", false, "2024-03-05 10:20:30.123456");
+    ok("common layout, Z", "2024-03-05 10:20:30Z", true, "2024-03-05 10:20:30.000000");
+    ok("common layout, millis", "2024-03-05 10:20:30.123", false, "2024-03-05 10:20:30.123000");
+    ok("common layout, seven digits", "2024-03-05 10:20:30.1234567", false,
+       "2024-03-05 10:20:30.123456");
+    ok("common layout, comma", "2024-03-05 10:20:30,123456", false, "2024-03-05 10:20:30.123456");
+    ok("common layout, micros and Z", "2024-03-05T10:20:30.123456Z", true,
+       "2024-03-05 10:20:30.123456");
+    ok("common layout overflowing", "2024-13-45 25:61:61", false, "2025-02-15 02:02:01.000000");
 
     bad("empty", "");
     bad("day first", "05-03-2024");
@@ -153,6 +164,9 @@ void TstUsageRecord::timeGrammar_data() {
     bad("leading space", " 2024-03-05");
     bad("trailing space", "2024-03-05 ");
     bad("full-width digits", QString::fromUtf16(u"\uFF12\uFF10\uFF12\uFF14-03-05"));
+    bad("common layout, letter", "2024-03-05 10:2x:30");
+    bad("common layout, trailing space", "2024-03-05 10:20:30 ");
+    bad("common layout, no-break space", QString::fromUtf16(u"2024-03-05\u00A010:20:30"));
 }
 
 void TstUsageRecord::timeGrammar() {
@@ -167,6 +181,8 @@ void TstUsageRecord::timeGrammar() {
         QCOMPARE(time->isUtc(), utc);
         QCOMPARE(civilText(*time), civil);
     }
+    // Read from the UTF-8 bytes, the same.
+    QCOMPARE(Timestamp::tryParseUtf8(text.toUtf8()), time);
 }
 
 void TstUsageRecord::rangeBoundaries_data() {
@@ -196,6 +212,7 @@ void TstUsageRecord::rangeBoundaries() {
     QFETCH(bool, valid);
 
     QCOMPARE(Timestamp::tryParse(text).has_value(), valid);
+    QCOMPARE(Timestamp::tryParseUtf8(text.toUtf8()), Timestamp::tryParse(text));
 }
 
 void TstUsageRecord::civilMatchesQDate() {
@@ -359,9 +376,13 @@ void TstUsageRecord::tryParseLines() {
 
     const std::optional<UsageRecord> record = UsageRecord::tryParse(line);
     QCOMPARE(record.has_value(), valid);
+    // The parser of whole files reads the line from its bytes: the same record.
+    const RecordList fromBytes = parseYearFileUtf8(line.toUtf8());
+    QCOMPARE(fromBytes.size(), std::size_t(valid ? 1 : 0));
     if (!valid) {
         return;
     }
+    QVERIFY(fromBytes.front() == *record);
     QCOMPARE(civilText(record->timestamp()), civil);
     QCOMPARE(record->timestamp().isUtc(), utc);
     QCOMPARE(record->app(), app);
@@ -463,15 +484,49 @@ void TstUsageRecord::parseYearFileUtf8MatchesDecodedText_data() {
     QTest::newRow("long last line") << mixed + longLine;
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("line feeds") << QByteArray(100'000, '\n');
+
+    // Texts of every length up to 40 bytes that differ anywhere, and texts that differ
+    // only in the white space around them, which is trimmed after they are told apart.
+    QByteArray distinct;
+    for (int length = 1; length <= 40; ++length) {
+        for (int at = 0; at < length; ++at) {
+            QByteArray text(length, 'u');
+            text[at] = 'v';
+            distinct += "2024-03-05\t" + text + "\t\t" + text.left(at) + "\t\t" + text + "\n";
+        }
+    }
+    for (const char* padded :
+         {"u", " u", "u ", "\xC2\xA0u", "u\xE3\x80\x80", "\xEF\xBB\xBFu", "\vu\r"}) {
+        distinct += QByteArray("2024-03-05\t") + padded + "\t\t" + padded + "\t\t" + padded + "\n";
+    }
+    QTest::newRow("distinct and padded texts") << distinct.repeated(3);
+    // One line of every time layout the sample data and the grammar know.
+    QTest::newRow("time layouts") << QByteArray("2024-03-05 10:20:30\tA\t\tu\t\to\n"
+                                                "2024-03-05T10:20:30.123456\tA\t\tu\t\to\n"
+                                                "2024-03-05T10:20:30Z\tA\t\tu\t\to\n"
+                                                "2024-03-05 10:20:30,123\tA\t\tu\t\to\n"
+                                                "2024-03-05T10:20:30+02:00\tA\t\tu\t\to\n"
+                                                "20240305T102030\tA\t\tu\t\to\n"
+                                                " 2024-03-05  10:20 \tA\t\tu\t\to\n"
+                                                "\xC2\xA0"
+                                                "2024-03-05\xE2\x80\x83\xE2\x80\x83"
+                                                "10:20\tA\t\tu\t\to\n"
+                                                "2024-03-05\xC2\xA0"
+                                                "10:20\tA\t\tu\t\to\n"
+                                                "+275760-09-13T00:00:00Z\tA\t\tu\t\to\n"
+                                                "275760-09-13T00:00:00.000001Z\tA\t\tu\t\to\n");
 }
 
 void TstUsageRecord::parseYearFileUtf8MatchesDecodedText() {
     QFETCH(QByteArray, bytes);
 
     const RecordList expected = parseYearFile(QString::fromUtf8(bytes));
-    const RecordList actual = parseYearFileUtf8(bytes);
-    QCOMPARE(actual.size(), expected.size());
-    QVERIFY(actual == expected);
+    // However the bytes are cut into pieces for threads, the records are the same.
+    for (const int threads : {0, 1, 2, 3, 7}) {
+        const RecordList actual = parseYearFileUtf8(bytes, threads);
+        QCOMPARE(actual.size(), expected.size());
+        QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1 threads").arg(threads)));
+    }
 }
 
 void TstUsageRecord::invalidUtf8BecomesReplacement() {

@@ -1,0 +1,120 @@
+#include "data/records/year_file_parser.h"
+
+#include "data/records/utf8_text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
+#include <cstdint>
+
+namespace tallyscope {
+
+namespace {
+
+// A line's first six tabs mark the fields that count.
+struct Tabs {
+    const char* at[6];
+    int count = 0;
+};
+
+// Finds the line feed that ends the line starting at `p`, or `end`, and the line's first
+// six tabs on the way: one pass, sixteen bytes at a time where SSE2 is there.
+const char* scanLine(const char* p, const char* const end, Tabs& tabs) noexcept {
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+        auto tabHits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+        if (feeds != 0) {
+            tabHits &= (feeds & -feeds) - 1; // only the tabs before the line feed
+        }
+        while (tabHits != 0 && tabs.count < 6) {
+            tabs.at[tabs.count++] = p + std::countr_zero(tabHits);
+            tabHits &= tabHits - 1;
+        }
+        if (feeds != 0) {
+            return p + std::countr_zero(feeds);
+        }
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == '\n') {
+            return p;
+        }
+        if (*p == '\t' && tabs.count < 6) {
+            tabs.at[tabs.count++] = p;
+        }
+    }
+    return end;
+}
+
+// Unicode white space outside ASCII is always a multi-byte sequence.
+bool mayHoldWhiteSpace(const char* begin, const char* end) noexcept {
+    for (const char* p = begin; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == ' ' || (c >= '\t' && c <= '\r') || c >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+YearFileParser::YearFileParser(StringPool& pool)
+    : m_interner(pool)
+    , m_decoder(utf8Decoder()) {}
+
+std::optional<Timestamp> YearFileParser::parseTime(const char* begin, const char* end) {
+    if (auto time = Timestamp::tryParseUtf8(QByteArrayView(begin, end))) {
+        return time;
+    }
+    if (!mayHoldWhiteSpace(begin, end)) {
+        return std::nullopt;
+    }
+    const QString text = m_decoder.decode(QByteArrayView(begin, end));
+    return UsageRecord::parseTime(text);
+}
+
+const char* YearFileParser::parseLines(const char* begin, const char* end, RecordList& records) {
+    while (begin != end) {
+        Tabs tabs;
+        const char* const lineEnd = scanLine(begin, end, tabs);
+        if (lineEnd == end) {
+            return begin;
+        }
+        if (tabs.count >= 5) {
+            addRecord(begin, lineEnd, tabs.at, tabs.count, records);
+        }
+        begin = lineEnd + 1;
+    }
+    return end;
+}
+
+void YearFileParser::parseLine(const char* begin, const char* end, RecordList& records) {
+    Tabs tabs;
+    scanLine(begin, end, tabs);
+    if (tabs.count >= 5) {
+        addRecord(begin, end, tabs.at, tabs.count, records);
+    }
+}
+
+void YearFileParser::addRecord(const char* line, const char* lineEnd, const char* const* tabs,
+                               int tabCount, RecordList& records) {
+    const std::optional<Timestamp> time = parseTime(line, tabs[0]);
+    if (!time) {
+        return;
+    }
+    // A carriage return before the line feed ends the sixth field at most, as white space
+    // that the field's trimming removes: it needs no step of its own.
+    const StringId app = m_interner.intern(tabs[0] + 1, tabs[1]);
+    const StringId user = m_interner.intern(tabs[2] + 1, tabs[3]);
+    const StringId os = m_interner.intern(tabs[4] + 1, tabCount > 5 ? tabs[5] : lineEnd);
+    records.push_back(UsageRecord(*time, app, user, os));
+}
+
+} // namespace tallyscope

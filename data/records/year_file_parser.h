@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/records/field_interner.h"
+#include "data/records/usage_record.h"
+
+#include <QStringDecoder>
+
+#include <optional>
+
+namespace tallyscope {
+
+// Turns lines of a year file, given as UTF-8 bytes, into records without decoding them:
+// one pass per line finds its tabs and its line feed together, the time is read from the
+// bytes, and the text fields are interned by their bytes. Only a field that has not been
+// seen before, or a time that needs trimming, is decoded. The records are exactly those of
+// UsageRecord::tryParse over the decoded lines. Not thread-safe: one per parsing thread.
+class YearFileParser {
+public:
+    explicit YearFileParser(StringPool& pool = StringPool::instance());
+
+    // Parses every line in [begin, end) that a line feed ends and appends its record, if
+    // any, to `records`. Returns where the unfinished rest starts (end when there is none).
+    const char* parseLines(const char* begin, const char* end, RecordList& records);
+
+    // Parses [begin, end) as one line without its line feed.
+    void parseLine(const char* begin, const char* end, RecordList& records);
+
+    // The time of a first field given as bytes, as UsageRecord::parseTime reads it decoded.
+    std::optional<Timestamp> parseTime(const char* begin, const char* end);
+
+private:
+    // `tabs`: the line's first tabs, at least five.
+    void addRecord(const char* line, const char* lineEnd, const char* const* tabs, int tabCount,
+                   RecordList& records);
+
+    FieldInterner m_interner;
+    QStringDecoder m_decoder;
+};
+
+} // namespace tallyscope
