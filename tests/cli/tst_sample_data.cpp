@@ -1,3 +1,4 @@
+#include "support/file_size_limit.h"
 #include "support/program_run.h"
 
 #include <QDir>
@@ -33,6 +34,8 @@ private slots:
     void linesAddUp_data();
     void linesAddUp();
     void filesReadLikeRealOnes();
+    void rewriteLeavesReadersTheOldFile();
+    void failedWriteKeepsTheOldFile();
     void badArguments_data();
     void badArguments();
 };
@@ -146,6 +149,46 @@ void TestSampleData::filesReadLikeRealOnes() {
     // Mostly local times, some in UTC.
     QVERIFY2(utcCount > records / 50 && utcCount < records / 4,
              qPrintable(QString::number(utcCount)));
+}
+
+void TestSampleData::rewriteLeavesReadersTheOldFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList arguments{"--lines", "5000", "--from", "2024", "--to", "2024"};
+    QCOMPARE(generate(dir.path(), arguments + QStringList{"--seed", "1"}).exitCode, 0);
+    const QString path = dir.filePath(QStringLiteral("record-2024.tsv"));
+    const QByteArray before = contents(path);
+
+    // A reader in the middle of the file, as the dashboard or the report tool may be.
+    QFile reader(path);
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+    const QByteArray head = reader.read(100);
+    QCOMPARE(generate(dir.path(), arguments + QStringList{"--seed", "2"}).exitCode, 0);
+    QCOMPARE(head + reader.readAll(), before);
+    QVERIFY(contents(path) != before);
+    QVERIFY(!contents(path).isEmpty());
+}
+
+void TestSampleData::failedWriteKeepsTheOldFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList arguments{"--lines", "5000", "--from", "2024", "--to", "2024"};
+    QCOMPARE(generate(dir.path(), arguments + QStringList{"--seed", "1"}).exitCode, 0);
+    const QString path = dir.filePath(QStringLiteral("record-2024.tsv"));
+    const QByteArray before = contents(path);
+
+    Run run;
+    {
+        // A nearly full disk: the new file cannot be written completely.
+        const tallyscope::testing::FileSizeLimit limit(4096);
+        run = generate(dir.path(), arguments + QStringList{"--seed", "2"});
+    }
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("sample-data: " + QFile::encodeName(path) + ": "),
+             run.err.constData());
+    QCOMPARE(contents(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"record-2024.tsv"});
 }
 
 void TestSampleData::badArguments_data() {

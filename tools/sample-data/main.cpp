@@ -5,6 +5,9 @@
 
 #include "data/records/timestamp.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -17,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace tallyscope;
 
@@ -136,20 +141,28 @@ std::vector<std::int64_t> linesPerYear(int from, int to, std::int64_t total) {
     return lines;
 }
 
-// Why writing `text` to `path` failed, or nothing when it worked.
+// Why writing `text` to `path` failed, or nothing when it worked. The text goes to a
+// temporary file that replaces the old one only once it is complete and on the storage
+// device: a reader of the old file keeps reading it whole, and a full disk or a crash never
+// leaves a truncated year file behind.
 std::string writeFile(const std::string& path, const std::string& text) {
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return std::strerror(errno);
+    QSaveFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString().toStdString();
     }
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-        const std::string failure = std::strerror(errno);
-        std::fclose(file);
+    // A short write is no error to QSaveFile, which would then commit a truncated file.
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()) {
+        const std::string failure = file.errorString().toStdString();
+        file.cancelWriting();
         return failure;
     }
-    if (std::fclose(file) != 0) {
-        return std::strerror(errno);
+    if (::fsync(file.handle()) != 0) {
+        const std::string failure = std::strerror(errno);
+        file.cancelWriting();
+        return failure;
+    }
+    if (!file.commit()) {
+        return file.errorString().toStdString();
     }
     return {};
 }
