@@ -1,6 +1,7 @@
 // tallyscope-stats: the dashboard's counts over year files, headless, as JSON.
 
 #include "json_writer.h"
+#include "record_file_reader.h"
 #include "stats_options.h"
 #include "stats_report.h"
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 using namespace tallyscope;
 
@@ -36,28 +38,30 @@ int main(int argc, char** argv) {
     // Every file is read before anything is written, so a failure leaves stdout empty.
     RecordList records;
     try {
+        RecordFileReader reader(records);
+        reader.reserveFor(options.files);
         for (const QString& path : options.files) {
-            RecordList part = readRecordFile(path);
-            if (records.empty()) {
-                records = std::move(part);
-            } else {
-                records.insert(records.end(), part.begin(), part.end());
-            }
+            reader.read(path);
         }
     } catch (const FileAccessException& error) {
         std::fprintf(stderr, "tallyscope-stats: %s: %s\n", qPrintable(error.path()),
                      qPrintable(error.reason()));
         return 1;
     }
-    if (options.user) {
-        records = recordsOfUser(records, *options.user);
-    }
 
     JsonWriter out(stdout);
-    if (options.records) {
-        writeRecords(out, records);
-    } else {
-        writeSummary(out, records, options.top);
+    try {
+        if (options.user) {
+            records = recordsOfUser(records, *options.user);
+        }
+        if (options.records) {
+            writeRecords(out, records);
+        } else {
+            writeSummary(out, records, options.top);
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tallyscope-stats: %s\n", std::strerror(ENOMEM));
+        return 1;
     }
     if (!out.finish()) {
         std::fprintf(stderr, "tallyscope-stats: cannot write the output: %s\n",

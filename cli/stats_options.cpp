@@ -80,8 +80,9 @@ const char* StatsOptions::usage() {
 const char* StatsOptions::helpText() {
     return "usage: tallyscope-stats [--user NAME] [--top N] [--records] FILE...\n"
            "\n"
-           "Reads each FILE as a year file and prints counts over all their records as one\n"
-           "JSON object: records, years, months, apps, os and users.\n"
+           "Reads each FILE (a regular file or a named pipe) as a year file and prints counts\n"
+           "over all their records as one JSON object: records, years, months, apps, os and\n"
+           "users.\n"
            "\n"
            "  --user NAME  count only the records of this user (as listed under \"users\")\n"
            "  --top N      list at most N applications under \"apps\" (default 9999)\n"

@@ -1,12 +1,7 @@
 #include "stats_report.h"
 
 #include "data/aggregates/dashboard_data.h"
-#include "data/cache/file_access_exception.h"
 #include "data/records/string_pool.h"
-#include "data/records/year_file.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -77,30 +72,6 @@ void writePairs(JsonWriter& out, const char* name, const CountList<Key>& pairs) 
 }
 
 } // namespace
-
-RecordList readRecordFile(const QString& path) {
-    if (QFileInfo(path).isDir()) {
-        throw FileAccessException(path, QStringLiteral("Is a directory"));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw FileAccessException(path, file.errorString());
-    }
-    // A mapped file is decoded and parsed piece by piece straight from the page cache:
-    // no copy of the bytes and no decoded copy of the whole text.
-    const qint64 size = file.size();
-    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
-        RecordList records =
-            parseYearFileUtf8(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
-        file.unmap(mapped);
-        return records;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw FileAccessException(path, file.errorString());
-    }
-    return parseYearFileUtf8(bytes);
-}
 
 RecordList recordsOfUser(std::span<const UsageRecord> records, const QString& user) {
     // Whether each distinct user id normalises to `user`: -1 not decided yet.

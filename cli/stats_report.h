@@ -10,10 +10,6 @@
 
 namespace tallyscope {
 
-// The records of the year file at `path`: its bytes decoded as UTF-8 (invalid sequences
-// become U+FFFD) and parsed like a downloaded year. Throws FileAccessException.
-RecordList readRecordFile(const QString& path);
-
 // The records whose normalised user is `user`, in their order.
 RecordList recordsOfUser(std::span<const UsageRecord> records, const QString& user);
 

@@ -2,11 +2,20 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 namespace {
 
@@ -14,6 +23,45 @@ using Run = tallyscope::testing::ProgramRun;
 
 Run runStats(const QStringList& arguments, const QString& outputFile = {}) {
     return tallyscope::testing::runProgram(QStringLiteral(STATS_PATH), arguments, outputFile);
+}
+
+// Address space for a run that must not grow with its input: well above what the program
+// needs for a small file, well below what it would need to hold the large fixtures.
+constexpr rlim_t addressSpaceLimit = rlim_t(128) << 20;
+
+// AddressSanitizer reserves terabytes of address space at start, so no limit fits it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSpaceCanBeLimited = false;
+#else
+constexpr bool addressSpaceCanBeLimited = true;
+#endif
+
+Run runStatsInLimitedSpace(const QStringList& arguments) {
+    return tallyscope::testing::runProgram(QStringLiteral(STATS_PATH), arguments, {}, [] {
+        if (addressSpaceCanBeLimited) {
+            const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+    });
+}
+
+// How many bytes process `pid` has read so far, and whether it maps the file at `path`.
+qint64 bytesReadBy(qint64 pid) {
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar: ")) {
+            return line.mid(7).toLongLong();
+        }
+    }
+    return 0;
+}
+
+bool maps(qint64 pid, const QString& path) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(path));
 }
 
 QJsonObject parsedObject(const QByteArray& json) {
@@ -51,6 +99,12 @@ private slots:
     void recordLines();
     void fileErrors_data();
     void fileErrors();
+    void refusedFiles_data();
+    void refusedFiles();
+    void namedPipeReadToItsEnd();
+    void fileShrinkingWhileRead();
+    void memoryStaysBounded_data();
+    void memoryStaysBounded();
     void usageErrors_data();
     void usageErrors();
     void helpGoesToStdout();
@@ -259,6 +313,107 @@ void TestStatsCli::fileErrors() {
     QVERIFY2(run.err.size() > prefix.size() + 1 && run.err.count('\n') == 1 &&
                  run.err.endsWith('\n'),
              run.err.constData());
+}
+
+void TestStatsCli::refusedFiles_data() {
+    QTest::addColumn<QString>("path");
+
+    // Devices that never end, or never begin: nothing a year file comes from.
+    QTest::newRow("endless zeros") << "/dev/zero";
+    QTest::newRow("endless random bytes") << "/dev/urandom";
+    QTest::newRow("empty device") << "/dev/null";
+}
+
+void TestStatsCli::refusedFiles() {
+    QFETCH(QString, path);
+    if (!QFile::exists(path)) {
+        QSKIP("no such device here");
+    }
+
+    const Run run = runStatsInLimitedSpace({m_fileA, path});
+    QCOMPARE(run.err, "tallyscope-stats: " + QFile::encodeName(path) +
+                          ": Not a regular file or named pipe\n");
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+}
+
+void TestStatsCli::namedPipeReadToItsEnd() {
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // More than a piece, so that the reads end at arbitrary places.
+    const QByteArray bytes = fileA.repeated(20'000);
+    const QString file = write(QStringLiteral("record-2022.tsv"), bytes);
+
+    // Opening the pipe for writing waits until the program opens it for reading.
+    std::thread writer([&pipe, &bytes] {
+        QFile out(pipe);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(bytes);
+        }
+    });
+    const Run fromPipe = runStats({"--records", pipe});
+    writer.join();
+    const Run fromFile = runStats({"--records", file});
+    QCOMPARE(fromPipe.err, QByteArray());
+    QCOMPARE(fromPipe.exitCode, 0);
+    QCOMPARE(fromPipe.out.count('\n'), 4 * 20'000);
+    QVERIFY(fromPipe.out == fromFile.out);
+}
+
+void TestStatsCli::fileShrinkingWhileRead() {
+    const QByteArray line = "2024-03-05 10:00:00.123456\tAppA\t1.0\tjdoe\tWS-1\tmacOS\n";
+    const QString path = write(QStringLiteral("record-2021.tsv"), line.repeated(1'000'000));
+
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(STATS_PATH), {path});
+    QVERIFY(process.waitForStarted());
+    // As soon as the program has begun on the file, by mapping it or by reading it, the
+    // file is rewritten shorter, as another program replacing it in place would do.
+    QElapsedTimer waited;
+    waited.start();
+    while (process.state() == QProcess::Running && waited.elapsed() < 30'000 &&
+           bytesReadBy(process.processId()) < (4 << 20) && !maps(process.processId(), path)) {
+        QThread::usleep(100);
+    }
+    QCOMPARE(::truncate(QFile::encodeName(path).constData(), 1000), 0);
+    QVERIFY(process.waitForFinished(120'000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+void TestStatsCli::memoryStaysBounded_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray large(64 << 20, 'x');
+    QTest::newRow("a small file fits") << fileA << 0 << QByteArray();
+    // A line that cannot be a record is skipped as it arrives, however long it is.
+    QTest::newRow("no line feed in 64 MB") << large << 0 << QByteArray();
+    // A valid line is held whole; when it does not fit, that is the file's failure.
+    QTest::newRow("a record too large for memory")
+        << "2024-03-05\t" + large << 1 << QByteArray(": Cannot allocate memory\n");
+}
+
+void TestStatsCli::memoryStaysBounded() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    if (!addressSpaceCanBeLimited) {
+        QSKIP("the address space of a sanitized build cannot be limited");
+    }
+
+    const QString path = write(QStringLiteral("record-2020.tsv"), bytes);
+    const Run run = runStatsInLimitedSpace({path});
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(run.err, QByteArray());
+        QVERIFY(!parsedObject(run.out).isEmpty());
+    } else {
+        QCOMPARE(run.err, "tallyscope-stats: " + QFile::encodeName(path) + err);
+        QCOMPARE(run.out, QByteArray());
+    }
 }
 
 void TestStatsCli::usageErrors_data() {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tallyscope::testing {
 
 // What a finished program left behind; exitCode stays -1 when it did not end normally
@@ -15,12 +17,17 @@ struct ProgramRun {
     QByteArray err;
 };
 
-// Runs `program` to its end. With `outputFile`, standard output goes there instead.
+// Runs `program` to its end. With `outputFile`, standard output goes there instead;
+// `childSetup` runs in the child just before the program starts (to set limits, say).
 inline ProgramRun runProgram(const QString& program, const QStringList& arguments,
-                             const QString& outputFile = {}) {
+                             const QString& outputFile = {},
+                             const std::function<void()>& childSetup = {}) {
     QProcess process;
     if (!outputFile.isEmpty()) {
         process.setStandardOutputFile(outputFile);
+    }
+    if (childSetup) {
+        process.setChildProcessModifier(childSetup);
     }
     process.start(program, arguments);
     ProgramRun run;

@@ -1,0 +1,127 @@
+#include "record_file_reader.h"
+
+#include "data/cache/file_access_exception.h"
+#include "data/records/year_file_stream.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tallyscope {
+
+namespace {
+
+// The shortest line that makes a record: an eight-digit date, five tabs and a line feed.
+constexpr std::size_t shortestRecordLine = 14;
+
+QString reasonOf(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why the file of this status is not read, or nothing when it is.
+QString refusalOf(const struct stat& status) {
+    if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode)) {
+        return {};
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return reasonOf(EISDIR);
+    }
+    return QStringLiteral("Not a regular file or named pipe");
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) noexcept
+        : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const noexcept { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+void readInto(const QString& path, RecordList& records) {
+    const QByteArray name = QFile::encodeName(path);
+    // The type is checked before opening, as opening a device may already have effects.
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) {
+        throw FileAccessException(path, reasonOf(errno));
+    }
+    if (QString refusal = refusalOf(status); !refusal.isEmpty()) {
+        throw FileAccessException(path, refusal);
+    }
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throw FileAccessException(path, reasonOf(errno));
+    }
+    const Descriptor file(fd);
+    // The path may have been replaced in between.
+    if (::fstat(file.get(), &status) != 0) {
+        throw FileAccessException(path, reasonOf(errno));
+    }
+    if (QString refusal = refusalOf(status); !refusal.isEmpty()) {
+        throw FileAccessException(path, refusal);
+    }
+
+    YearFileStream stream(records);
+    while (true) {
+        const std::span<char> space = stream.freeSpace();
+        const ssize_t count = ::read(file.get(), space.data(), std::size_t(stream.pieceBytes()));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileAccessException(path, reasonOf(errno));
+        }
+        if (count == 0) {
+            break;
+        }
+        stream.commit(count);
+    }
+    stream.finish();
+}
+
+} // namespace
+
+RecordFileReader::RecordFileReader(RecordList& records)
+    : m_records(records) {}
+
+void RecordFileReader::reserveFor(const QStringList& paths) {
+    std::size_t bound = m_records.size();
+    for (const QString& path : paths) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)) {
+            bound += std::size_t(status.st_size) / shortestRecordLine + 1;
+        }
+    }
+    try {
+        m_records.reserve(bound);
+    } catch (const std::exception&) {
+        // Too much address space for this process: the list then grows as it fills.
+    }
+}
+
+void RecordFileReader::read(const QString& path) {
+    try {
+        readInto(path, m_records);
+    } catch (const std::bad_alloc&) {
+        throw FileAccessException(path, reasonOf(ENOMEM));
+    }
+}
+
+} // namespace tallyscope

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/records/usage_record.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tallyscope {
+
+// Reads year files from disk into one record list, parsed as a downloaded year would be:
+// UTF-8 with invalid sequences read as U+FFFD.
+//
+// A file is read in pieces into one reused buffer and parsed as it arrives, so memory
+// holds the records and a piece, and a file that shrinks or grows while it is read gives
+// the records of what was read instead of a crash. Only regular files and named pipes are
+// read; a device such as /dev/zero, which never ends, is refused.
+class RecordFileReader {
+public:
+    // Appends to `records`, which must outlive the reader.
+    explicit RecordFileReader(RecordList& records);
+
+    // Room for the records that the regular files among `paths` can hold, taken at once
+    // so that the list never moves while it fills. Only address space: the pages become
+    // resident as records fill them. Files it cannot look at are left to read().
+    void reserveFor(const QStringList& paths);
+
+    // Appends the records of the file at `path`. Throws FileAccessException with the path
+    // and the system's reason, also when memory runs out.
+    void read(const QString& path);
+
+private:
+    RecordList& m_records;
+};
+
+} // namespace tallyscope
