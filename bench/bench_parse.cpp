@@ -19,49 +19,105 @@ using namespace tallyscope;
 namespace {
 
 constexpr int lineCount = 1'000'000;
+constexpr int loaderYearLines = 3'000'000;
 
 // A year of runs as the records server writes them: increasing local times with
 // microseconds, a few applications and systems, some thousand users.
+QByteArray makeYearFile(int year, int lines) {
+    constexpr std::array apps{"ExcelBridge", "WordSync", "Planner Pro", "ReportViewer",
+                              "DataGate",    "Mailer",   "Scheduler",   "Orbit Desktop"};
+    constexpr std::array versions{"4.2.1", "4.3.0", "1.0.12", "2.7"};
+    constexpr std::array systems{"Windows 11", "Windows 10",   "macOS 14.4",
+                                 "macOS 15.1", "Ubuntu 24.04", ""};
+    std::mt19937 random(year);
+    QByteArray out;
+    out.reserve(qsizetype(lines) * 64);
+    const std::int64_t start = daysFromCivil(year, 1, 1) * Timestamp::microsPerDay;
+    const std::int64_t stepMicros = 365LL * Timestamp::microsPerDay / lines;
+    std::int64_t micros = 0;
+    for (int i = 0; i < lines; ++i) {
+        micros += stepMicros / 2 + random() % stepMicros;
+        const Timestamp::Civil c = Timestamp(start + micros, false).civil();
+        const unsigned user = random() % 5000;
+        char line[160];
+        const int length = std::snprintf(
+            line, sizeof line, "%04lld-%02d-%02d %02d:%02d:%02d.%06d\t%s\t%s\t%s%u\tx\t%s\n",
+            static_cast<long long>(c.year), c.month, c.day, c.hour, c.minute, c.second,
+            c.microsecond, apps[random() % apps.size()], versions[random() % versions.size()],
+            user % 7 == 0 ? "j.de.vries" : "user", user, systems[random() % systems.size()]);
+        out.append(line, length);
+    }
+    return out;
+}
+
 const QByteArray& yearFileBytes() {
-    static const QByteArray bytes = [] {
-        constexpr std::array apps{"ExcelBridge", "WordSync", "Planner Pro", "ReportViewer",
-                                  "DataGate",    "Mailer",   "Scheduler",   "Orbit Desktop"};
-        constexpr std::array versions{"4.2.1", "4.3.0", "1.0.12", "2.7"};
-        constexpr std::array systems{"Windows 11", "Windows 10",   "macOS 14.4",
-                                     "macOS 15.1", "Ubuntu 24.04", ""};
-        std::mt19937 random(2024);
-        QByteArray out;
-        out.reserve(lineCount * 64);
-        const std::int64_t stepMicros = 365LL * 86'400'000'000LL / lineCount;
-        std::int64_t micros = 0;
-        for (int i = 0; i < lineCount; ++i) {
-            micros += stepMicros / 2 + random() % stepMicros;
-            const Timestamp::Civil c = Timestamp(1'735'689'600'000'000LL + micros, false).civil();
-            const unsigned user = random() % 5000;
-            char line[160];
-            const int length = std::snprintf(
-                line, sizeof line, "%04lld-%02d-%02d %02d:%02d:%02d.%06d\t%s\t%s\t%s%u\tx\t%s\n",
-                static_cast<long long>(c.year), c.month, c.day, c.hour, c.minute, c.second,
-                c.microsecond, apps[random() % apps.size()], versions[random() % versions.size()],
-                user % 7 == 0 ? "j.de.vries" : "user", user, systems[random() % systems.size()]);
-            out.append(line, length);
-        }
-        return out;
-    }();
+    static const QByteArray bytes = makeYearFile(2025, lineCount);
     return bytes;
 }
 
-void reportLines(benchmark::State& state, std::size_t records, qsizetype bytes) {
-    if (records != lineCount) {
+void reportLines(benchmark::State& state, std::size_t records, qsizetype bytes, int lines) {
+    if (records != std::size_t(lines)) {
         state.SkipWithError("not every line became a record");
     }
     state.counters["lines/s"] =
-        benchmark::Counter(lineCount, benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Decoding the whole file first, then parsing the text (the path of cached text).
+// The byte path on one core: the figure to compare with other tools' single-threaded speed.
+void BM_ParseBytesOneCore(benchmark::State& state) {
+    const QByteArray& bytes = yearFileBytes();
+    std::size_t records = 0;
+    for (auto _ : state) {
+        const RecordList list = parseYearFileUtf8(bytes, 1);
+        records = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    reportLines(state, records, bytes.size(), lineCount);
+}
+BENCHMARK(BM_ParseBytesOneCore)->Unit(benchmark::kMillisecond);
+
+// The byte path as the loader calls it: one piece per core; wall-clock time.
+void BM_ParseBytesAllCores(benchmark::State& state) {
+    const QByteArray& bytes = yearFileBytes();
+    std::size_t records = 0;
+    for (auto _ : state) {
+        const RecordList list = parseYearFileUtf8(bytes);
+        records = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    reportLines(state, records, bytes.size(), lineCount);
+}
+BENCHMARK(BM_ParseBytesAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The loader's parse of a cold start from the cache: three years of three million lines,
+// each checked as UTF-8, parsed on every core and appended to the one list the dashboard
+// gets, as RecordDataLoader does; wall-clock time.
+void BM_LoaderParseThreeYears(benchmark::State& state) {
+    static const std::array<QByteArray, 3> years{makeYearFile(2024, loaderYearLines),
+                                                 makeYearFile(2025, loaderYearLines),
+                                                 makeYearFile(2026, loaderYearLines)};
+    std::size_t records = 0;
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        RecordList all;
+        for (const QByteArray& year : years) {
+            const Utf8Text text = Utf8Text::lenient(year);
+            const RecordList parsed = parseYearFileUtf8(text.bytes());
+            all.insert(all.end(), parsed.begin(), parsed.end());
+        }
+        records = all.size();
+        benchmark::DoNotOptimize(all.data());
+    }
+    for (const QByteArray& year : years) {
+        bytes += year.size();
+    }
+    reportLines(state, records, bytes, 3 * loaderYearLines);
+}
+BENCHMARK(BM_LoaderParseThreeYears)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Decoding the whole file first, then parsing the text (the path of text in memory).
 void BM_DecodeThenParse(benchmark::State& state) {
     const QByteArray& bytes = yearFileBytes();
     std::size_t records = 0;
@@ -70,37 +126,9 @@ void BM_DecodeThenParse(benchmark::State& state) {
         records = list.size();
         benchmark::DoNotOptimize(list.data());
     }
-    reportLines(state, records, bytes.size());
+    reportLines(state, records, bytes.size(), lineCount);
 }
 BENCHMARK(BM_DecodeThenParse)->Unit(benchmark::kMillisecond);
-
-// Decoding and parsing piece by piece.
-void BM_DecodeAndParseUtf8(benchmark::State& state) {
-    const QByteArray& bytes = yearFileBytes();
-    std::size_t records = 0;
-    for (auto _ : state) {
-        const RecordList list = parseYearFileUtf8(bytes);
-        records = list.size();
-        benchmark::DoNotOptimize(list.data());
-    }
-    reportLines(state, records, bytes.size());
-}
-BENCHMARK(BM_DecodeAndParseUtf8)->Unit(benchmark::kMillisecond);
-
-// The loader's path for a downloaded or cached file: the bytes are checked (valid, so kept
-// without a copy) and parsed straight from UTF-8.
-void BM_LenientThenParseUtf8(benchmark::State& state) {
-    const QByteArray& bytes = yearFileBytes();
-    std::size_t records = 0;
-    for (auto _ : state) {
-        const Utf8Text text = Utf8Text::lenient(bytes);
-        const RecordList list = parseYearFileUtf8(text.bytes());
-        records = list.size();
-        benchmark::DoNotOptimize(list.data());
-    }
-    reportLines(state, records, bytes.size());
-}
-BENCHMARK(BM_LenientThenParseUtf8)->Unit(benchmark::kMillisecond);
 
 // The UTF-8 check alone, as done for every download and every cached copy.
 void BM_CheckUtf8(benchmark::State& state) {
@@ -111,7 +139,7 @@ void BM_CheckUtf8(benchmark::State& state) {
     }
     state.counters["lines/s"] =
         benchmark::Counter(lineCount, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes.size()) / 1e6,
+    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(yearFileBytes().size()) / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CheckUtf8)->Unit(benchmark::kMillisecond);
@@ -127,7 +155,7 @@ void BM_Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
-void BM_Parse(benchmark::State& state) {
+void BM_ParseText(benchmark::State& state) {
     const QString text = QString::fromUtf8(yearFileBytes());
     for (auto _ : state) {
         const RecordList list = parseYearFile(text);
@@ -136,14 +164,13 @@ void BM_Parse(benchmark::State& state) {
     state.counters["lines/s"] =
         benchmark::Counter(lineCount, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseText)->Unit(benchmark::kMillisecond);
 
 // Not a speed: the counters report what one record costs in a parsed list.
 void BM_RecordMemory(benchmark::State& state) {
-    const QString text = QString::fromUtf8(yearFileBytes());
     RecordList list;
     for (auto _ : state) {
-        list = parseYearFile(text);
+        list = parseYearFileUtf8(yearFileBytes());
     }
     state.counters["sizeof(UsageRecord)"] = sizeof(UsageRecord);
     state.counters["list bytes/record"] =
@@ -154,7 +181,7 @@ void BM_RecordMemory(benchmark::State& state) {
 BENCHMARK(BM_RecordMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_YearAndMonth(benchmark::State& state) {
-    const RecordList list = parseYearFile(QString::fromUtf8(yearFileBytes()));
+    const RecordList list = parseYearFileUtf8(yearFileBytes());
     for (auto _ : state) {
         std::int64_t sum = 0;
         for (const UsageRecord& r : list) {

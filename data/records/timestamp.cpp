@@ -4,7 +4,9 @@
 #include <QTime>
 #include <QTimeZone>
 
-#include <initializer_list>
+#include <bit>
+#include <cstring>
+
 #include <type_traits>
 
 namespace tallyscope {
@@ -84,22 +86,14 @@ struct TimeOfDay {
     int offsetMinutes = 0;
 };
 
-// Everything after the date: nothing, or a time with an optional zone. Every optional
-// unit is greedy and a shorter choice could never reach the end of the text, so one
-// pass decides exactly as a backtracking matcher would.
+// After the hour: optional minutes, seconds only after minutes (parseAfterHour), a
+// fraction only after seconds, then an optional zone. Every optional unit is greedy and a
+// shorter choice could never reach the end of the text, so one pass decides exactly as a
+// backtracking matcher would.
 template <typename Char>
-bool parseTimeOfDay(Cursor<Char> c, TimeOfDay& t) noexcept {
-    if (c.atEnd()) {
-        return true;
-    }
-    if (!c.accept(' ') && !c.accept('T')) {
-        return false;
-    }
-    if (!c.twoDigits(t.hour)) {
-        return false;
-    }
-    if (c.colonTwoDigits(t.minute) && c.colonTwoDigits(t.second) && c.end - c.p >= 2 &&
-        (unit(c.p[0]) == '.' || unit(c.p[0]) == ',') && isDigit(c.p[1])) {
+bool parseAfterSeconds(Cursor<Char> c, TimeOfDay& t, bool seconds) noexcept {
+    if (seconds && c.end - c.p >= 2 && (unit(c.p[0]) == '.' || unit(c.p[0]) == ',') &&
+        isDigit(c.p[1])) {
         ++c.p;
         int digits = 0;
         for (; !c.atEnd() && isDigit(*c.p); ++c.p) {
@@ -133,6 +127,27 @@ bool parseTimeOfDay(Cursor<Char> c, TimeOfDay& t) noexcept {
         return c.atEnd();
     }
     return false;
+}
+
+template <typename Char>
+bool parseAfterHour(Cursor<Char> c, TimeOfDay& t) noexcept {
+    const bool seconds = c.colonTwoDigits(t.minute) && c.colonTwoDigits(t.second);
+    return parseAfterSeconds(c, t, seconds);
+}
+
+// Everything after the date: nothing, or a time with an optional zone.
+template <typename Char>
+bool parseTimeOfDay(Cursor<Char> c, TimeOfDay& t) noexcept {
+    if (c.atEnd()) {
+        return true;
+    }
+    if (!c.accept(' ') && !c.accept('T')) {
+        return false;
+    }
+    if (!c.twoDigits(t.hour)) {
+        return false;
+    }
+    return parseAfterHour(c, t);
 }
 
 // Seconds by which the machine's local time is ahead of UTC at a wall-clock time.
@@ -216,52 +231,90 @@ void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) 
 namespace {
 
 template <typename Char>
-bool digitsAt(const Char* p, std::initializer_list<int> positions) noexcept {
-    for (const int i : positions) {
-        if (!isDigit(p[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-template <typename Char>
 int twoDigitsAt(const Char* p) noexcept {
     return digitValue(p[0]) * 10 + digitValue(p[1]);
 }
 
-// "YYYY-MM-DD HH:MM:SS" (or with "T"), bare or followed by ".ffffff" or "Z": nearly
-// every line of a year file. Nothing when the text has another layout; the grammar
-// then decides.
+// "YYYY-MM-DD HH:MM:SS" or with "T" between date and time: the start of nearly every time
+// in a year file. Written out, as a loop over the positions is not unrolled.
 template <typename Char>
-std::optional<std::optional<Timestamp>> tryCommonLayout(const Char* p, const Char* end) {
-    const std::ptrdiff_t length = end - p;
-    if (length < 19 || unit(p[4]) != '-' || unit(p[7]) != '-' ||
-        (unit(p[10]) != ' ' && unit(p[10]) != 'T') || unit(p[13]) != ':' || unit(p[16]) != ':' ||
-        !digitsAt(p, {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})) {
-        return std::nullopt;
+bool isCommonStart(const Char* p) noexcept {
+    const auto notDigit = [p](int i) { return unsigned(unit(p[i])) - unsigned{'0'} > 9; };
+    return unit(p[4]) == '-' && unit(p[7]) == '-' && (unit(p[10]) == ' ' || unit(p[10]) == 'T') &&
+           unit(p[13]) == ':' && unit(p[16]) == ':' &&
+           !(notDigit(0) | notDigit(1) | notDigit(2) | notDigit(3) | notDigit(5) | notDigit(6) |
+             notDigit(8) | notDigit(9) | notDigit(11) | notDigit(12) | notDigit(14) | notDigit(15) |
+             notDigit(17) | notDigit(18));
+}
+
+// The same for bytes, eight at a time.
+template <>
+bool isCommonStart(const char* p) noexcept {
+    if constexpr (std::endian::native != std::endian::little) {
+        return isCommonStart<unsigned char>(reinterpret_cast<const unsigned char*>(p));
     }
+    std::uint64_t start;  // "YYYY-MM-"
+    std::uint64_t middle; // "DD HH:MM"
+    std::uint64_t end;    // "HH:MM:SS"
+    std::memcpy(&start, p, 8);
+    std::memcpy(&middle, p + 8, 8);
+    std::memcpy(&end, p + 11, 8);
+    // Bit 7 of a byte is set where it is no digit: the byte minus '0' is above 9 (0x0A plus
+    // 0x76 reaches bit 7, without a carry into the next byte) or above 0x7F.
+    const auto notDigits = [](std::uint64_t word) {
+        const std::uint64_t x = word ^ 0x3030'3030'3030'3030ULL;
+        return ((x & 0x7F7F'7F7F'7F7F'7F7FULL) + 0x7676'7676'7676'7676ULL) | x;
+    };
+    const std::uint64_t wrong = (notDigits(start) & 0x0080'8000'8080'8080ULL) |
+                                (notDigits(middle) & 0x8080'0080'8000'8080ULL) |
+                                (notDigits(end) & 0x8080'0000'0000'0000ULL) |
+                                ((start & 0xFF00'00FF'0000'0000ULL) ^ 0x2D00'002D'0000'0000ULL) |
+                                ((end & 0x0000'FF00'00FF'0000ULL) ^ 0x0000'3A00'003A'0000ULL);
+    return wrong == 0 && (p[10] == ' ' || p[10] == 'T');
+}
+
+// Days before each month in a year that starts in March.
+constexpr unsigned daysBeforeMonth[13] = {0, 306, 337, 0, 31, 61, 92, 122, 153, 184, 214, 245, 275};
+
+// Days from 1970-01-01 for a year from 1 and a month from 1 to 12, as civilToDays counts
+// them, in unsigned arithmetic that needs no floor divisions.
+constexpr std::int64_t commonCivilToDays(unsigned year, unsigned month, unsigned day) noexcept {
+    const unsigned y = month <= 2 ? year - 1 : year;
+    const unsigned era = y / 400;
+    const unsigned yearOfEra = y - era * 400;
+    const unsigned dayOfEra =
+        yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + daysBeforeMonth[month] + day - 1;
+    return std::int64_t(era) * 146'097 + dayOfEra - 719'468;
+}
+
+// The common start read at once, the rest by the grammar: any time that starts like this
+// can only match with these fields.
+template <typename Char>
+std::optional<Timestamp> parseCommonTime(const Char* p, const Char* end) {
     TimeOfDay t;
-    if (length == 26 && unit(p[19]) == '.' && digitsAt(p, {20, 21, 22, 23, 24, 25})) {
-        for (int i = 20; i < 26; ++i) {
-            t.micro = t.micro * 10 + digitValue(p[i]);
-        }
-    } else if (length == 20 && unit(p[19]) == 'Z') {
-        t.utc = true;
-    } else if (length != 19) {
-        return std::nullopt;
-    }
     t.hour = twoDigitsAt(p + 11);
     t.minute = twoDigitsAt(p + 14);
     t.second = twoDigitsAt(p + 17);
-    const std::int64_t year = twoDigitsAt(p) * 100 + twoDigitsAt(p + 2);
-    return makeTimestamp(year, twoDigitsAt(p + 5), twoDigitsAt(p + 8), t);
+    if (end - p != 19 && !parseAfterSeconds(Cursor<Char>{p + 19, end}, t, true)) {
+        return std::nullopt;
+    }
+    const auto year = unsigned(twoDigitsAt(p) * 100 + twoDigitsAt(p + 2));
+    const auto month = unsigned(twoDigitsAt(p + 5));
+    const auto day = unsigned(twoDigitsAt(p + 8));
+    if (year == 0 || month == 0 || month > 12) {
+        return makeTimestamp(year, int(month), int(day), t);
+    }
+    // Four-digit years lie far inside the range: no range check, no time-zone look-up.
+    const std::int64_t seconds = commonCivilToDays(year, month, day) * secondsPerDay +
+                                 t.hour * std::int64_t{3600} +
+                                 (t.minute - t.offsetMinutes) * std::int64_t{60} + t.second;
+    return Timestamp(seconds * Timestamp::microsPerSecond + t.micro, t.utc);
 }
 
 template <typename Char>
 std::optional<Timestamp> parseTime(const Char* const begin, const Char* const end) {
-    if (const auto common = tryCommonLayout(begin, end)) {
-        return *common;
+    if (end - begin >= 19 && isCommonStart(begin)) {
+        return parseCommonTime(begin, end);
     }
     Cursor<Char> c{begin, end};
     const bool negative = c.accept('-');

@@ -29,6 +29,8 @@ public:
     std::optional<Timestamp> parseTime(const char* begin, const char* end);
 
 private:
+    // The time of a first field that does not match as it is, after trimAll.
+    std::optional<Timestamp> parseTrimmedTime(const char* begin, const char* end);
     // `tabs`: the line's first tabs, at least five.
     void addRecord(const char* line, const char* lineEnd, const char* const* tabs, int tabCount,
                    RecordList& records);
