@@ -239,7 +239,9 @@ int twoDigitsAt(const Char* p) noexcept {
 // in a year file. Written out, as a loop over the positions is not unrolled.
 template <typename Char>
 bool isCommonStart(const Char* p) noexcept {
-    const auto notDigit = [p](int i) { return unsigned(unit(p[i])) - unsigned{'0'} > 9; };
+    const auto notDigit = [p](int i) -> unsigned {
+        return unsigned(unit(p[i])) - unsigned{'0'} > 9;
+    };
     return unit(p[4]) == '-' && unit(p[7]) == '-' && (unit(p[10]) == ' ' || unit(p[10]) == 'T') &&
            unit(p[13]) == ':' && unit(p[16]) == ':' &&
            !(notDigit(0) | notDigit(1) | notDigit(2) | notDigit(3) | notDigit(5) | notDigit(6) |

@@ -56,8 +56,8 @@ qsizetype countFeeds(const char* data, qsizetype size) noexcept {
     return count;
 }
 
-void parsePiece(const char* begin, const char* end, RecordList& records) {
-    YearFileParser parser;
+void parsePiece(const char* begin, const char* end, RecordList& records, StringPool& pool) {
+    YearFileParser parser(pool);
     const char* const rest = parser.parseLines(begin, end, records);
     if (rest != end) {
         parser.parseLine(rest, end, records);
@@ -89,15 +89,15 @@ void parseLines(QStringView text, StringPool::Cache& cache, RecordList& records)
 
 } // namespace
 
-RecordList parseYearFile(QStringView text) {
+RecordList parseYearFile(QStringView text, StringPool& pool) {
     RecordList records;
     records.reserve(recordsBound(text.count(u'\n'), text.size()));
-    StringPool::Cache cache;
+    StringPool::Cache cache(pool);
     parseLines(text, cache, records);
     return records;
 }
 
-RecordList parseYearFileUtf8(QByteArrayView bytes, int threads) {
+RecordList parseYearFileUtf8(QByteArrayView bytes, int threads, StringPool& pool) {
     const char* const data = bytes.data();
     const qsizetype size = bytes.size();
     if (threads <= 0) {
@@ -117,7 +117,7 @@ RecordList parseYearFileUtf8(QByteArrayView bytes, int threads) {
     std::size_t bound = recordsBound(countFeeds(data, firstLength), firstLength);
     if (cuts.size() == 2) {
         records.reserve(bound);
-        parsePiece(data, data + size, records);
+        parsePiece(data, data + size, records, pool);
         return records;
     }
 
@@ -133,14 +133,14 @@ RecordList parseYearFileUtf8(QByteArrayView bytes, int threads) {
         // also when this thread fails.
         std::vector<std::jthread> workers;
         for (Piece& piece : pieces) {
-            workers.emplace_back([&piece] {
+            workers.emplace_back([&piece, &pool] {
                 const qsizetype length = piece.end - piece.begin;
                 const std::size_t pieceBound =
                     recordsBound(countFeeds(piece.begin, length), length);
                 piece.bound.set_value(pieceBound);
                 try {
                     piece.records.reserve(pieceBound);
-                    parsePiece(piece.begin, piece.end, piece.records);
+                    parsePiece(piece.begin, piece.end, piece.records, pool);
                 } catch (...) {
                     piece.failure = std::current_exception();
                 }
@@ -150,7 +150,7 @@ RecordList parseYearFileUtf8(QByteArrayView bytes, int threads) {
             bound += pieceBound.get();
         }
         records.reserve(bound);
-        parsePiece(data, cuts[1], records);
+        parsePiece(data, cuts[1], records, pool);
     }
     for (Piece& piece : pieces) {
         if (piece.failure) {
