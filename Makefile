@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
-.PHONY: setup configure build test demo bench format debug-test
+.PHONY: setup configure build test demo bench format debug-test fuzz
 
 # Lets ccache share results between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -27,6 +27,12 @@ bench: build
 
 debug-test: setup
 	@cmake --preset debug >/dev/null && cmake --build --preset debug && ctest --preset debug
+
+# Each fuzz target for FUZZ_SECONDS (default 60); needs clang, which only this installs.
+fuzz:
+	@bash tools/setup.sh --fuzz
+	@cmake --preset fuzz >/dev/null && cmake --build --preset fuzz
+	@bash tools/fuzz.sh
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, without questions and only when missing, everything the build, the tests,
 # the benchmarks and the demo need: Debian packages and the pinned npm font packages.
+# With --fuzz, also the compiler and runtime of the fuzz targets (clang, libFuzzer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,8 +11,11 @@ packages=(
     qt6-translations-l10n qt6-httpserver-dev libqt6opengl6-dev
     libbenchmark-dev libcurl4-openssl-dev zlib1g-dev
     openssl ca-certificates curl fontconfig fonts-dejavu-core
-    xvfb xauth imagemagick hyperfine clang-format
+    xvfb xauth imagemagick hyperfine mawk clang-format
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
