@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,6 +122,9 @@ void RecordFileReader::read(const QString& path) {
         readInto(path, m_records);
     } catch (const std::bad_alloc&) {
         throw FileAccessException(path, reasonOf(ENOMEM));
+    } catch (const std::length_error& error) {
+        // A list or the string pool at its largest size.
+        throw FileAccessException(path, QString::fromUtf8(error.what()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <mutex>
 #include <shared_mutex>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
@@ -67,6 +68,9 @@ StringId StringPool::intern(QStringView text) {
     std::unique_lock lock(d->mutex);
     if (const auto it = d->ids.find(key); it != d->ids.end()) {
         return it->second;
+    }
+    if (d->texts.size() > maxId) {
+        throw std::length_error("the string pool is full");
     }
     const auto id = static_cast<StringId>(d->texts.size());
     d->texts.push_back(text.toString());

@@ -17,8 +17,12 @@ using StringId = std::uint32_t;
 // thread-safe: parsing interns off the UI thread while the UI reads texts.
 class StringPool {
 public:
+    // The largest id the pool hands out: records keep a flag in the bit above it.
+    static constexpr StringId maxId = 0x7FFF'FFFF;
+
     static StringPool& instance();
 
+    // Throws std::length_error once the pool holds maxId texts.
     StringId intern(QStringView text);
     // The text of an id this pool handed out; the empty text for any other id.
     QString text(StringId id) const;
@@ -35,6 +39,7 @@ public:
     class Cache {
     public:
         explicit Cache(StringPool& pool = StringPool::instance());
+        // Throws std::length_error once the pool holds maxId texts.
         StringId intern(QStringView text);
 
     private:

@@ -11,7 +11,7 @@
 namespace tallyscope {
 
 // Year files hold millions of lines; a record must stay this small.
-static_assert(sizeof(UsageRecord) <= 24);
+static_assert(sizeof(UsageRecord) <= 20);
 
 namespace {
 

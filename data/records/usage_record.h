@@ -14,18 +14,19 @@
 namespace tallyscope {
 
 // One run of one application, made from one line of a year file. Immutable and
-// compact (24 bytes): the texts live in the StringPool.
+// compact (20 bytes): the texts live in the StringPool, and the UTC flag shares a word
+// with the operating system's id, whose top bit the pool never uses.
 class UsageRecord {
 public:
     // The fields of a year-file line that count: at most the first six.
     using Fields = QVarLengthArray<QStringView, 6>;
 
     UsageRecord(Timestamp timestamp, StringId app, StringId user, StringId os) noexcept
-        : m_micros(timestamp.micros())
+        : m_microsLow(static_cast<std::uint32_t>(timestamp.micros()))
+        , m_microsHigh(static_cast<std::uint32_t>(std::uint64_t(timestamp.micros()) >> 32))
         , m_app(app)
         , m_user(user)
-        , m_os(os)
-        , m_utc(timestamp.isUtc()) {}
+        , m_osAndUtc(os | (timestamp.isUtc() ? utcBit : 0)) {}
     UsageRecord(Timestamp timestamp, QStringView app, QStringView user, QStringView os);
 
     // The record of one year-file line, or nothing when the line is not valid.
@@ -37,24 +38,31 @@ public:
     // The line cut at every tab, of which at most the first six fields are returned.
     static Fields _splitByMarker(QStringView line);
 
-    Timestamp timestamp() const noexcept { return Timestamp(m_micros, m_utc); }
+    Timestamp timestamp() const noexcept {
+        const auto micros = std::int64_t(std::uint64_t(m_microsHigh) << 32 | m_microsLow);
+        return Timestamp(micros, (m_osAndUtc & utcBit) != 0);
+    }
     QString app() const { return StringPool::instance().text(m_app); }
     QString user() const { return StringPool::instance().text(m_user); }
-    QString os() const { return StringPool::instance().text(m_os); }
+    QString os() const { return StringPool::instance().text(osId()); }
     StringId appId() const noexcept { return m_app; }
     StringId userId() const noexcept { return m_user; }
-    StringId osId() const noexcept { return m_os; }
+    StringId osId() const noexcept { return m_osAndUtc & ~utcBit; }
     // Calendar year of the timestamp in its own frame.
     std::int64_t year() const { return timestamp().year(); }
 
     friend bool operator==(const UsageRecord&, const UsageRecord&) = default;
 
 private:
-    std::int64_t m_micros;
+    static constexpr std::uint32_t utcBit = std::uint32_t(1) << 31;
+    static_assert(StringPool::maxId < utcBit);
+
+    // The microseconds in two halves, so that a record needs an alignment of 4 only.
+    std::uint32_t m_microsLow;
+    std::uint32_t m_microsHigh;
     StringId m_app;
     StringId m_user;
-    StringId m_os;
-    bool m_utc;
+    std::uint32_t m_osAndUtc;
 };
 
 using RecordList = std::vector<UsageRecord, HugePageAllocator<UsageRecord>>;
