@@ -1,51 +1,76 @@
 #!/usr/bin/env bash
-# Runs every benchmark binary of a build, then times tallyscope-stats over a generated
-# year file of one million lines. Writes nothing into the tree but bench/data/ (ignored
-# by git). BUILD_DIR picks the build folder (default: build).
+# Runs every benchmark binary of a build, then times tallyscope-stats over generated year
+# files of one and ten million lines, each beside mawk making the same five counts over the
+# same file in the same run (bench/count_keys.awk), and measures its peak memory. Writes
+# nothing into the tree but bench/data/ (ignored by git).
+#
+# BUILD_DIR picks the build folder (default: build); BENCH_LINES the line counts (default:
+# "1000000 10000000"); BENCH_RUNS the hyperfine runs per command (default: 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build="${BUILD_DIR:-build}"
-lines="${BENCH_LINES:-1000000}"
+line_counts="${BENCH_LINES:-1000000 10000000}"
+runs="${BENCH_RUNS:-10}"
 data="bench/data"
 
 if [ ! -d "$build/bench" ]; then
     echo "bench: no benchmarks in $build/bench; build first (make build)" >&2
     exit 1
 fi
+stats="$build/cli/tallyscope-stats"
+generator="$build/tools/sample-data/sample-data"
+for program in "$stats" "$generator"; do
+    if [ ! -x "$program" ]; then
+        echo "bench: $program missing; build first (make build)" >&2
+        exit 1
+    fi
+done
+for tool in hyperfine mawk; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "bench: $tool missing; tools/setup.sh installs it" >&2
+        exit 1
+    fi
+done
+
+echo "== load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
 shopt -s nullglob
-benches=("$build"/bench/bench_*)
-for bench in "${benches[@]}"; do
+for bench in "$build"/bench/bench_*; do
     [ -x "$bench" ] && [ -f "$bench" ] || continue
     echo "== $(basename "$bench")"
     "$bench"
 done
 
-stats="$build/cli/tallyscope-stats"
-generator="$build/tools/sample-data/sample-data"
-if [ ! -x "$stats" ] || [ ! -x "$generator" ]; then
-    echo "bench: $stats or $generator missing; build first (make build)" >&2
-    exit 1
-fi
+# Seconds of the mean of a hyperfine JSON export's n-th command.
+mean_of() {
+    sed -n 's/.*"mean": *\([0-9.e+-]*\).*/\1/p' "$1" | sed -n "$2p"
+}
 
-# One year file, made again only when the line count changed.
-file="$data/record-2024.tsv"
-if [ ! -f "$file" ] || [ "$(cat "$data/lines" 2>/dev/null)" != "$lines" ]; then
-    mkdir -p "$data"
-    "$generator" --out "$data" --lines "$lines" --seed 1 --from 2024 --to 2024
-    echo "$lines" >"$data/lines"
-fi
-
-echo "== tallyscope-stats over $lines lines ($(du -h "$file" | cut -f1))"
-if command -v hyperfine >/dev/null 2>&1; then
-    hyperfine --warmup 1 --runs 10 \
+for lines in $line_counts; do
+    # One year file per line count, made again only when missing.
+    folder="$data/$lines"
+    file="$folder/record-2024.tsv"
+    if [ ! -f "$file" ]; then
+        mkdir -p "$folder"
+        "$generator" --out "$folder" --lines "$lines" --seed 1 --from 2024 --to 2024
+    fi
+    echo "== tallyscope-stats beside mawk over $lines lines ($(du -h "$file" | cut -f1))"
+    export_file="$folder/hyperfine.json"
+    hyperfine -N --warmup 1 --runs "$runs" --export-json "$export_file" \
         "$stats $file" \
-        "$stats --records $file"
-else
-    for args in "" "--records"; do
-        echo "-- tallyscope-stats $args"
-        # shellcheck disable=SC2086
-        time "$stats" $args "$file" >/dev/null
-    done
-fi
+        "$stats --records $file" \
+        "mawk -f bench/count_keys.awk $file"
+    stats_mean="$(mean_of "$export_file" 1)"
+    records_mean="$(mean_of "$export_file" 2)"
+    mawk_mean="$(mean_of "$export_file" 3)"
+    records="$("$stats" "$file" | sed -n 's/^{"records": \([0-9]*\).*/\1/p')"
+    peak_kib="$( { /usr/bin/time -f '%M' "$stats" "$file" >/dev/null; } 2>&1 | tail -1)"
+    awk -v s="$stats_mean" -v r="$records_mean" -v m="$mawk_mean" -v n="$records" \
+        -v k="$peak_kib" 'BEGIN {
+            printf "   counts:     %.3f s = %.2f x mawk (%.3f s)\n", s, s / m, m
+            printf "   --records:  %.3f s = %.2f x mawk\n", r, r / m
+            printf "   peak memory %.1f MB for %d records: %.1f bytes per record\n",
+                k * 1024 / 1e6, n, k * 1024 / n
+        }'
+done

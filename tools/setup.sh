@@ -11,7 +11,7 @@ packages=(
     qt6-translations-l10n qt6-httpserver-dev libqt6opengl6-dev
     libbenchmark-dev libcurl4-openssl-dev zlib1g-dev
     openssl ca-certificates curl fontconfig fonts-dejavu-core
-    xvfb xauth imagemagick hyperfine mawk clang-format
+    xvfb xauth imagemagick hyperfine mawk time clang-format
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-14-dev)
