@@ -4,6 +4,7 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -280,13 +281,36 @@ constexpr unsigned daysBeforeMonth[13] = {0, 306, 337, 0, 31, 61, 92, 122, 153, 
 
 // Days from 1970-01-01 for a year from 1 and a month from 1 to 12, as civilToDays counts
 // them, in unsigned arithmetic that needs no floor divisions.
-constexpr std::int64_t commonCivilToDays(unsigned year, unsigned month, unsigned day) noexcept {
+constexpr std::int64_t computedCivilToDays(unsigned year, unsigned month, unsigned day) noexcept {
     const unsigned y = month <= 2 ? year - 1 : year;
     const unsigned era = y / 400;
     const unsigned yearOfEra = y - era * 400;
     const unsigned dayOfEra =
         yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + daysBeforeMonth[month] + day - 1;
     return std::int64_t(era) * 146'097 + dayOfEra - 719'468;
+}
+
+// Days from 1970-01-01 to 1 January of each year from 1900 to 2155 (and of 2156, for the
+// length of 2155): the years of nearly every record, looked up instead of computed.
+constexpr unsigned firstTableYear = 1900;
+constexpr auto januaryFirsts = [] {
+    std::array<std::int64_t, 257> days{};
+    for (unsigned i = 0; i < days.size(); ++i) {
+        days[i] = computedCivilToDays(firstTableYear + i, 1, 1);
+    }
+    return days;
+}();
+constexpr unsigned daysBeforeInYear[13] = {0,   0,   31,  59,  90,  120, 151,
+                                           181, 212, 243, 273, 304, 334};
+
+constexpr std::int64_t commonCivilToDays(unsigned year, unsigned month, unsigned day) noexcept {
+    const unsigned index = year - firstTableYear;
+    if (index >= januaryFirsts.size() - 1) {
+        return computedCivilToDays(year, month, day);
+    }
+    const std::int64_t start = januaryFirsts[index];
+    const bool leapDayBefore = month > 2 && januaryFirsts[index + 1] - start == 366;
+    return start + daysBeforeInYear[month] + (leapDayBefore ? 1 : 0) + day - 1;
 }
 
 // The common start read at once, the rest by the grammar: any time that starts like this
@@ -313,11 +337,10 @@ std::optional<Timestamp> parseCommonTime(const Char* p, const Char* end) {
     return Timestamp(seconds * Timestamp::microsPerSecond + t.micro, t.utc);
 }
 
+// Out of line, so that the common case does not pay for its registers.
 template <typename Char>
-std::optional<Timestamp> parseTime(const Char* const begin, const Char* const end) {
-    if (end - begin >= 19 && isCommonStart(begin)) {
-        return parseCommonTime(begin, end);
-    }
+[[gnu::noinline]] std::optional<Timestamp> parseAnyTime(const Char* const begin,
+                                                        const Char* const end) {
     Cursor<Char> c{begin, end};
     const bool negative = c.accept('-');
     if (!negative) {
@@ -354,6 +377,14 @@ std::optional<Timestamp> parseTime(const Char* const begin, const Char* const en
         return makeTimestamp(negative ? -year : year, month, day, t);
     }
     return std::nullopt;
+}
+
+template <typename Char>
+std::optional<Timestamp> parseTime(const Char* const begin, const Char* const end) {
+    if (end - begin >= 19 && isCommonStart(begin)) {
+        return parseCommonTime(begin, end);
+    }
+    return parseAnyTime(begin, end);
 }
 
 } // namespace

@@ -43,6 +43,7 @@ private slots:
     void rangeBoundaries_data();
     void rangeBoundaries();
     void civilMatchesQDate();
+    void commonLayoutMatchesCalendar();
     void civilOfNegativeMicros();
     void toDateTimeKeepsFrame();
     void toDateTimeInDaylightSavingGap();
@@ -241,6 +242,29 @@ void TstUsageRecord::civilMatchesQDate() {
                                  .arg(expectedYear)
                                  .arg(qMonth)
                                  .arg(qDay)));
+        }
+    }
+}
+
+void TstUsageRecord::commonLayoutMatchesCalendar() {
+    // The layout of nearly every line is read by a shortcut with a table of years; every day
+    // of the years around the table's ends and some in it, and months and days that carry,
+    // must give what the calendar arithmetic gives.
+    for (const int firstYear : {1, 1895, 1968, 2020, 2150}) {
+        for (int year = firstYear; year < firstYear + 10; ++year) {
+            for (int month = 0; month <= 13; ++month) {
+                for (int day = 0; day <= 32; ++day) {
+                    const QString text =
+                        QString::asprintf("%04d-%02d-%02d 23:59:58.000001", year, month, day);
+                    const std::optional<Timestamp> time = Timestamp::tryParseUtf8(text.toUtf8());
+                    const std::int64_t expected =
+                        daysFromCivil(year, month, day) * Timestamp::microsPerDay +
+                        86'398 * Timestamp::microsPerSecond + 1;
+                    if (!time || time->micros() != expected || time->isUtc()) {
+                        QFAIL(qPrintable(text));
+                    }
+                }
+            }
         }
     }
 }
