@@ -98,6 +98,12 @@ RecordList parseYearFile(QStringView text, StringPool& pool) {
 }
 
 RecordList parseYearFileUtf8(QByteArrayView bytes, int threads, StringPool& pool) {
+    RecordList records;
+    appendYearFileUtf8(bytes, records, threads, pool);
+    return records;
+}
+
+void appendYearFileUtf8(QByteArrayView bytes, RecordList& records, int threads, StringPool& pool) {
     const char* const data = bytes.data();
     const qsizetype size = bytes.size();
     if (threads <= 0) {
@@ -112,13 +118,12 @@ RecordList parseYearFileUtf8(QByteArrayView bytes, int threads, StringPool& pool
     }
     cuts.push_back(data + size);
 
-    RecordList records;
     const qsizetype firstLength = cuts[1] - data;
-    std::size_t bound = recordsBound(countFeeds(data, firstLength), firstLength);
+    std::size_t bound = records.size() + recordsBound(countFeeds(data, firstLength), firstLength);
     if (cuts.size() == 2) {
         records.reserve(bound);
         parsePiece(data, data + size, records, pool);
-        return records;
+        return;
     }
 
     std::vector<Piece> pieces(cuts.size() - 2);
@@ -159,7 +164,6 @@ RecordList parseYearFileUtf8(QByteArrayView bytes, int threads, StringPool& pool
         records.insert(records.end(), piece.records.begin(), piece.records.end());
         piece.records = RecordList();
     }
-    return records;
 }
 
 QString yearFileName(int year) {

@@ -20,6 +20,11 @@ RecordList parseYearFile(QStringView text, StringPool& pool = StringPool::instan
 RecordList parseYearFileUtf8(QByteArrayView bytes, int threads = 0,
                              StringPool& pool = StringPool::instance());
 
+// The same, appended to `records`, which grows once, by exactly the room the bytes need:
+// years parsed one after another onto one list are never copied into it.
+void appendYearFileUtf8(QByteArrayView bytes, RecordList& records, int threads = 0,
+                        StringPool& pool = StringPool::instance());
+
 // The file name of a year: "record-" year ".tsv".
 QString yearFileName(int year);
 

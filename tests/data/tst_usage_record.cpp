@@ -61,6 +61,7 @@ private slots:
     void parseYearFileUtf8MatchesDecodedText_data();
     void parseYearFileUtf8MatchesDecodedText();
     void invalidUtf8BecomesReplacement();
+    void appendingKeepsEarlierRecords();
     void recordListReservedExactly_data();
     void recordListReservedExactly();
     void yearFileNameFormat();
@@ -560,6 +561,25 @@ void TstUsageRecord::invalidUtf8BecomesReplacement() {
     QCOMPARE(records[0].app(), QString::fromUtf16(u"A\uFFFDB"));
     QCOMPARE(records[0].user(), QString::fromUtf16(u"u\uFFFD"));
     QCOMPARE(records[0].os(), QString::fromUtf16(u"\u00E9t\uFFFD"));
+}
+
+void TstUsageRecord::appendingKeepsEarlierRecords() {
+    QByteArray first;
+    QByteArray second;
+    for (int i = 0; i < 3000; ++i) {
+        first += "2024-03-05 10:00:00\tFirst" + QByteArray::number(i % 7) + "\t\tu\t\to\n";
+        second += "2025-03-05T10:00:00Z\tSecond" + QByteArray::number(i % 5) + "\t\tv\t\tp\r\n";
+    }
+    RecordList expected = parseYearFileUtf8(first);
+    const RecordList secondAlone = parseYearFileUtf8(second);
+    expected.insert(expected.end(), secondAlone.begin(), secondAlone.end());
+    for (const int threads : {1, 2, 3}) {
+        RecordList records = parseYearFileUtf8(first, threads);
+        appendYearFileUtf8(second, records, threads);
+        QVERIFY(records == expected);
+        // Grown by what the second year needs: a line of room per piece at most.
+        QVERIFY(records.capacity() <= records.size() + std::size_t(threads));
+    }
 }
 
 void TstUsageRecord::recordListReservedExactly_data() {
