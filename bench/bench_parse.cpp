@@ -92,9 +92,9 @@ void BM_ParseBytesAllCores(benchmark::State& state) {
 BENCHMARK(BM_ParseBytesAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The loader's parse of a cold start from the cache: three years of three million lines,
-// each parsed on every core and appended to the one list the dashboard gets, as
-// RecordDataLoader does once the cache has read and checked the year (BM_CheckUtf8 times
-// the check); wall-clock time.
+// each parsed on every core onto the one list the dashboard gets, as RecordDataLoader does
+// once the cache has read and checked the year (BM_CheckUtf8 times the check); wall-clock
+// time.
 void BM_LoaderParseThreeYears(benchmark::State& state) {
     static const std::array<QByteArray, 3> years{makeYearFile(2024, loaderYearLines),
                                                  makeYearFile(2025, loaderYearLines),
@@ -104,8 +104,7 @@ void BM_LoaderParseThreeYears(benchmark::State& state) {
     for (auto _ : state) {
         RecordList all;
         for (const QByteArray& year : years) {
-            const RecordList parsed = parseYearFileUtf8(year);
-            all.insert(all.end(), parsed.begin(), parsed.end());
+            appendYearFileUtf8(year, all);
         }
         records = all.size();
         benchmark::DoNotOptimize(all.data());

@@ -120,12 +120,15 @@ QCoro::Task<ReloadDataResult> RecordDataLoader::_loadYears(SharedSettings settin
                 },
                 forceYears.contains(year));
             const Utf8Text text = co_await reading;
-            // Shared so that a large list is handed back without a copy.
-            QFuture<std::shared_ptr<const RecordList>> parsing = QtConcurrent::run([text] {
-                return std::make_shared<const RecordList>(parseYearFileUtf8(text.bytes()));
+            // The list goes to the worker and back, so the year is parsed straight onto the
+            // years before it; shared, so that it travels without a copy.
+            auto records = std::make_shared<RecordList>(std::move(result.records));
+            QFuture<std::shared_ptr<RecordList>> parsing = QtConcurrent::run([text, records] {
+                appendYearFileUtf8(text.bytes(), *records);
+                return records;
             });
-            const std::shared_ptr<const RecordList> parsed = co_await parsing;
-            result.records.insert(result.records.end(), parsed->begin(), parsed->end());
+            const std::shared_ptr<RecordList> parsed = co_await parsing;
+            result.records = std::move(*parsed);
             result.years.append(year);
             if (onProgress)
                 onProgress(year, 1.0);
