@@ -1,10 +1,9 @@
 #include "data/records/year_file_parser.h"
 
+#include "data/records/line_marks.h"
 #include "data/records/utf8_text.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -55,71 +54,11 @@ const char* scanLine(const char* p, const char* const end, Tabs& tabs) noexcept 
     return end;
 }
 
-// The line feeds and tabs among 64 bytes, one bit per byte.
-struct Marks {
-    std::uint64_t feeds = 0;
-    std::uint64_t tabs = 0;
-};
-
-Marks marksOfPortable(const char* p) noexcept {
-    Marks marks;
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const auto bits = [](__m128i hits) {
-        return std::uint64_t(std::uint16_t(_mm_movemask_epi8(hits)));
-    };
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
-    marks.feeds = bits(_mm_cmpeq_epi8(a, feed)) | bits(_mm_cmpeq_epi8(b, feed)) << 16 |
-                  bits(_mm_cmpeq_epi8(c, feed)) << 32 | bits(_mm_cmpeq_epi8(d, feed)) << 48;
-    marks.tabs = bits(_mm_cmpeq_epi8(a, tab)) | bits(_mm_cmpeq_epi8(b, tab)) << 16 |
-                 bits(_mm_cmpeq_epi8(c, tab)) << 32 | bits(_mm_cmpeq_epi8(d, tab)) << 48;
-#else
-    for (int i = 0; i < 64; ++i) {
-        marks.feeds |= std::uint64_t(p[i] == '\n') << i;
-        marks.tabs |= std::uint64_t(p[i] == '\t') << i;
-    }
-#endif
-    return marks;
-}
-
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] std::uint64_t bits(__m256i hits) noexcept {
-    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(hits)));
-}
-
-// Half the work where the processor has AVX2, chosen once at run time.
-[[gnu::target("avx2")]] Marks marksOfAvx2(const char* p) noexcept {
-    const __m256i feed = _mm256_set1_epi8('\n');
-    const __m256i tab = _mm256_set1_epi8('\t');
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    return {bits(_mm256_cmpeq_epi8(a, feed)) | bits(_mm256_cmpeq_epi8(b, feed)) << 32,
-            bits(_mm256_cmpeq_epi8(a, tab)) | bits(_mm256_cmpeq_epi8(b, tab)) << 32};
-}
-#endif
-
-using MarksOf = Marks (*)(const char*) noexcept;
-
-MarksOf chooseMarksOf() noexcept {
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) {
-        return marksOfAvx2;
-    }
-#endif
-    return marksOfPortable;
-}
-
-const MarksOf marksOf = chooseMarksOf();
-
 // The same for the fewer than 64 bytes before `end`.
-Marks marksOfTail(const char* p, const char* end) noexcept {
+LineMarks marksOfTail(LineMarker marker, const char* p, const char* end) noexcept {
     char block[64] = {};
     std::memcpy(block, p, std::size_t(end - p));
-    return marksOf(block);
+    return marker(block);
 }
 
 // Unicode white space outside ASCII is always a multi-byte sequence.
@@ -157,11 +96,12 @@ std::optional<Timestamp> YearFileParser::parseTrimmedTime(const char* begin, con
 const char* YearFileParser::parseLines(const char* begin, const char* end, RecordList& records) {
     // The bytes are marked 64 at a time, lines or not, so that a line costs a few bit
     // operations instead of a search of its own.
+    const LineMarker marker = fastestLineMarker();
     const char* line = begin;
     const char* tabs[6];
     int tabCount = 0;
     for (const char* chunk = begin; chunk < end; chunk += 64) {
-        Marks marks = end - chunk >= 64 ? marksOf(chunk) : marksOfTail(chunk, end);
+        LineMarks marks = end - chunk >= 64 ? marker(chunk) : marksOfTail(marker, chunk, end);
         while (true) {
             const std::uint64_t feed = marks.feeds & -marks.feeds; // the first, or none
             std::uint64_t lineTabs = feed != 0 ? marks.tabs & (feed - 1) : marks.tabs;

@@ -1,3 +1,4 @@
+#include "data/records/line_marks.h"
 #include "data/records/response_lines.h"
 #include "data/records/string_pool.h"
 #include "data/records/timestamp.h"
@@ -10,6 +11,8 @@
 #include <QScopeGuard>
 #include <QtConcurrent>
 #include <QtTest>
+
+#include <random>
 
 using namespace tallyscope;
 
@@ -53,6 +56,7 @@ private slots:
     void tryParseLines_data();
     void tryParseLines();
 
+    void lineMarksFindEveryTabAndFeed();
     void splitResponseLines_data();
     void splitResponseLines();
     void parseYearFileKeepsLineOrder();
@@ -414,6 +418,24 @@ void TstUsageRecord::tryParseLines() {
     QCOMPARE(record->user(), user);
     QCOMPARE(record->os(), os);
     QCOMPARE(record->year(), record->timestamp().civil().year);
+}
+
+void TstUsageRecord::lineMarksFindEveryTabAndFeed() {
+    // Both markers, whichever one the parser runs here, against a byte-by-byte reading:
+    // every position, and bytes that differ from a tab or a line feed in one bit only.
+    const char bytes[] = {'\t', '\n', '\x0B', '\x08', '\x89', '\x8A', 'a', '\0'};
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        char block[64];
+        LineMarks expected;
+        for (int i = 0; i < 64; ++i) {
+            block[i] = bytes[random() % std::size(bytes)];
+            expected.feeds |= std::uint64_t(block[i] == '\n') << i;
+            expected.tabs |= std::uint64_t(block[i] == '\t') << i;
+        }
+        QVERIFY(portableLineMarks(block) == expected);
+        QVERIFY(fastestLineMarker()(block) == expected);
+    }
 }
 
 void TstUsageRecord::splitResponseLines_data() {
