@@ -3,10 +3,6 @@
 #include "data/records/line_marks.h"
 #include "data/records/utf8_text.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -14,45 +10,6 @@
 namespace tallyscope {
 
 namespace {
-
-// A line's first six tabs mark the fields that count.
-struct Tabs {
-    const char* at[6];
-    int count = 0;
-};
-
-// Finds the line feed that ends the line starting at `p`, or `end`, and the line's first
-// six tabs on the way: one pass, sixteen bytes at a time where SSE2 is there.
-const char* scanLine(const char* p, const char* const end, Tabs& tabs) noexcept {
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i tab = _mm_set1_epi8('\t');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
-        auto tabHits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
-        if (feeds != 0) {
-            tabHits &= (feeds & -feeds) - 1; // only the tabs before the line feed
-        }
-        while (tabHits != 0 && tabs.count < 6) {
-            tabs.at[tabs.count++] = p + std::countr_zero(tabHits);
-            tabHits &= tabHits - 1;
-        }
-        if (feeds != 0) {
-            return p + std::countr_zero(feeds);
-        }
-    }
-#endif
-    for (; p != end; ++p) {
-        if (*p == '\n') {
-            return p;
-        }
-        if (*p == '\t' && tabs.count < 6) {
-            tabs.at[tabs.count++] = p;
-        }
-    }
-    return end;
-}
 
 // The same for the fewer than 64 bytes before `end`.
 LineMarks marksOfTail(LineMarker marker, const char* p, const char* end) noexcept {
@@ -125,10 +82,17 @@ const char* YearFileParser::parseLines(const char* begin, const char* end, Recor
 }
 
 void YearFileParser::parseLine(const char* begin, const char* end, RecordList& records) {
-    Tabs tabs;
-    scanLine(begin, end, tabs);
-    if (tabs.count >= 5) {
-        addRecord(begin, end, tabs.at, tabs.count, records);
+    const char* tabs[6];
+    int tabCount = 0;
+    for (const char* p = begin; tabCount < 6; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '\t', std::size_t(end - p)));
+        if (p == nullptr) {
+            break;
+        }
+        tabs[tabCount++] = p;
+    }
+    if (tabCount >= 5) {
+        addRecord(begin, end, tabs, tabCount, records);
     }
 }
 

@@ -10,8 +10,8 @@
 namespace tallyscope {
 
 // Turns lines of a year file, given as UTF-8 bytes, into records without decoding them:
-// one pass per line finds its tabs and its line feed together, the time is read from the
-// bytes, and the text fields are interned by their bytes. Only a field that has not been
+// the tabs and line feeds of 64 bytes at a time are found in one pass, the time is read from
+// the bytes, and the text fields are interned by their bytes. Only a field that has not been
 // seen before, or a time that needs trimming, is decoded. The records are exactly those of
 // UsageRecord::tryParse over the decoded lines. Not thread-safe: one per parsing thread.
 class YearFileParser {
@@ -22,7 +22,7 @@ public:
     // any, to `records`. Returns where the unfinished rest starts (end when there is none).
     const char* parseLines(const char* begin, const char* end, RecordList& records);
 
-    // Parses [begin, end) as one line without its line feed.
+    // Parses [begin, end), which holds no line feed, as one line.
     void parseLine(const char* begin, const char* end, RecordList& records);
 
     // The time of a first field given as bytes, as UsageRecord::parseTime reads it decoded.
