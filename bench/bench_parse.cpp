@@ -78,7 +78,8 @@ void BM_ParseBytesOneCore(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseBytesOneCore)->Unit(benchmark::kMillisecond);
 
-// The byte path as the loader calls it: one piece per core; wall-clock time.
+// The byte path as the loader calls it: one piece per core; wall-clock time, and the CPU
+// time of all threads.
 void BM_ParseBytesAllCores(benchmark::State& state) {
     const QByteArray& bytes = yearFileBytes();
     std::size_t records = 0;
@@ -89,7 +90,10 @@ void BM_ParseBytesAllCores(benchmark::State& state) {
     }
     reportLines(state, records, bytes.size(), lineCount);
 }
-BENCHMARK(BM_ParseBytesAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseBytesAllCores)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The loader's parse of a cold start from the cache: three years of three million lines,
 // each parsed on every core onto the one list the dashboard gets, as RecordDataLoader does
@@ -114,7 +118,10 @@ void BM_LoaderParseThreeYears(benchmark::State& state) {
     }
     reportLines(state, records, bytes, 3 * loaderYearLines);
 }
-BENCHMARK(BM_LoaderParseThreeYears)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoaderParseThreeYears)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // Decoding the whole file first, then parsing the text (the path of text in memory).
 void BM_DecodeThenParse(benchmark::State& state) {
