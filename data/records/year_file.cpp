@@ -106,6 +106,10 @@ RecordList parseYearFileUtf8(QByteArrayView bytes, int threads, StringPool& pool
 void appendYearFileUtf8(QByteArrayView bytes, RecordList& records, int threads, StringPool& pool) {
     const char* const data = bytes.data();
     const qsizetype size = bytes.size();
+    // An empty view may have no data pointer at all, and the piece search below needs one.
+    if (size == 0) {
+        return;
+    }
     if (threads <= 0) {
         threads = threadsFor(size);
     }
