@@ -1,0 +1,202 @@
+#include "widgets/os_pie_chart.h"
+
+#include "frame/l10n/orv_localizations.h"
+#include "l10n/orv_tallyscope_text.h"
+#include "widgets/chart_style.h"
+#include "widgets/os_legend.h"
+#include "widgets/os_ring.h"
+#include "widgets/pie_slice_label.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tallyscope {
+
+namespace {
+
+constexpr qreal maxRadius = 110;
+// Room between the pie's rim and the plot's edge for the labels outside it.
+constexpr qreal labelRoom = 50;
+constexpr int legendGap = 8;
+
+} // namespace
+
+OsPieChart::OsPieChart(QWidget* parent)
+    : OrvComponent(parent)
+    , m_stack(new QStackedWidget)
+    , m_content(new QWidget)
+    , m_noData(new QLabel)
+    , m_area(new QStackedWidget)
+    , m_pieBox(new QWidget)
+    , m_chart(new QChart)
+    , m_view(makeChartView(m_chart))
+    , m_series(new QPieSeries)
+    , m_ringBox(new QWidget)
+    , m_ring(new OsRing)
+    , m_legend(new OsLegend) {
+    applyChartTheme(*m_chart);
+    // Qt counts pie angles clockwise from 12 o'clock.
+    m_series->setPieStartAngle(0);
+    m_series->setPieEndAngle(360);
+    m_series->setHoleSize(0);
+    m_chart->addSeries(m_series);
+    connect(m_chart, &QChart::plotAreaChanged, this, &OsPieChart::placePie);
+
+    // The chart area is square and centred; its box places it on every resize.
+    m_view->setParent(m_pieBox);
+    m_pieBox->installEventFilter(this);
+    auto* ringLayout = new QGridLayout(m_ringBox);
+    ringLayout->setContentsMargins(0, 0, 0, 0);
+    ringLayout->addWidget(m_ring, 0, 0, Qt::AlignCenter);
+    m_area->addWidget(m_pieBox);
+    m_area->addWidget(m_ringBox);
+
+    auto* row = new QHBoxLayout(m_content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(legendGap);
+    row->addWidget(m_area, 1);
+    row->addWidget(m_legend, 0, Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_noData->setObjectName(QStringLiteral("noData"));
+    m_noData->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(m_content);
+    m_stack->addWidget(m_noData);
+    m_stack->setCurrentWidget(m_noData);
+    setView(m_stack);
+}
+
+bool OsPieChart::showsNoData() const {
+    return m_stack->currentWidget() == m_noData;
+}
+
+bool OsPieChart::showsRing() const {
+    return !showsNoData() && m_area->currentWidget() == m_ringBox;
+}
+
+QStringList OsPieChart::sliceLabelTexts() const {
+    QStringList texts;
+    for (const PieSliceLabel* label : m_sliceLabels) {
+        texts << label->text();
+    }
+    return texts;
+}
+
+qreal OsPieChart::pieRadius() const {
+    const QRectF plot = m_chart->plotArea();
+    return std::clamp(std::min(plot.width(), plot.height()) / 2 - labelRoom, 0.0, maxRadius);
+}
+
+void OsPieChart::setCounts(const TextCounts& counts) {
+    m_counts = counts;
+    scheduleRebuild();
+}
+
+void OsPieChart::rebuild() {
+    refreshNoDataText();
+    if (m_counts.empty()) {
+        m_stack->setCurrentWidget(m_noData);
+        return;
+    }
+    qint64 total = 0;
+    QList<OsLegend::Entry> entries;
+    for (std::size_t i = 0; i < m_counts.size(); ++i) {
+        total += m_counts[i].second;
+        entries.append({m_counts[i].first, palette8Color(i)});
+    }
+    m_legend->setEntries(std::move(entries));
+    if (m_counts.size() == 1) {
+        const double share =
+            total < 1 ? 0.0 : static_cast<double>(m_counts.front().second) / total;
+        m_ring->setValues(sharePercentLabel(share), m_counts.front().first);
+        m_area->setCurrentWidget(m_ringBox);
+    } else {
+        pushSlices(total);
+        m_area->setCurrentWidget(m_pieBox);
+    }
+    m_stack->setCurrentWidget(m_content);
+}
+
+void OsPieChart::pushSlices(qint64 total) {
+    const auto wanted = static_cast<qsizetype>(m_counts.size());
+    QList<QPieSlice*> slices = m_series->slices();
+    while (slices.size() > wanted) {
+        m_series->remove(slices.takeLast());
+        delete m_sliceLabels.takeLast();
+    }
+    for (qsizetype i = 0; i < wanted; ++i) {
+        const auto& [name, count] = m_counts[static_cast<std::size_t>(i)];
+        const double share = total < 1 ? 0.0 : static_cast<double>(count) / total;
+        const QString text = name + u'\n' + sharePercentLabel(share);
+        QPieSlice* slice = i < slices.size() ? slices[i] : nullptr;
+        if (slice == nullptr) {
+            slice = new QPieSlice;
+            slice->setBorderColor(Qt::white);
+            slice->setBorderWidth(2);
+            slice->setLabelVisible(false);
+            m_series->append(slice);
+            m_sliceLabels.append(new PieSliceLabel(m_chart));
+        }
+        slice->setValue(static_cast<qreal>(count));
+        slice->setLabel(text);
+        slice->setColor(palette8Color(static_cast<std::size_t>(i)));
+        m_sliceLabels[i]->setText(text);
+    }
+    placePie();
+}
+
+void OsPieChart::placePie() {
+    const QRectF plot = m_chart->plotArea();
+    const qreal side = std::min(plot.width(), plot.height());
+    if (side <= 0) {
+        return;
+    }
+    m_series->setPieSize(2 * pieRadius() / side);
+    const QPointF centre = plot.center();
+    for (qsizetype i = 0; i < m_sliceLabels.size() && i < m_series->count(); ++i) {
+        const QPieSlice* slice = m_series->slices().at(i);
+        const qreal degrees = slice->startAngle() + slice->angleSpan() / 2;
+        const qreal radians = degrees * std::numbers::pi / 180;
+        m_sliceLabels[i]->setPos(centre + QPointF(std::sin(radians), -std::cos(radians)) *
+                                              labelDistance);
+    }
+}
+
+void OsPieChart::placeSquare() {
+    const int side = std::min(m_pieBox->width(), m_pieBox->height());
+    m_view->setGeometry((m_pieBox->width() - side) / 2, (m_pieBox->height() - side) / 2, side,
+                        side);
+}
+
+bool OsPieChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pieBox && event->type() == QEvent::Resize) {
+        placeSquare();
+    }
+    return OrvComponent::eventFilter(watched, event);
+}
+
+void OsPieChart::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && isMounted()) {
+        refreshNoDataText();
+    }
+    OrvComponent::changeEvent(event);
+}
+
+void OsPieChart::refreshNoDataText() {
+    // The text sets may arrive after the first build; their LanguageChange reads the text then.
+    if (const auto* texts = OrvLocalizations::lookup<OrvTallyscopeText>(this)) {
+        m_noData->setText(texts->noData());
+    }
+}
+
+} // namespace tallyscope

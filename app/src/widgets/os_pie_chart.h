@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/aggregates/dashboard_data.h"
+#include "state/orv_component.h"
+
+#include <QList>
+#include <QStringList>
+
+class QChart;
+class QChartView;
+class QLabel;
+class QPieSeries;
+class QStackedWidget;
+
+namespace tallyscope {
+
+class OsLegend;
+class OsRing;
+class PieSliceLabel;
+
+// The share of runs per operating system: a pie from 12 o'clock clockwise with a labelled slice
+// per OS (a ring with the share when there is only one), and a legend of the names; the OS at
+// position i has the palette8 colour i mod 8 in both. "No data" centred when there are none.
+//
+// Everything is made once. New counts update the slices in place (values, labels, colours; only
+// the surplus is added or removed), so the pie animates from the old shares to the new ones.
+class OsPieChart : public OrvComponent {
+    Q_OBJECT
+
+public:
+    explicit OsPieChart(QWidget* parent = nullptr);
+
+    // Runs per OS in the order to show them.
+    void setCounts(const TextCounts& counts);
+
+    QChart* chart() const { return m_chart; }
+    QChartView* chartView() const { return m_view; }
+    QPieSeries* series() const { return m_series; }
+    OsRing* ring() const { return m_ring; }
+    OsLegend* legend() const { return m_legend; }
+    QLabel* noDataLabel() const { return m_noData; }
+    bool showsNoData() const;
+    bool showsRing() const;
+    // The texts of the slice labels, in slice order.
+    QStringList sliceLabelTexts() const;
+    // The radius of the pie in pixels, and the labels' distance from its centre.
+    qreal pieRadius() const;
+    static constexpr qreal labelDistance = 120;
+
+protected:
+    void rebuild() override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refreshNoDataText();
+    void pushSlices(qint64 total);
+    void placePie();
+    void placeSquare();
+
+    QStackedWidget* m_stack;
+    QWidget* m_content;
+    QLabel* m_noData;
+    QStackedWidget* m_area;
+    QWidget* m_pieBox;
+    QChart* m_chart;
+    QChartView* m_view;
+    QPieSeries* m_series;
+    QWidget* m_ringBox;
+    OsRing* m_ring;
+    OsLegend* m_legend;
+    QList<PieSliceLabel*> m_sliceLabels;
+
+    TextCounts m_counts;
+};
+
+} // namespace tallyscope

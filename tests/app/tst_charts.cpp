@@ -1,0 +1,715 @@
+#include "data/aggregates/dashboard_data.h"
+#include "data/records/timestamp.h"
+#include "data/records/usage_record.h"
+#include "frame/components/display/orv_card.h"
+#include "frame/context/orv_build_context_extension.h"
+#include "frame/l10n/orv_kit_localizations_delegate.h"
+#include "frame/l10n/orv_localizations.h"
+#include "frame/l10n/orv_ui_text_delegate.h"
+#include "frame/models/orv_customer_scheme_model.h"
+#include "frame/models/orv_customer_theme_model.h"
+#include "frame/models/orv_dark_mode_model.h"
+#include "frame/models/orv_locale_model.h"
+#include "frame/preferences/key_value_store_registry.h"
+#include "frame/recording_key_value_store.h"
+#include "frame/root/orv_root_binding.h"
+#include "frame/themes/orv_theme_holder.h"
+#include "l10n/orv_tallyscope_text_delegate.h"
+#include "state/orv_consumer.h"
+#include "state/orv_multi_provider.h"
+#include "support/event_loop.h"
+#include "widgets/chart_style.h"
+#include "widgets/chart_tool_tip.h"
+#include "widgets/monthly_chart.h"
+#include "widgets/os_legend.h"
+#include "widgets/os_pie_chart.h"
+#include "widgets/os_ring.h"
+#include "widgets/pie_slice_label.h"
+#include "widgets/shorten_app_label.h"
+#include "widgets/top_apps_chart.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+
+using namespace tallyscope;
+using tallyscope::testing::RecordingKeyValueStore;
+using tallyscope::testing::settle;
+
+namespace {
+
+constexpr std::int64_t microsPerDay = 86'400'000'000;
+
+UsageRecord run(int year, int month, const QString& app = QStringLiteral("App"),
+                const QString& os = QStringLiteral("macOS")) {
+    return {Timestamp(daysFromCivil(year, month, 15) * microsPerDay, false), app,
+            QStringLiteral("jdoe"), os};
+}
+
+// count runs of each (app, os) pair in March 2024.
+RecordList runsOf(const QList<std::pair<QString, int>>& apps) {
+    RecordList records;
+    for (const auto& [app, count] : apps) {
+        for (int i = 0; i < count; ++i) {
+            records.push_back(run(2024, 3, app));
+        }
+    }
+    return records;
+}
+
+TextCounts counts(const QList<std::pair<QString, qint64>>& entries) {
+    return {entries.cbegin(), entries.cend()};
+}
+
+QList<qreal> barValues(const CountBarChart& chart) {
+    QList<qreal> values;
+    for (int i = 0; i < chart.barSet()->count(); ++i) {
+        values << chart.barSet()->at(i);
+    }
+    return values;
+}
+
+QList<qreal> labelPositions(QCategoryAxis* axis) {
+    QList<qreal> positions;
+    for (const QString& label : axis->categoriesLabels()) {
+        positions << axis->endValue(label);
+    }
+    return positions;
+}
+
+QStringList sliceColors(const QPieSeries& series) {
+    QStringList colors;
+    for (QPieSlice* slice : series.slices()) {
+        colors << slice->color().name(QColor::HexArgb);
+    }
+    return colors;
+}
+
+QStringList legendColors(const OsLegend& legend) {
+    QStringList colors;
+    for (const OsLegend::Entry& entry : legend.entries()) {
+        colors << entry.color.name(QColor::HexArgb);
+    }
+    return colors;
+}
+
+// The application root as the root frame makes it, with the dashboard's text set loaded first:
+// the frame's models, a theme holder and text sets at the top, and a consumer of dark mode and
+// locale that applies both. Below it the three charts in cards of the dashboard's sizes.
+struct ChartScreen {
+    OrvCustomerThemeModel customerTheme{OrvCustomerTheme::tolvane};
+    OrvCustomerSchemeModel customerScheme;
+    OrvDarkModeModel darkMode;
+    OrvLocaleModel locale;
+    QWidget window;
+    QPointer<MonthlyChart> monthly;
+    QPointer<TopAppsChart> apps;
+    QPointer<OsPieChart> os;
+
+    explicit ChartScreen(QSize size = {1280, 720}) {
+        locale.setLocale(QStringLiteral("en_US"));
+        auto* root = new OrvConsumer2<OrvDarkModeModel, OrvLocaleModel>(
+            [this](QWidget* context) {
+                new OrvRootBinding(context);
+                return makePage();
+            },
+            [](QWidget& made, OrvDarkModeModel& mode, OrvLocaleModel& language) {
+                auto* binding = made.parentWidget()->findChild<OrvRootBinding*>();
+                binding->applyTheme(mode, tallyscope::customerScheme(&made));
+                binding->applyLocale(language, {std::make_shared<OrvTallyscopeTextDelegate>(),
+                                                std::make_shared<OrvUiTextDelegate>(),
+                                                std::make_shared<OrvKitLocalizationsDelegate>()});
+            });
+        const auto lent = [](auto* model) {
+            using Model = std::remove_pointer_t<decltype(model)>;
+            return OrvProvider<Model>::entry(
+                {.create = [model](QWidget*) { return model; }, .autoDispose = false});
+        };
+        auto* providers = new OrvMultiProvider(
+            {lent(&customerTheme), lent(&customerScheme), lent(&darkMode), lent(&locale),
+             OrvProvider<OrvThemeHolder>::entry(
+                 {.create = [](QWidget*) { return std::make_unique<OrvThemeHolder>(); }}),
+             OrvProvider<OrvLocalizations>::entry(
+                 {.create =
+                      [](QWidget* scope) { return std::make_unique<OrvLocalizations>(scope); }})},
+            root);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(providers);
+        window.resize(size);
+        window.show();
+        settle();
+    }
+
+    QWidget* makePage() {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("page"));
+        page->setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(16);
+        const auto card = [](const QString& title, QWidget* chart, int height) {
+            auto* made = new OrvCard;
+            made->setTitle(title);
+            made->setContent(chart);
+            made->setFixedHeight(height);
+            return made;
+        };
+        monthly = new MonthlyChart;
+        column->addWidget(card(QStringLiteral("Monthly activity"), monthly, 280));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(16);
+        apps = new TopAppsChart;
+        os = new OsPieChart;
+        row->addWidget(card(QStringLiteral("Apps"), apps, 400), 3);
+        row->addWidget(card(QStringLiteral("OS"), os, 400), 2);
+        column->addLayout(row);
+        column->addStretch(1);
+        return page;
+    }
+
+    void show(const DashboardData& data) {
+        monthly->setData(data);
+        apps->setData(data);
+        os->setCounts(data.countByOs());
+        settle();
+    }
+};
+
+// The objects a chart is drawn with; a data, theme or language change must keep every one.
+struct ChartObjects {
+    QList<QObject*> objects;
+    bool operator==(const ChartObjects&) const = default;
+};
+
+ChartObjects objectsOf(const ChartScreen& s) {
+    return {{s.monthly->chart(), s.monthly->chartView(), s.monthly->series(), s.monthly->barSet(),
+             s.monthly->xAxis(), s.monthly->yAxis(), s.apps->chart(), s.apps->chartView(),
+             s.apps->series(), s.apps->barSet(), s.apps->xAxis(), s.apps->yAxis(),
+             s.apps->toolTip(), s.os->chart(), s.os->chartView(), s.os->series(), s.os->ring(),
+             s.os->legend()}};
+}
+
+} // namespace
+
+using Change = std::function<void(ChartScreen&)>;
+Q_DECLARE_METATYPE(Change)
+
+class TestCharts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        RecordingKeyValueStore::install();
+        OrvLocaleModel::resetLocaleSetting();
+    }
+    void cleanup() {
+        settle();
+        KeyValueStoreRegistry::unregister();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void monthlyChartHasABarPerMonthAndLabelsJanuaryAndJuly() {
+        ChartScreen s;
+        RecordList records;
+        // Newest first, so the rows are in key order only because the chart sorts them.
+        for (int year = 2025; year >= 2024; --year) {
+            for (int month = 12; month >= 1; --month) {
+                for (int i = 0; i < month; ++i) {
+                    records.push_back(run(year, month));
+                }
+            }
+        }
+        const DashboardData data(records);
+        s.show(data);
+
+        QVERIFY(!s.monthly->showsNoData());
+        QCOMPARE(s.monthly->keys().size(), 24);
+        QCOMPARE(s.monthly->keys().first(), QStringLiteral("2024-01"));
+        QCOMPARE(s.monthly->keys().at(11), QStringLiteral("2024-12"));
+        QCOMPARE(s.monthly->keys().last(), QStringLiteral("2025-12"));
+        const QList<qreal> values = barValues(*s.monthly);
+        QCOMPARE(values.size(), 24);
+        QCOMPARE(values.first(), 1.0);
+        QCOMPARE(values.at(6), 7.0);
+        QCOMPARE(values.last(), 12.0);
+        QCOMPARE(s.monthly->xAxis()->categoriesLabels(),
+                 QStringList({"2024-01", "2024-07", "2025-01", "2025-07"}));
+        // Each label stands under its own bar.
+        QCOMPARE(labelPositions(s.monthly->xAxis()), QList<qreal>({0, 6, 12, 18}));
+        QCOMPARE(s.monthly->xAxis()->min(), -0.5);
+        QCOMPARE(s.monthly->xAxis()->max(), 23.5);
+    }
+
+    void monthAxisLabel_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("January") << "2025-01" << "2025-01";
+        QTest::newRow("July") << "2024-07" << "2024-07";
+        QTest::newRow("June") << "2024-06" << "";
+        QTest::newRow("December") << "2024-12" << "";
+        QTest::newRow("October is not January") << "2024-10" << "";
+        QTest::newRow("month without leading zero") << "2024-7" << "2024-7";
+        QTest::newRow("no number after the dash") << "2024-xx" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void monthAxisLabel() {
+        QFETCH(QString, key);
+        QFETCH(QString, label);
+        QCOMPARE(tallyscope::monthAxisLabel(key), label);
+    }
+
+    void barsLookAsSpecified() {
+        ChartScreen s;
+        const RecordList records = runsOf({{"a", 3}, {"b", 1}});
+        s.show(DashboardData(records));
+        for (CountBarChart* chart : {static_cast<CountBarChart*>(s.monthly.data()),
+                                     static_cast<CountBarChart*>(s.apps.data())}) {
+            QCOMPARE(chart->series()->barWidth(), 0.8);
+            QCOMPARE(chart->barSet()->color(), QColor::fromRgbF(0x21 / 255.f, 0x96 / 255.f,
+                                                                0xF3 / 255.f, 0.9f));
+            QCOMPARE(chart->barSet()->pen().style(), Qt::NoPen);
+            QCOMPARE(chart->chart()->animationOptions(), QChart::SeriesAnimations);
+            QCOMPARE(chart->chart()->animationDuration(), 300);
+            QCOMPARE(chart->chart()->animationEasingCurve().type(), QEasingCurve::InOutQuad);
+            QCOMPARE(chart->chart()->margins(), QMargins(8, 16, 8, 8));
+            QCOMPARE(chart->yAxis()->labelsFont().pixelSize(), 12);
+            QCOMPARE(chart->yAxis()->gridLinePen().color(), QColor(0xFFE0E0E0));
+            QCOMPARE(chart->yAxis()->gridLinePen().widthF(), 0.5);
+            QCOMPARE(chart->xAxis()->linePen().color(), QColor::fromRgbF(0, 0, 0, 0.87f));
+        }
+    }
+
+    void yAxisLabelsAreWholeNumbersFromZero_data() {
+        QTest::addColumn<int>("highest");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("one run") << 1 << QStringList{"0", "1"};
+        QTest::newRow("three runs: no fractional ticks") << 3 << QStringList{"0", "1", "2", "3"};
+        QTest::newRow("seven") << 7 << QStringList{"0", "2", "4", "6", "8"};
+        QTest::newRow("ten") << 10 << QStringList{"0", "2", "4", "6", "8", "10"};
+        QTest::newRow("thousands: plain digits")
+            << 1234 << QStringList{"0", "500", "1000", "1500"};
+    }
+
+    void yAxisLabelsAreWholeNumbersFromZero() {
+        QFETCH(int, highest);
+        QFETCH(QStringList, labels);
+        // Plain digits whatever the formatting locale groups numbers with.
+        QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+        ChartScreen s;
+        const RecordList records = runsOf({{"big", highest}, {"small", 1}});
+        s.show(DashboardData(records));
+        QCOMPARE(s.apps->yAxis()->categoriesLabels(), labels);
+        QCOMPARE(s.apps->yAxis()->min(), 0.0);
+        QCOMPARE(s.apps->yAxis()->max(), labels.last().toDouble());
+    }
+
+    void wholeNumberLabel_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("cut, not rounded") << 2.9 << "2";
+        QTest::newRow("negative cut toward zero") << -2.9 << "-2";
+        QTest::newRow("millions in plain digits") << 3'000'000.0 << "3000000";
+    }
+
+    void wholeNumberLabel() {
+        QFETCH(double, value);
+        QFETCH(QString, label);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(tallyscope::wholeNumberLabel(value), label);
+    }
+
+    void topAppsChartShowsTheFifteenMostRun() {
+        ChartScreen s;
+        QList<std::pair<QString, int>> apps;
+        for (int i = 1; i <= 20; ++i) {
+            apps.append({QStringLiteral("app%1").arg(i, 2, 10, QLatin1Char('0')), i});
+        }
+        const RecordList records = runsOf(apps);
+        s.show(DashboardData(records));
+
+        QCOMPARE(s.apps->keys().size(), 15);
+        QCOMPARE(s.apps->keys().first(), QStringLiteral("app20"));
+        QCOMPARE(s.apps->keys().last(), QStringLiteral("app06"));
+        QCOMPARE(barValues(*s.apps).first(), 20.0);
+        QCOMPARE(barValues(*s.apps).last(), 6.0);
+        QCOMPARE(s.apps->xAxis()->categoriesLabels(), s.apps->keys());
+        QCOMPARE(labelPositions(s.apps->xAxis()).last(), 14.0);
+    }
+
+    void topAppsLabelsAreShortenedAndStayDistinct() {
+        ChartScreen s;
+        // Both shorten to "…mpany_reports"; each bar keeps its label all the same.
+        const RecordList records = runsOf({{"flutter_company_reports", 3},
+                                           {"dart_my_company_reports", 2},
+                                           {"  short   name ", 1}});
+        s.show(DashboardData(records));
+
+        QCOMPARE(s.apps->labels(), QStringList({QStringLiteral("\u2026mpany_reports"),
+                                                QStringLiteral("\u2026mpany_reports"),
+                                                QStringLiteral("short name")}));
+        const QStringList shown = s.apps->xAxis()->categoriesLabels();
+        QCOMPARE(shown.size(), 3);
+        QStringList visible;
+        for (QString label : shown) {
+            visible << label.remove(QChar(0x200B));
+        }
+        QCOMPARE(visible, s.apps->labels());
+        QCOMPARE(labelPositions(s.apps->xAxis()), QList<qreal>({0, 1, 2}));
+    }
+
+    void shortenAppLabel_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("14 characters shown whole") << "abcdefghijklmn" << "abcdefghijklmn";
+        QTest::newRow("15 characters: ellipsis and the last 13")
+            << "abcdefghijklmno" << ellipsis + "cdefghijklmno";
+        QTest::newRow("toolkit prefix shortened") << "flutter_app" << "fl_app";
+        QTest::newRow("shortened to 14, shown whole") << "flutter_dashboard_x" << "fl_dashboard_x";
+        QTest::newRow("toolkit prefix, then cut")
+            << "flutter_usage_dashboard" << ellipsis + "age_dashboard";
+        QTest::newRow("language prefix shortened") << "dart_tool" << "d_tool";
+        QTest::newRow("language prefix, then cut")
+            << "dart_very_long_tool_name" << ellipsis + "ong_tool_name";
+        // "flutter_dart_x" starts with the toolkit prefix only; one replacement at most.
+        QTest::newRow("toolkit prefix tested first") << "flutter_dart_x" << "fl_dart_x";
+        QTest::newRow("language prefix not replaced twice") << "dart_dart_x" << "d_dart_x";
+        QTest::newRow("prefix only at the start") << "my_flutter_app" << "my_flutter_app";
+        QTest::newRow("prefix without its underscore") << "flutterapp" << "flutterapp";
+        QTest::newRow("white space trimmed and collapsed")
+            << " \t my   app\n" << "my app";
+        QTest::newRow("collapsing decides the length")
+            << "abcdef      hijklmn" << "abcdef hijklmn";
+        QTest::newRow("prefix after leading spaces") << "   flutter_x" << "fl_x";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void shortenAppLabel() {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QCOMPARE(_shortenAppLabel(name), label);
+        QVERIFY(_shortenAppLabel(name).size() <= maxAppLabelLength);
+    }
+
+    void prefixConstantsHaveTheirLengths() {
+        QCOMPARE(toolkitPackagePrefix.size(), 8);
+        QVERIFY(toolkitPackagePrefix.endsWith(u'_'));
+        QCOMPARE(languagePackagePrefix.size(), 5);
+        QVERIFY(languagePackagePrefix.endsWith(u'_'));
+    }
+
+    void toolTipShowsTheFullNameAfterADelayAndLeavesLater() {
+        ChartScreen s;
+        const RecordList records =
+            runsOf({{"flutter_usage_dashboard", 3}, {"second_application_name", 2}});
+        s.show(DashboardData(records));
+        ChartToolTip* tip = s.apps->toolTip();
+        QVERIFY(!tip->isVisible());
+
+        emit s.apps->barSet()->hovered(true, 0);
+        QVERIFY2(!tip->isVisible(), "the tool tip waits before it shows");
+        QTRY_VERIFY(tip->isVisible());
+        QCOMPARE(tip->text(), QStringLiteral("flutter_usage_dashboard"));
+        QVERIFY(tip->geometry().top() >= 0 && tip->geometry().bottom() < s.apps->height());
+
+        // Moving to the next bar changes the text at once.
+        emit s.apps->barSet()->hovered(false, 0);
+        emit s.apps->barSet()->hovered(true, 1);
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->text(), QStringLiteral("second_application_name"));
+
+        emit s.apps->barSet()->hovered(false, 1);
+        QVERIFY2(tip->isVisible(), "the tool tip stays a moment after the pointer left");
+        QTRY_VERIFY(!tip->isVisible());
+    }
+
+    void toolTipLeftBeforeItsDelayNeverShows() {
+        ChartScreen s;
+        const RecordList records = runsOf({{"a", 1}});
+        s.show(DashboardData(records));
+        emit s.apps->barSet()->hovered(true, 0);
+        emit s.apps->barSet()->hovered(false, 0);
+        QTest::qWait(400);
+        QVERIFY(!s.apps->toolTip()->isVisible());
+    }
+
+    void pieSlicesLabelsAndColours() {
+        ChartScreen s;
+        s.os->setCounts(counts({{"macOS", 50}, {"Windows", 30}, {"Linux", 20}}));
+        settle();
+
+        QVERIFY(!s.os->showsNoData());
+        QVERIFY(!s.os->showsRing());
+        const QPieSeries* series = s.os->series();
+        QCOMPARE(series->count(), 3);
+        QCOMPARE(series->slices().at(0)->value(), 50.0);
+        QCOMPARE(series->slices().at(2)->value(), 20.0);
+        QCOMPARE(s.os->sliceLabelTexts(),
+                 QStringList({"macOS\n50%", "Windows\n30%", "Linux\n20%"}));
+        const QStringList colours{"#ff5c6bc0", "#ff26a69a", "#ffef5350"};
+        QCOMPARE(sliceColors(*series), colours);
+        QCOMPARE(legendColors(*s.os->legend()), colours);
+        QCOMPARE(s.os->legend()->entries().at(1).name, QStringLiteral("Windows"));
+        for (QPieSlice* slice : series->slices()) {
+            QCOMPARE(slice->borderColor(), QColor(Qt::white));
+            QCOMPARE(slice->borderWidth(), 2);
+            QVERIFY(!slice->isExploded());
+        }
+        // From 12 o'clock clockwise, a full pie.
+        QCOMPARE(series->pieStartAngle(), 0.0);
+        QCOMPARE(series->pieEndAngle(), 360.0);
+        QCOMPARE(series->holeSize(), 0.0);
+        QCOMPARE(series->slices().at(0)->startAngle(), 0.0);
+        QCOMPARE(series->slices().at(1)->startAngle(), 180.0);
+    }
+
+    void pieGeometryFollowsThePlotArea() {
+        ChartScreen s;
+        s.os->setCounts(counts({{"macOS", 3}, {"Windows", 1}}));
+        settle();
+        const QChartView* view = s.os->chartView();
+        QCOMPARE(view->width(), view->height());
+        const QRectF plot = s.os->chart()->plotArea();
+        const qreal side = std::min(plot.width(), plot.height());
+        QCOMPARE(s.os->pieRadius(), std::min(110.0, side / 2 - 50));
+        QCOMPARE(s.os->series()->pieSize(), 2 * s.os->pieRadius() / side);
+
+        // Slice labels sit 120 from the centre, mid-slice: the larger slice's on the right.
+        const auto labels = s.os->chart()->childItems();
+        QList<QPointF> positions;
+        for (const QGraphicsItem* item : labels) {
+            if (dynamic_cast<const PieSliceLabel*>(item) != nullptr) {
+                positions << item->pos();
+            }
+        }
+        QCOMPARE(positions.size(), 2);
+        const QPointF centre = plot.center();
+        for (const QPointF& at : positions) {
+            QVERIFY(std::abs(std::hypot(at.x() - centre.x(), at.y() - centre.y()) - 120) < 0.01);
+        }
+        QVERIFY(positions.at(0).x() > centre.x());
+        QVERIFY(positions.at(1).x() < centre.x());
+    }
+
+    void nineOperatingSystemsRepeatTheFirstColour() {
+        ChartScreen s;
+        TextCounts nine;
+        for (int i = 0; i < 9; ++i) {
+            nine.emplace_back(QStringLiteral("os%1").arg(i), 20 - i);
+        }
+        s.os->setCounts(nine);
+        settle();
+        const QStringList slices = sliceColors(*s.os->series());
+        QCOMPARE(slices.size(), 9);
+        QCOMPARE(slices.at(8), QStringLiteral("#ff5c6bc0"));
+        QCOMPARE(slices.at(7), QStringLiteral("#ff66bb6a"));
+        QCOMPARE(legendColors(*s.os->legend()), slices);
+    }
+
+    void oneOperatingSystemIsARing() {
+        ChartScreen s;
+        s.os->setCounts(counts({{"macOS", 5}, {"Windows", 3}}));
+        settle();
+        s.os->setCounts(counts({{"Linux", 7}}));
+        settle();
+        QVERIFY(s.os->showsRing());
+        QCOMPARE(s.os->ring()->percent(), QStringLiteral("100%"));
+        QCOMPARE(s.os->ring()->name(), QStringLiteral("Linux"));
+        QVERIFY(s.os->ring()->isVisible());
+        QCOMPARE(s.os->ring()->size(), QSize(150, 150));
+        QVERIFY(!s.os->chartView()->isVisible());
+        QCOMPARE(s.os->legend()->entries().size(), 1);
+        QCOMPARE(s.os->legend()->entries().first().name, QStringLiteral("Linux"));
+        QVERIFY(s.os->legend()->isVisible());
+
+        // And back to a pie with fewer slices than before: no stale slice or label is left.
+        s.os->setCounts(counts({{"a", 1}, {"b", 1}, {"c", 2}}));
+        settle();
+        s.os->setCounts(counts({{"a", 1}, {"b", 3}}));
+        settle();
+        QVERIFY(!s.os->showsRing());
+        QCOMPARE(s.os->series()->count(), 2);
+        QCOMPARE(s.os->sliceLabelTexts(), QStringList({"a\n25%", "b\n75%"}));
+    }
+
+    void sharePercentLabel_data() {
+        QTest::addColumn<double>("share");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("half") << 0.5 << "50%";
+        QTest::newRow("half a percent goes up") << 0.375 << "38%";
+        QTest::newRow("just below one") << 0.999 << "100%";
+        QTest::newRow("tiny") << 0.004 << "0%";
+        QTest::newRow("clamped above") << 1.5 << "100%";
+        QTest::newRow("clamped below") << -0.2 << "0%";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "NaN";
+    }
+
+    void sharePercentLabel() {
+        QFETCH(double, share);
+        QFETCH(QString, label);
+        QCOMPARE(tallyscope::sharePercentLabel(share), label);
+    }
+
+    void noDataInBothLanguages() {
+        ChartScreen s;
+        const RecordList none;
+        s.show(DashboardData(none));
+        QVERIFY(s.monthly->showsNoData());
+        QVERIFY(s.apps->showsNoData());
+        QVERIFY(s.os->showsNoData());
+        for (QLabel* label : {s.monthly->noDataLabel(), s.apps->noDataLabel(),
+                              s.os->noDataLabel()}) {
+            QCOMPARE(label->text(), QStringLiteral("No data"));
+            QVERIFY(label->isVisible());
+            QCOMPARE(label->alignment(), Qt::AlignCenter);
+        }
+
+        s.locale.setLocale(QStringLiteral("nl_NL"));
+        settle();
+        for (QLabel* label : {s.monthly->noDataLabel(), s.apps->noDataLabel(),
+                              s.os->noDataLabel()}) {
+            QCOMPARE(label->text(), QStringLiteral("Geen gegevens"));
+        }
+
+        // Data replaces the text by the chart, and an empty selection brings it back.
+        const RecordList some = runsOf({{"a", 2}});
+        s.show(DashboardData(some));
+        QVERIFY(!s.monthly->showsNoData() && !s.apps->showsNoData() && !s.os->showsNoData());
+        QVERIFY(s.monthly->chartView()->isVisible());
+        s.show(DashboardData(none));
+        QVERIFY(s.monthly->showsNoData() && s.apps->showsNoData() && s.os->showsNoData());
+        QCOMPARE(s.os->noDataLabel()->text(), QStringLiteral("Geen gegevens"));
+    }
+
+    void chartsKeepTheirObjectsAcrossChanges_data() {
+        QTest::addColumn<Change>("change");
+        QTest::newRow("new data") << Change([](ChartScreen& s) {
+            const RecordList other = runsOf({{"x", 9}, {"y", 4}, {"z", 1}});
+            s.show(DashboardData(other));
+        });
+        QTest::newRow("no data") << Change([](ChartScreen& s) {
+            const RecordList none;
+            s.show(DashboardData(none));
+        });
+        QTest::newRow("theme toggle") << Change([](ChartScreen& s) { s.darkMode.toggleMode(); });
+        QTest::newRow("language switch")
+            << Change([](ChartScreen& s) { s.locale.setLocale(QStringLiteral("nl_NL")); });
+    }
+
+    void chartsKeepTheirObjectsAcrossChanges() {
+        QFETCH(Change, change);
+        ChartScreen s;
+        RecordList records = runsOf({{"a", 5}, {"b", 3}});
+        records.push_back(run(2025, 7, QStringLiteral("a"), QStringLiteral("Windows")));
+        s.show(DashboardData(records));
+        const ChartObjects before = objectsOf(s);
+        QList<QPointer<QObject>> watched;
+        for (QObject* object : before.objects) {
+            watched << object;
+        }
+        const QPointer<QPieSlice> firstSlice = s.os->series()->slices().first();
+
+        change(s);
+        settle();
+        for (const QPointer<QObject>& object : watched) {
+            QVERIFY(!object.isNull());
+        }
+        QCOMPARE(objectsOf(s), before);
+        QVERIFY(!firstSlice.isNull());
+        // The charts keep the light chart theme in dark mode as well.
+        for (QChart* chart : {s.monthly->chart(), s.apps->chart(), s.os->chart()}) {
+            QCOMPARE(chart->backgroundBrush().color(), QColor(Qt::white));
+            QCOMPARE(chart->plotAreaBackgroundBrush().color(), QColor(Qt::white));
+        }
+    }
+
+    void newDataReplacesTheBarValues() {
+        ChartScreen s;
+        const RecordList first = runsOf({{"a", 5}, {"b", 3}, {"c", 1}});
+        s.show(DashboardData(first));
+        const RecordList second = runsOf({{"d", 2}, {"e", 7}});
+        s.show(DashboardData(second));
+        QCOMPARE(s.apps->keys(), QStringList({"e", "d"}));
+        QCOMPARE(barValues(*s.apps), QList<qreal>({7, 2}));
+        QCOMPARE(s.apps->xAxis()->categoriesLabels(), QStringList({"e", "d"}));
+        QCOMPARE(s.apps->xAxis()->max(), 1.5);
+        QCOMPARE(s.apps->series()->count(), 1);
+    }
+
+    // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the charts in light and dark
+    // mode, English and Dutch, for a person to look at.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("TALLYSCOPE_SHOTS");
+        if (folder.isEmpty()) {
+            QSKIP("TALLYSCOPE_SHOTS is not set");
+        }
+        QDir().mkpath(folder);
+        RecordList records;
+        const QStringList apps{"flutter_usage_dashboard", "dart_format_tool", "notes",
+                               "flutter_invoice_scanner_pro", "calendar", "chat", "maps",
+                               "photo_editor", "dart_build_runner", "weather", "music player",
+                               "file_manager", "terminal", "browser", "mail", "calculator",
+                               "todo"};
+        const QStringList systems{"macOS", "Windows", "Linux", "iOS", "Android"};
+        int n = 0;
+        for (int year = 2024; year <= 2025; ++year) {
+            for (int month = 1; month <= 12; ++month) {
+                for (int i = 0; i < 40 + (month * 37 + year) % 90; ++i, ++n) {
+                    records.push_back(run(year, month, apps[(n * n) % apps.size() % (1 + n % 17)],
+                                          systems[(n % 11) % systems.size()]));
+                }
+            }
+        }
+        const RecordList oneOs = runsOf({{"a", 3}});
+        for (const QSize size : {QSize(1280, 760), QSize(800, 600)}) {
+            for (const bool dark : {false, true}) {
+                for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("nl_NL")}) {
+                    ChartScreen s(size);
+                    if (dark) {
+                        s.darkMode.toggleMode();
+                    }
+                    s.locale.setLocale(language);
+                    settle();
+                    s.show(DashboardData(records));
+                    QTest::qWait(400);
+                    const QString name = QStringLiteral("%1/charts-%2x%3-%4-%5.png")
+                                             .arg(folder)
+                                             .arg(size.width())
+                                             .arg(size.height())
+                                             .arg(dark ? "dark" : "light", language);
+                    QVERIFY(s.window.grab().save(name));
+                    if (size.width() == 1280) {
+                        const RecordList none;
+                        s.monthly->setData(DashboardData(none));
+                        s.apps->setData(DashboardData(oneOs));
+                        s.os->setCounts(DashboardData(oneOs).countByOs());
+                        settle();
+                        emit s.apps->barSet()->hovered(true, 0);
+                        QTest::qWait(400);
+                        QVERIFY(s.window.grab().save(QString(name).replace(".png", "-few.png")));
+                    }
+                }
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestCharts)
+#include "tst_charts.moc"
