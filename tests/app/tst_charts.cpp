@@ -258,14 +258,22 @@ private slots:
     void monthAxisLabel_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("label");
-        QTest::newRow("January") << "2025-01" << "2025-01";
-        QTest::newRow("July") << "2024-07" << "2024-07";
-        QTest::newRow("June") << "2024-06" << "";
-        QTest::newRow("December") << "2024-12" << "";
-        QTest::newRow("October is not January") << "2024-10" << "";
-        QTest::newRow("month without leading zero") << "2024-7" << "2024-7";
-        QTest::newRow("no number after the dash") << "2024-xx" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("January") << "2025-01"
+                                 << "2025-01";
+        QTest::newRow("July") << "2024-07"
+                              << "2024-07";
+        QTest::newRow("June") << "2024-06"
+                              << "";
+        QTest::newRow("December") << "2024-12"
+                                  << "";
+        QTest::newRow("October is not January") << "2024-10"
+                                                << "";
+        QTest::newRow("month without leading zero") << "2024-7"
+                                                    << "2024-7";
+        QTest::newRow("no number after the dash") << "2024-xx"
+                                                  << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void monthAxisLabel() {
@@ -281,8 +289,8 @@ private slots:
         for (CountBarChart* chart : {static_cast<CountBarChart*>(s.monthly.data()),
                                      static_cast<CountBarChart*>(s.apps.data())}) {
             QCOMPARE(chart->series()->barWidth(), 0.8);
-            QCOMPARE(chart->barSet()->color(), QColor::fromRgbF(0x21 / 255.f, 0x96 / 255.f,
-                                                                0xF3 / 255.f, 0.9f));
+            QCOMPARE(chart->barSet()->color(),
+                     QColor::fromRgbF(0x21 / 255.f, 0x96 / 255.f, 0xF3 / 255.f, 0.9f));
             QCOMPARE(chart->barSet()->pen().style(), Qt::NoPen);
             QCOMPARE(chart->chart()->animationOptions(), QChart::SeriesAnimations);
             QCOMPARE(chart->chart()->animationDuration(), 300);
@@ -302,8 +310,7 @@ private slots:
         QTest::newRow("three runs: no fractional ticks") << 3 << QStringList{"0", "1", "2", "3"};
         QTest::newRow("seven") << 7 << QStringList{"0", "2", "4", "6", "8"};
         QTest::newRow("ten") << 10 << QStringList{"0", "2", "4", "6", "8", "10"};
-        QTest::newRow("thousands: plain digits")
-            << 1234 << QStringList{"0", "500", "1000", "1500"};
+        QTest::newRow("thousands: plain digits") << 1234 << QStringList{"0", "500", "1000", "1500"};
     }
 
     void yAxisLabelsAreWholeNumbersFromZero() {
@@ -378,27 +385,37 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("label");
         const QString ellipsis(QChar(0x2026));
-        QTest::newRow("14 characters shown whole") << "abcdefghijklmn" << "abcdefghijklmn";
+        QTest::newRow("14 characters shown whole") << "abcdefghijklmn"
+                                                   << "abcdefghijklmn";
         QTest::newRow("15 characters: ellipsis and the last 13")
             << "abcdefghijklmno" << ellipsis + "cdefghijklmno";
-        QTest::newRow("toolkit prefix shortened") << "flutter_app" << "fl_app";
-        QTest::newRow("shortened to 14, shown whole") << "flutter_dashboard_x" << "fl_dashboard_x";
+        QTest::newRow("toolkit prefix shortened") << "flutter_app"
+                                                  << "fl_app";
+        QTest::newRow("shortened to 14, shown whole") << "flutter_dashboard_x"
+                                                      << "fl_dashboard_x";
         QTest::newRow("toolkit prefix, then cut")
             << "flutter_usage_dashboard" << ellipsis + "age_dashboard";
-        QTest::newRow("language prefix shortened") << "dart_tool" << "d_tool";
+        QTest::newRow("language prefix shortened") << "dart_tool"
+                                                   << "d_tool";
         QTest::newRow("language prefix, then cut")
             << "dart_very_long_tool_name" << ellipsis + "ong_tool_name";
         // "flutter_dart_x" starts with the toolkit prefix only; one replacement at most.
-        QTest::newRow("toolkit prefix tested first") << "flutter_dart_x" << "fl_dart_x";
-        QTest::newRow("language prefix not replaced twice") << "dart_dart_x" << "d_dart_x";
-        QTest::newRow("prefix only at the start") << "my_flutter_app" << "my_flutter_app";
-        QTest::newRow("prefix without its underscore") << "flutterapp" << "flutterapp";
-        QTest::newRow("white space trimmed and collapsed")
-            << " \t my   app\n" << "my app";
-        QTest::newRow("collapsing decides the length")
-            << "abcdef      hijklmn" << "abcdef hijklmn";
-        QTest::newRow("prefix after leading spaces") << "   flutter_x" << "fl_x";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("toolkit prefix tested first") << "flutter_dart_x"
+                                                     << "fl_dart_x";
+        QTest::newRow("language prefix not replaced twice") << "dart_dart_x"
+                                                            << "d_dart_x";
+        QTest::newRow("prefix only at the start") << "my_flutter_app"
+                                                  << "my_flutter_app";
+        QTest::newRow("prefix without its underscore") << "flutterapp"
+                                                       << "flutterapp";
+        QTest::newRow("white space trimmed and collapsed") << " \t my   app\n"
+                                                           << "my app";
+        QTest::newRow("collapsing decides the length") << "abcdef      hijklmn"
+                                                       << "abcdef hijklmn";
+        QTest::newRow("prefix after leading spaces") << "   flutter_x"
+                                                     << "fl_x";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void shortenAppLabel() {
@@ -574,8 +591,8 @@ private slots:
         QVERIFY(s.monthly->showsNoData());
         QVERIFY(s.apps->showsNoData());
         QVERIFY(s.os->showsNoData());
-        for (QLabel* label : {s.monthly->noDataLabel(), s.apps->noDataLabel(),
-                              s.os->noDataLabel()}) {
+        for (QLabel* label :
+             {s.monthly->noDataLabel(), s.apps->noDataLabel(), s.os->noDataLabel()}) {
             QCOMPARE(label->text(), QStringLiteral("No data"));
             QVERIFY(label->isVisible());
             QCOMPARE(label->alignment(), Qt::AlignCenter);
@@ -583,8 +600,8 @@ private slots:
 
         s.locale.setLocale(QStringLiteral("nl_NL"));
         settle();
-        for (QLabel* label : {s.monthly->noDataLabel(), s.apps->noDataLabel(),
-                              s.os->noDataLabel()}) {
+        for (QLabel* label :
+             {s.monthly->noDataLabel(), s.apps->noDataLabel(), s.os->noDataLabel()}) {
             QCOMPARE(label->text(), QStringLiteral("Geen gegevens"));
         }
 
@@ -662,10 +679,22 @@ private slots:
         }
         QDir().mkpath(folder);
         RecordList records;
-        const QStringList apps{"flutter_usage_dashboard", "dart_format_tool", "notes",
-                               "flutter_invoice_scanner_pro", "calendar", "chat", "maps",
-                               "photo_editor", "dart_build_runner", "weather", "music player",
-                               "file_manager", "terminal", "browser", "mail", "calculator",
+        const QStringList apps{"flutter_usage_dashboard",
+                               "dart_format_tool",
+                               "notes",
+                               "flutter_invoice_scanner_pro",
+                               "calendar",
+                               "chat",
+                               "maps",
+                               "photo_editor",
+                               "dart_build_runner",
+                               "weather",
+                               "music player",
+                               "file_manager",
+                               "terminal",
+                               "browser",
+                               "mail",
+                               "calculator",
                                "todo"};
         const QStringList systems{"macOS", "Windows", "Linux", "iOS", "Android"};
         int n = 0;

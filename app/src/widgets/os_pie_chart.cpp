@@ -116,8 +116,7 @@ void OsPieChart::rebuild() {
     }
     m_legend->setEntries(std::move(entries));
     if (m_counts.size() == 1) {
-        const double share =
-            total < 1 ? 0.0 : static_cast<double>(m_counts.front().second) / total;
+        const double share = total < 1 ? 0.0 : static_cast<double>(m_counts.front().second) / total;
         m_ring->setValues(sharePercentLabel(share), m_counts.front().first);
         m_area->setCurrentWidget(m_ringBox);
     } else {
@@ -167,8 +166,8 @@ void OsPieChart::placePie() {
         const QPieSlice* slice = m_series->slices().at(i);
         const qreal degrees = slice->startAngle() + slice->angleSpan() / 2;
         const qreal radians = degrees * std::numbers::pi / 180;
-        m_sliceLabels[i]->setPos(centre + QPointF(std::sin(radians), -std::cos(radians)) *
-                                              labelDistance);
+        m_sliceLabels[i]->setPos(centre +
+                                 QPointF(std::sin(radians), -std::cos(radians)) * labelDistance);
     }
 }
 

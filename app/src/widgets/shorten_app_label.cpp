@@ -8,7 +8,8 @@ namespace tallyscope {
 QString _shortenAppLabel(QStringView name) {
     QString label = trimAll(name);
     if (label.startsWith(toolkitPackagePrefix)) {
-        label.replace(0, toolkitPackagePrefix.size(), toolkitPackagePrefix.first(2).toString() + u'_');
+        label.replace(0, toolkitPackagePrefix.size(),
+                      toolkitPackagePrefix.first(2).toString() + u'_');
     } else if (label.startsWith(languagePackagePrefix)) {
         label.replace(0, languagePackagePrefix.size(),
                       languagePackagePrefix.first(1).toString() + u'_');
