@@ -23,8 +23,9 @@ TopAppsChart::TopAppsChart(QWidget* parent)
     , m_toolTip(new ChartToolTip(this))
     , m_showTimer(new QTimer(this))
     , m_hideTimer(new QTimer(this)) {
-    // Fifteen names of up to 14 characters do not fit side by side in a card.
-    xAxis()->setLabelsAngle(-45);
+    // Fifteen names of up to 14 characters fit side by side in no card; standing upright they
+    // also escape Qt's cutting of labels to the width of their band.
+    xAxis()->setLabelsAngle(-90);
     m_showTimer->setSingleShot(true);
     m_showTimer->setInterval(showDelayMs);
     m_hideTimer->setSingleShot(true);
@@ -35,6 +36,9 @@ TopAppsChart::TopAppsChart(QWidget* parent)
 }
 
 void TopAppsChart::setData(const DashboardData& data) {
+    // The hovered bar may now stand for another application.
+    m_showTimer->stop();
+    m_toolTip->hide();
     QStringList keys;
     QList<qint64> counts;
     QStringList labels;
