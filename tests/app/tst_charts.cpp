@@ -457,6 +457,28 @@ private slots:
         QTRY_VERIFY(!tip->isVisible());
     }
 
+    void pointerOnABarShowsItsName() {
+        ChartScreen s;
+        const RecordList records = runsOf({{"flutter_usage_dashboard", 4}, {"notes", 2}});
+        s.show(DashboardData(records));
+        QTest::qWait(400); // the bars grow to their height first
+        QChart* chart = s.apps->chart();
+        QWidget* viewport = s.apps->chartView()->viewport();
+        const auto pointAt = [&](QPointF value) {
+            return s.apps->chartView()->mapFromScene(
+                chart->mapToScene(chart->mapToPosition(value, s.apps->series())));
+        };
+        QTest::mouseMove(viewport, pointAt({1, 1}));
+        QTRY_VERIFY(s.apps->toolTip()->isVisible());
+        QCOMPARE(s.apps->toolTip()->text(), QStringLiteral("notes"));
+        // Above the short bar is no bar at all.
+        QTest::mouseMove(viewport, pointAt({1, 3.5}));
+        QTRY_VERIFY(!s.apps->toolTip()->isVisible());
+        QTest::mouseMove(viewport, pointAt({0, 2}));
+        QTRY_VERIFY(s.apps->toolTip()->isVisible());
+        QCOMPARE(s.apps->toolTip()->text(), QStringLiteral("flutter_usage_dashboard"));
+    }
+
     void toolTipLeftBeforeItsDelayNeverShows() {
         ChartScreen s;
         const RecordList records = runsOf({{"a", 1}});
@@ -701,7 +723,8 @@ private slots:
         for (int year = 2024; year <= 2025; ++year) {
             for (int month = 1; month <= 12; ++month) {
                 for (int i = 0; i < 40 + (month * 37 + year) % 90; ++i, ++n) {
-                    records.push_back(run(year, month, apps[(n * n) % apps.size() % (1 + n % 17)],
+                    records.push_back(run(year, month,
+                                          apps[static_cast<int>(std::sqrt(n % 289)) % apps.size()],
                                           systems[(n % 11) % systems.size()]));
                 }
             }
@@ -730,8 +753,12 @@ private slots:
                         s.apps->setData(DashboardData(oneOs));
                         s.os->setCounts(DashboardData(oneOs).countByOs());
                         settle();
-                        emit s.apps->barSet()->hovered(true, 0);
                         QTest::qWait(400);
+                        QChart* chart = s.apps->chart();
+                        QTest::mouseMove(s.apps->chartView()->viewport(),
+                                         s.apps->chartView()->mapFromScene(chart->mapToScene(
+                                             chart->mapToPosition({0, 1}, s.apps->series()))));
+                        QTest::qWait(200);
                         QVERIFY(s.window.grab().save(QString(name).replace(".png", "-few.png")));
                     }
                 }
