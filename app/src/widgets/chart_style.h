@@ -9,7 +9,6 @@
 class QAbstractAxis;
 class QChart;
 class QChartView;
-class QFont;
 
 namespace tallyscope {
 
