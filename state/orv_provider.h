@@ -61,8 +61,10 @@ public:
     using Argument = typename Options::Argument;
 
     explicit OrvProvider(Options options, QWidget* child = nullptr, QWidget* parent = nullptr)
-        : OrvProviderBase(child, parent)
-        , m_options(std::move(options)) {}
+        : OrvProviderBase(parent)
+        , m_options(std::move(options)) {
+        enclose(child);
+    }
 
     ~OrvProvider() override {
         beginLeaving();

@@ -2,8 +2,10 @@
 
 namespace tallyscope {
 
-OrvProviderBase::OrvProviderBase(QWidget* child, QWidget* parent)
-    : OrvComponent(parent) {
+OrvProviderBase::OrvProviderBase(QWidget* parent)
+    : OrvComponent(parent) {}
+
+void OrvProviderBase::enclose(QWidget* child) {
     if (child == nullptr) {
         child = new QWidget;
         child->setFixedSize(0, 0);

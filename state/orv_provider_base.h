@@ -40,7 +40,12 @@ public:
     static OrvComponent* nearestComponent(const QWidget* context);
 
 protected:
-    OrvProviderBase(QWidget* child, QWidget* parent);
+    explicit OrvProviderBase(QWidget* parent);
+
+    // Takes child (an empty zero-size widget when null) as the enclosed component. Called by the
+    // typed provider once it is constructed: moving child here sends its subtree parent and style
+    // changes, and a widget that looks up a provider then must find a complete node.
+    void enclose(QWidget* child);
 
 private:
     QList<QPointer<OrvComponent>> m_dependents;

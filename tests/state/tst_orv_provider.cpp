@@ -159,6 +159,28 @@ private slots:
         QCOMPARE(*maybeOf<OrvWidgetContext>(below), OrvWidgetContext::appbar);
     }
 
+    // Enclosing a widget moves it, and the move reaches its subtree as parent and style changes.
+    // A widget that looks a provider up then finds the new provider complete, with its value.
+    void aWidgetMovedIntoANewProviderCanLookUpAtOnce() {
+        class LookingUp : public QWidget {
+        public:
+            std::optional<OrvWidgetContext> seen;
+
+        protected:
+            void changeEvent(QEvent* event) override {
+                if (event->type() == QEvent::ParentChange && parentWidget() != nullptr) {
+                    seen = maybeOf<OrvWidgetContext>(this);
+                }
+                QWidget::changeEvent(event);
+            }
+        };
+        auto* below = new LookingUp;
+        auto* inner = new OrvProvider<OrvWidgetContext>(
+            {.create = [](QWidget*) { return OrvWidgetContext::appbar; }}, below);
+        QCOMPARE(below->seen, std::optional(OrvWidgetContext::appbar));
+        delete inner;
+    }
+
     void multiProviderNestsInListOrder() {
         QStringList created;
         bool bSawA = false;
