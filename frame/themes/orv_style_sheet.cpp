@@ -110,7 +110,114 @@ tallyscope--OrvScaffold QWidget#orvScaffoldBackground,
 tallyscope--OrvScaffold QWidget#slideout { background-color: @{background}; }
 tallyscope--Divider { background-color: @{border}; border: none; }
 )"},
+    // OrvButton: one kind per toolkit button (orvKind); custom kinds paint their own background
+    // (a colour of the customer scheme or the caller's) and take only the foreground here. A
+    // disabled button keeps its colours: OrvDisabled dims it instead.
+    {"buttons of the frame", R"(
+tallyscope--OrvButtonControl {
+    border: 1px solid transparent;
+    border-radius: @{radius}px;
+    padding: 0px @{buttonPadX}px;
+    min-height: @{buttonInnerHeight}px;
+}
+tallyscope--OrvButtonControl tallyscope--OrvText { font-size: @{size.small}; font-weight: @{weight.medium}; }
+tallyscope--OrvButtonControl[orvContent="icon"] { padding: 0px; min-width: @{buttonInnerHeight}px; }
+tallyscope--OrvButtonControl[orvKind="primary"] { background-color: @{primary}; color: @{primaryForeground}; }
+tallyscope--OrvButtonControl[orvKind="primary"]:hover { background-color: @{buttonPrimaryHover}; }
+tallyscope--OrvButtonControl[orvKind="secondary"] { background-color: @{secondary}; color: @{secondaryForeground}; }
+tallyscope--OrvButtonControl[orvKind="secondary"]:hover { background-color: @{buttonSecondaryHover}; }
+tallyscope--OrvButtonControl[orvKind="destructive"] { background-color: @{destructive}; color: @{buttonDestructiveText}; }
+tallyscope--OrvButtonControl[orvKind="destructive"]:hover { background-color: @{buttonDestructiveHover}; }
+tallyscope--OrvButtonControl[orvKind="outline"] { background-color: transparent; border-color: @{input}; color: @{foreground}; }
+tallyscope--OrvButtonControl[orvKind="outline"]:hover { background-color: @{hoverOverlay}; }
+tallyscope--OrvButtonControl[orvKind="ghost"] { background-color: transparent; color: @{foreground}; }
+tallyscope--OrvButtonControl[orvKind="ghost"]:hover { background-color: @{ghostHover}; }
+tallyscope--OrvButtonControl[orvKind="text"] { background-color: transparent; color: @{ring}; }
+tallyscope--OrvButtonControl[orvKind="text"]:hover { background-color: @{ringOverlay}; }
+tallyscope--OrvButtonControl[orvKind="link"] { background-color: transparent; color: @{ring}; }
+tallyscope--OrvButtonControl[orvKind="link"]:hover { text-decoration: underline; }
+tallyscope--OrvButtonControl[orvKind="card"] { background-color: @{card}; border-color: @{border}; color: @{cardForeground}; }
+tallyscope--OrvButtonControl[orvKind="card"]:hover { background-color: @{secondary}; }
+tallyscope--OrvButtonControl[orvKind="custom"] { background-color: transparent; color: @{primaryForeground}; }
+tallyscope--OrvButtonControl[orvMode="warning"] { color: @{foreground}; }
+tallyscope--OrvButtonControl[orvShape="circle"] { border-radius: @{buttonCircleRadius}px; padding: 0px; min-width: @{buttonInnerHeight}px; }
+tallyscope--OrvButtonControl:focus { border-color: @{ring}; }
+)"},
+    {"selects", R"(
+tallyscope--OrvSelectField {
+    background-color: transparent;
+    color: @{foreground};
+    border: 1px solid @{input};
+    border-radius: @{radius}px;
+    padding: 0px;
+    min-height: @{buttonInnerHeight}px;
+}
+tallyscope--OrvSelectField:hover, tallyscope--OrvSelectField:pressed { background-color: @{hoverOverlay}; }
+tallyscope--OrvSelectField:disabled { background-color: transparent; color: @{foreground}; }
+tallyscope--OrvSelectField:focus { border-color: @{ring}; }
+QFrame#orvSelectPopup {
+    background-color: @{popover};
+    color: @{popoverForeground};
+    border: 1px solid @{border};
+    border-radius: @{radius}px;
+}
+QFrame#orvSelectPopup QScrollArea > QWidget, QFrame#orvSelectPopup QScrollArea > QWidget > QWidget { background: transparent; }
+tallyscope--OrvSelectItemButtonBase {
+    background-color: transparent;
+    color: @{popoverForeground};
+    border: none;
+    border-radius: @{radius}px;
+    padding: 0px @{padX}px;
+    min-height: @{itemHeight}px;
+}
+tallyscope--OrvSelectItemButtonBase[orvSelected="true"] { background-color: @{selectItemSelected}; }
+tallyscope--OrvSelectItemButtonBase:hover, tallyscope--OrvSelectItemButtonBase:focus,
+tallyscope--OrvSelectItemButtonBase:pressed { background-color: @{selectItemHover}; border: none; }
+)"},
+    {"app bar", R"(
+QWidget#orvAppBar { background-color: @{card}; color: @{foreground}; }
+)"},
+    {"tool tips and toasts of the frame", R"(
+tallyscope--OrvTooltipPopup {
+    background-color: @{popover};
+    color: @{popoverForeground};
+    border: 1px solid @{border};
+    border-radius: @{radius}px;
+}
+tallyscope--OrvTooltipPopup tallyscope--OrvText { font-size: @{size.small}; }
+tallyscope--OrvToastEntry tallyscope--OrvText { font-size: @{size.small}; font-weight: @{weight.medium}; }
+)"},
 };
+
+// One rule per style of the type scale, matched by a word of the widget's text style property.
+// In the order of the scale, so a weight (bold) merged after a size keeps both, and a later
+// style wins where two set the same thing.
+QString textStyleSection(const OrvTypography& type, double logicalDpi) {
+    QString rules;
+    for (int i = 0; i < OrvTypography::styleCount; ++i) {
+        const auto style = static_cast<OrvTypography::Style>(i);
+        const OrvTextStyle& text = type.style(style);
+        QStringList declarations;
+        if (text.fontFamily) {
+            declarations << QStringLiteral("font-family: \"%1\";").arg(*text.fontFamily);
+        }
+        if (text.fontSize) {
+            declarations << QStringLiteral("font-size: %1pt;")
+                                .arg(QString::number(*text.fontSize * 72.0 / logicalDpi, 'f', 2));
+        }
+        if (text.fontWeight) {
+            declarations << QStringLiteral("font-weight: %1;").arg(*text.fontWeight);
+        }
+        if (text.italic) {
+            declarations << (*text.italic ? QStringLiteral("font-style: italic;")
+                                          : QStringLiteral("font-style: normal;"));
+        }
+        rules += QStringLiteral("*[%1~=\"%2\"] { %3 }\n")
+                     .arg(QString::fromLatin1(textStyleProperty), OrvTypography::styleName(style),
+                          declarations.join(u' '));
+    }
+    return rules;
+}
 
 QString colorToken(const QColor& color) {
     return color.name(QColor::HexArgb);
@@ -130,6 +237,27 @@ QHash<QString, QString> tokens(const OrvThemeData& theme, double logicalDpi) {
                   colorToken(lerpColor(scheme.primary(), scheme.background(), 0.1)));
     values.insert(QStringLiteral("primaryPressed"),
                   colorToken(lerpColor(scheme.primary(), scheme.foreground(), 0.2)));
+    // Buttons of the frame: hovered fills are the fill made translucent, so they read on any
+    // surface, the primary app bar included.
+    values.insert(QStringLiteral("buttonPrimaryHover"),
+                  colorToken(scaleAlpha(scheme.primary(), 0.9)));
+    values.insert(QStringLiteral("buttonSecondaryHover"),
+                  colorToken(scaleAlpha(scheme.secondary(), 0.8)));
+    values.insert(QStringLiteral("buttonDestructiveHover"),
+                  colorToken(scaleAlpha(scheme.destructive(), 0.9)));
+    // A scheme that went through a copy holds a transparent destructiveForeground, which would
+    // leave a destructive button without a visible label.
+    values.insert(QStringLiteral("buttonDestructiveText"),
+                  colorToken(scheme.destructiveForeground().alpha() > 0
+                                 ? scheme.destructiveForeground()
+                                 : scheme.primaryForeground()));
+    values.insert(QStringLiteral("hoverOverlay"), colorToken(scaleAlpha(scheme.foreground(), 0.1)));
+    values.insert(QStringLiteral("ghostHover"), colorToken(scaleAlpha(scheme.muted(), 0.8)));
+    values.insert(QStringLiteral("ringOverlay"), colorToken(scaleAlpha(scheme.ring(), 0.1)));
+    // A select item is a ghost button on a scheme whose muted colour is the primary at 10 %.
+    const QColor itemMuted = scaleAlpha(scheme.primary(), 0.1);
+    values.insert(QStringLiteral("selectItemSelected"), colorToken(itemMuted));
+    values.insert(QStringLiteral("selectItemHover"), colorToken(scaleAlpha(itemMuted, 0.8)));
 
     const OrvTypography& type = theme.typography;
     values.insert(QStringLiteral("family.sans"), type.sans().fontFamily.value_or(QString()));
@@ -153,7 +281,13 @@ QHash<QString, QString> tokens(const OrvThemeData& theme, double logicalDpi) {
     // The radius factor counts in type sizes of 16 pixels: 0.5 rounds a card's corners by 8
     // pixels, and controls, which are smaller, by 2 pixels less.
     values.insert(QStringLiteral("radiusLarge"), pixels(theme.radius * 16 * scaling));
-    values.insert(QStringLiteral("radius"), pixels((theme.radius * 16 - 2) * scaling));
+    values.insert(QStringLiteral("radius"), QString::number(themeControlRadius(theme)));
+    // The toolkit's normal button: 40 high with 16 on either side of its content.
+    const double buttonHeight = 40 * scaling;
+    values.insert(QStringLiteral("buttonInnerHeight"), pixels(buttonHeight - 2));
+    values.insert(QStringLiteral("buttonPadX"), pixels(16 * scaling));
+    values.insert(QStringLiteral("buttonCircleRadius"), pixels(buttonHeight / 2));
+    values.insert(QStringLiteral("itemHeight"), pixels(32 * scaling));
     values.insert(QStringLiteral("padX"), pixels(theme.gap * scaling));
     values.insert(QStringLiteral("padXWide"), pixels(theme.gap * 2 * scaling));
     values.insert(QStringLiteral("padY"), pixels(theme.gap / 2 * scaling));
@@ -231,7 +365,25 @@ QString themeStyleSheet(const OrvThemeData& theme, double logicalDpi) {
         sheet += QStringLiteral("/* ") + QString::fromLatin1(section.name) + QStringLiteral(" */");
         sheet += substitute(section.rules, values);
     }
+    // Last: a style asked for by name wins over what a section gives a kind of widget.
+    sheet += QStringLiteral("/* text styles */\n");
+    sheet += textStyleSection(theme.typography, logicalDpi > 0 ? logicalDpi : 96);
     return sheet;
+}
+
+int themeControlRadius(const OrvThemeData& theme) {
+    // The radius factor counts in type sizes of 16 pixels (see radiusLarge); controls, which are
+    // smaller, round by 2 pixels less.
+    return static_cast<int>(std::lround((theme.radius * 16 - 2) * theme.scaling));
+}
+
+QString textStyleNames(const QList<OrvTypography::Style>& styles) {
+    QStringList names;
+    names.reserve(styles.size());
+    for (const OrvTypography::Style style : styles) {
+        names << OrvTypography::styleName(style);
+    }
+    return names.join(u' ');
 }
 
 } // namespace tallyscope

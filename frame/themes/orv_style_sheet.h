@@ -1,7 +1,9 @@
 #pragma once
 
 #include "frame/themes/orv_theme_data.h"
+#include "frame/themes/orv_typography.h"
 
+#include <QList>
 #include <QPalette>
 #include <QString>
 
@@ -21,5 +23,15 @@ QPalette themePalette(const OrvThemeData& theme);
 // points at logicalDpi (so fractions survive); corner radii and paddings are scaled by the
 // theme's scaling.
 QString themeStyleSheet(const OrvThemeData& theme, double logicalDpi);
+
+// The corner radius of controls (buttons, fields, pop-ups) in pixels, for widgets that paint a
+// shape the style sheet does not.
+int themeControlRadius(const OrvThemeData& theme);
+
+// The dynamic property through which a widget takes styles of the type scale: the "text styles"
+// section matches each word of it, so "large bold" merges both.
+inline constexpr const char* textStyleProperty = "orvTextStyle";
+// The value of that property for the styles, in order.
+QString textStyleNames(const QList<OrvTypography::Style>& styles);
 
 } // namespace tallyscope

@@ -27,12 +27,15 @@ struct OrvThemeData {
     // Default text and icon colours handed down; nothing means the scheme's foreground.
     std::optional<QColor> textColor = std::nullopt;
     std::optional<QColor> iconColor = std::nullopt;
+    // The size icons take when they are given none; nothing means the medium size.
+    std::optional<double> iconSize = std::nullopt;
 
     // This theme with another colour scheme.
     OrvThemeData withColorScheme(const OrvColorScheme& colorScheme) const;
 
     QColor effectiveTextColor() const { return textColor.value_or(colorScheme->foreground()); }
     QColor effectiveIconColor() const { return iconColor.value_or(colorScheme->foreground()); }
+    double effectiveIconSize() const { return iconSize.value_or(iconTheme.medium); }
 
 private:
     static std::shared_ptr<const ToolkitColorScheme> defaultColorScheme();

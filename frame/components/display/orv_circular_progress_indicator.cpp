@@ -1,0 +1,79 @@
+#include "frame/components/display/orv_circular_progress_indicator.h"
+
+#include "frame/themes/orv_theme.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace tallyscope {
+
+namespace {
+
+// The arc's length, in sixteenths of a degree.
+constexpr int arcSpan = 100 * 16;
+
+} // namespace
+
+OrvCircularProgressIndicator::OrvCircularProgressIndicator(double strokeWidth, QWidget* parent)
+    : QWidget(parent)
+    , m_strokeWidth(strokeWidth)
+    , m_diameter(OrvIconThemeProperties{}.x3Large)
+    , m_turn(new QVariantAnimation(this)) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_turn->setStartValue(0.0);
+    m_turn->setEndValue(360.0);
+    m_turn->setDuration(static_cast<int>(turnDuration.count()));
+    m_turn->setLoopCount(-1);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+int OrvCircularProgressIndicator::diameter() const {
+    return static_cast<int>(std::lround(m_diameter));
+}
+
+bool OrvCircularProgressIndicator::isSpinning() const {
+    return m_turn->state() == QAbstractAnimation::Running;
+}
+
+void OrvCircularProgressIndicator::showEvent(QShowEvent* event) {
+    m_turn->start();
+    QWidget::showEvent(event);
+}
+
+void OrvCircularProgressIndicator::hideEvent(QHideEvent* event) {
+    m_turn->stop();
+    QWidget::hideEvent(event);
+}
+
+void OrvCircularProgressIndicator::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::StyleChange) {
+        const double size = OrvTheme::of(this).iconTheme.x3Large;
+        if (size != m_diameter) {
+            m_diameter = size;
+            updateGeometry();
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void OrvCircularProgressIndicator::paintEvent(QPaintEvent*) {
+    const double inset = m_strokeWidth / 2;
+    const QRectF ring =
+        QRectF(QPointF(0, 0), QSizeF(diameter(), diameter()))
+            .adjusted(inset, inset, -inset, -inset)
+            .translated((width() - diameter()) / 2.0, (height() - diameter()) / 2.0);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(palette().color(QPalette::Link), m_strokeWidth);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    const double angle = m_turn->currentValue().toDouble();
+    // Clockwise from the top.
+    const int start = static_cast<int>(std::lround((90 - angle) * 16));
+    painter.drawArc(ring, start, -arcSpan);
+}
+
+} // namespace tallyscope
