@@ -182,6 +182,13 @@ private slots:
             root.darkMode.toggleMode();
             settle();
         }
+        struct Look {
+            QColor fill;
+            QColor text;
+            // The scheme components inside the pop-up find.
+            QColor card;
+            QColor foreground;
+        };
         const auto look = [](TextSelect* select) {
             select->openPopup();
             OrvSelectPopup* popup = select->popup();
@@ -189,22 +196,26 @@ private slots:
             QFrame* surface = popup->surface();
             const QImage drawn = popup->grab().toImage();
             const QPoint at = surface->mapTo(popup, QPoint(surface->width() - 3, 3));
-            const QColor fill(drawn.pixel(at));
-            const QColor text =
-                popup->items().first()->content()->palette().color(QPalette::WindowText);
+            QWidget* item = popup->items().first()->content();
+            const OrvColorScheme inside = colorScheme(item);
+            const Look seen{QColor(drawn.pixel(at)), item->palette().color(QPalette::WindowText),
+                            inside.card(), inside.foreground()};
             select->closePopup();
             settle();
-            return std::pair{fill, text};
+            return seen;
         };
-        const auto [barFill, barText] = look(bar.select);
-        const auto [plainFill, plainText] = look(plain);
+        const Look fromBar = look(bar.select);
+        const Look fromPage = look(plain);
         const OrvColorScheme scheme = root.scheme();
-        QVERIFY2(near(barFill, scheme.popover()), qPrintable(barFill.name()));
-        QCOMPARE(barFill, plainFill);
-        QCOMPARE(barText, plainText);
-        QCOMPARE(barText, scheme.popoverForeground());
+        QVERIFY2(near(fromBar.fill, scheme.popover()), qPrintable(fromBar.fill.name()));
+        QCOMPARE(fromBar.fill, fromPage.fill);
+        QCOMPARE(fromBar.text, fromPage.text);
+        QCOMPARE(fromBar.text, scheme.popoverForeground());
+        QCOMPARE(fromBar.card.rgba(), scheme.card().rgba());
+        QCOMPARE(fromBar.foreground.rgba(), scheme.foreground().rgba());
+        QCOMPARE(fromPage.card.rgba(), scheme.card().rgba());
         // Not the bar's.
-        QVERIFY(!near(barFill, scheme.primary(), 10));
+        QVERIFY(!near(fromBar.fill, scheme.primary(), 10));
     }
 };
 

@@ -125,7 +125,9 @@ private slots:
         picker->select()->field()->setFocus();
         QVERIFY(picker->select()->field()->hasFocus());
         choose(picker, QStringLiteral("Nederlands"));
-        QTRY_COMPARE(QApplication::focusWidget(), nullptr);
+        QTRY_COMPARE(root.window.focusWidget(), nullptr);
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QVERIFY(!picker->select()->field()->hasFocus());
         QVERIFY(!picker->select()->isPopupOpen());
         QCOMPARE(root.locale.locale(), QStringLiteral("nl_NL"));
     }

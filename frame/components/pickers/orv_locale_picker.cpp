@@ -39,10 +39,17 @@ void choose(const QPointer<QWidget>& where, const std::optional<OrvLocaleInfo>& 
     } else if (const std::optional<OrvLocaleInfo> current = currentEntry(model)) {
         model.setLocaleInfo(*current);
     }
-    // A step of its own, after the pop-up has handed the focus back to the field.
-    QTimer::singleShot(0, where, [] {
+    // A step of its own, after the pop-up has handed the focus back to the field. The window's
+    // own focus widget too: while the window is not active (the pop-up has just closed) the
+    // application reports none, yet the field would get the focus back with the activation.
+    QTimer::singleShot(0, where, [where] {
         if (QWidget* focused = QApplication::focusWidget()) {
             focused->clearFocus();
+        }
+        if (where) {
+            if (QWidget* focused = where->window()->focusWidget()) {
+                focused->clearFocus();
+            }
         }
     });
 }
