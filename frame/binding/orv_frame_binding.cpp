@@ -4,6 +4,7 @@
 #include "frame/binding/window_placement.h"
 #include "frame/binding/window_service_error.h"
 #include "frame/binding/window_service_registry.h"
+#include "frame/fonts/orv_fonts.h"
 #include "frame/models/start_unawaited.h"
 
 #include <QApplication>
@@ -54,6 +55,8 @@ QCoro::Task<> OrvFrameBinding::initCommon() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         throw WindowServiceError(QStringLiteral("the frame needs a QApplication before it starts"));
     }
+    // Before the first text is measured: the type scale's families map onto the embedded fonts.
+    OrvFonts::registerEmbedded();
     // The system interface style and the edge-to-edge mode concern phone system bars; a desktop
     // window has none. Date formatting needs no data loaded: QLocale carries the month and day
     // names and patterns of every locale.

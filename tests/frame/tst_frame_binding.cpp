@@ -81,6 +81,10 @@ private slots:
     void initCommonReadiesTheWindowService() {
         wait(OrvFrameBinding::initCommon());
         QCOMPARE(m_window->calls, QStringList{QStringLiteral("ensureInitialized")});
+        // The fonts are registered on the way: the type scale's family names reach Geist (Qt
+        // keeps substitutes in lower case).
+        QCOMPARE(QFont::substitute(QStringLiteral("GeistSans")), QStringLiteral("geist"));
+        QCOMPARE(QFont::substitute(QStringLiteral("GeistMono")), QStringLiteral("geist mono"));
 
         WindowServiceRegistry::unregister();
         const auto outcome = waitForOutcome(OrvFrameBinding::initCommon());
