@@ -8,11 +8,13 @@
 #include "frame/models/orv_locale_model.h"
 #include "frame/root/orv_root_binding.h"
 #include "frame/themes/orv_color_schemes.h"
+#include "frame/themes/orv_theme.h"
 #include "frame/themes/orv_theme_holder.h"
 #include "recording_key_value_store.h"
 #include "state/orv_consumer.h"
 #include "state/orv_multi_provider.h"
 #include "support/event_loop.h"
+#include "themed_test_root.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -154,6 +156,15 @@ ListState scrollAndSelect(QListView* list, int row) {
     return stateOf(list);
 }
 
+// Notes what it finds above itself when it enters the tree.
+class ThemeProbe : public OrvComponent {
+public:
+    bool sawTheme = false;
+
+protected:
+    void initState() override { sawTheme = OrvTheme::maybeOf(this) != nullptr; }
+};
+
 } // namespace
 
 using Switch = std::function<void(Screen&)>;
@@ -193,6 +204,36 @@ private slots:
         QVERIFY(old.isNull());
         QCOMPARE(qobject_cast<QLabel*>(card.content())->text(), QStringLiteral("second"));
         QVERIFY(card.content()->isVisible());
+    }
+
+    // A page assembles its card before the card hangs in the tree; the content must not enter
+    // the tree (and look up its theme) before the card does.
+    void contentEntersTheTreeWithTheCard() {
+        QPointer<ThemeProbe> probe;
+        bool mountedEarly = true;
+        tallyscope::testing::ThemedTestRoot root([&] {
+            auto* page = new QWidget;
+            auto* card = new OrvCard;
+            probe = new ThemeProbe;
+            card->setContent(probe);
+            mountedEarly = probe->isMounted();
+            (new QVBoxLayout(page))->addWidget(card);
+            return page;
+        });
+        QVERIFY(probe);
+        QVERIFY2(!mountedEarly, "mounted before the card was in the tree");
+        QVERIFY(probe->isMounted());
+        QVERIFY(probe->sawTheme);
+        QVERIFY(probe->isVisible());
+
+        auto* hiddenCard = new OrvCard;
+        hiddenCard->hide();
+        root.page->layout()->addWidget(hiddenCard);
+        auto* hidden = new ThemeProbe;
+        hidden->hide();
+        hiddenCard->setContent(hidden);
+        hiddenCard->show();
+        QVERIFY(!hidden->isVisible());
     }
 
     void widgetsKeepTheirStateAcrossSwitches_data() {

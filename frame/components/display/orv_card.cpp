@@ -61,8 +61,16 @@ void OrvCard::setContent(QWidget* content) {
         old->deleteLater();
     }
     m_content = content;
-    if (content != nullptr) {
-        m_layout->addWidget(content, 1);
+    if (content == nullptr) {
+        return;
+    }
+    m_layout->addWidget(content, 1);
+    // Showing polishes, and polishing mounts the components inside: only a card that is on
+    // screen may do that, or they would look up their providers before the card hangs in the
+    // tree. A hidden card's content shows with the card.
+    const bool hiddenOnPurpose = content->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                                 content->testAttribute(Qt::WA_WState_Hidden);
+    if (isVisible() && !hiddenOnPurpose) {
         content->show();
     }
 }
