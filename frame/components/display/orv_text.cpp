@@ -135,6 +135,11 @@ bool OrvText::event(QEvent* event) {
     if (event->type() == QEvent::Polish) {
         applyMaxLines();
     }
+    // A text assembled into a subtree before the subtree hangs in the tree gets no parent
+    // change once it does; it reads its text when it is first polished or shown there.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
+        readText();
+    }
     return QLabel::event(event);
 }
 
