@@ -187,6 +187,16 @@ tallyscope--OrvTooltipPopup {
 tallyscope--OrvTooltipPopup tallyscope--OrvText { font-size: @{size.small}; }
 tallyscope--OrvToastEntry tallyscope--OrvText { font-size: @{size.small}; font-weight: @{weight.medium}; }
 )"},
+    {"standard pages", R"(
+QWidget#orvFailedBox { background-color: @{destructive}; }
+QWidget#orvFailedCard {
+    background-color: @{destructiveDark};
+    border: 1px solid @{background};
+    border-radius: @{radiusLarge}px;
+}
+QWidget#orvFailedCard QLabel#orvFailedMessage { color: @{background}; }
+QListView#orvLicenseList { border: none; background: transparent; }
+)"},
 };
 
 // One rule per style of the type scale, matched by a word of the widget's text style property.
@@ -251,6 +261,7 @@ QHash<QString, QString> tokens(const OrvThemeData& theme, double logicalDpi) {
                   colorToken(scheme.destructiveForeground().alpha() > 0
                                  ? scheme.destructiveForeground()
                                  : scheme.primaryForeground()));
+    values.insert(QStringLiteral("destructiveDark"), colorToken(darken(scheme.destructive(), 100)));
     values.insert(QStringLiteral("hoverOverlay"), colorToken(scaleAlpha(scheme.foreground(), 0.1)));
     values.insert(QStringLiteral("ghostHover"), colorToken(scaleAlpha(scheme.muted(), 0.8)));
     values.insert(QStringLiteral("ringOverlay"), colorToken(scaleAlpha(scheme.ring(), 0.1)));

@@ -199,19 +199,34 @@ private slots:
         }
     }
 
-    void theFramePagesFailVisiblyUntilTheyAreBuilt_data() {
+    // A page whose required argument is missing fails with the route's name and leaves the
+    // stack as it was; "/failed" needs none.
+    void theFramePagesNeedTheirArguments_data() {
         QTest::addColumn<QString>("route");
-        QTest::newRow("about") << "/about";
-        QTest::newRow("license") << "/license";
-        QTest::newRow("failed") << "/failed";
+        QTest::addColumn<bool>("builds");
+        QTest::newRow("about") << "/about" << false;
+        QTest::newRow("license") << "/license" << false;
+        QTest::newRow("failed") << "/failed" << true;
     }
 
-    void theFramePagesFailVisiblyUntilTheyAreBuilt() {
+    void theFramePagesNeedTheirArguments() {
         QFETCH(QString, route);
-        OrvNavigator navigator;
-        navigator.setRoutes(orvAppRoutes({}));
-        QVERIFY_THROWS_EXCEPTION(OrvRouteException, navigator.pushNamed(route));
-        QCOMPARE(navigator.depth(), 0);
+        QFETCH(bool, builds);
+        Root root;
+        OrvNavigator* navigator = root.app->navigator();
+        if (builds) {
+            QVERIFY(navigator->pushNamed(route) != nullptr);
+            QCOMPARE(navigator->depth(), 2);
+            return;
+        }
+        try {
+            navigator->pushNamed(route);
+            QFAIL("built without its argument");
+        } catch (const OrvRouteException& e) {
+            QCOMPARE(e.route(), route);
+            QVERIFY(QString::fromStdString(e.what()).contains(route));
+        }
+        QCOMPARE(navigator->depth(), 1);
     }
 
     void theRootAppliesTheTolvaneThemeAndTheLanguage() {
