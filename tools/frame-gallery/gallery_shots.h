@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tallyscope {
+
+class FrameGallery;
+
+// Writes screenshots of the gallery into folder, in light and dark mode and in English and
+// Dutch: the home page ("gallery-<mode>-<language>.png") and the three standard pages
+// ("about-…", "license-…", "failed-…"). Returns the files written; throws std::runtime_error
+// naming the file that could not be written.
+QStringList writeGalleryShots(FrameGallery& gallery, const QString& folder);
+
+} // namespace tallyscope
