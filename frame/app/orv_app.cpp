@@ -56,8 +56,12 @@ OrvApp::OrvApp(OrvAppSettings settings, QWidget* parent)
         m_consumer));
     m_navigator->attachKey(navigatorKey());
     m_navigator->setRoutes(orvAppRoutes(m_settings.routes));
-    if (m_settings.firstScreen != nullptr) {
-        m_navigator->push(m_settings.firstScreen);
+    // The navigator shows what it is given at once, and showing mounts the components inside,
+    // which then look up the models above: the first screen waits, hidden, until the root is
+    // in the tree.
+    if (QWidget* first = m_settings.firstScreen) {
+        first->hide();
+        first->setParent(this);
     }
     bindUnsupportedTextFieldIntents(*m_actions);
 }
@@ -70,6 +74,9 @@ OrvApp::~OrvApp() {
 }
 
 void OrvApp::initState() {
+    if (m_settings.firstScreen != nullptr) {
+        m_navigator->push(m_settings.firstScreen);
+    }
     customerScheme();
     if (std::shared_ptr<IWindowService> service = WindowServiceRegistry::maybeService()) {
         m_geometryStore = std::make_unique<OrvWindowGeometryStore>(std::move(service));

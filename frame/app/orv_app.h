@@ -26,7 +26,8 @@ class OrvConsumerOf;
 // What an application gives its root frame.
 struct OrvAppSettings {
     QString title = {};
-    // The navigator's home page; the root frame takes it over.
+    // The navigator's home page; the root frame takes it over and shows it once it is in the
+    // tree itself.
     QWidget* firstScreen = nullptr;
     // The application's text loaders, in order, ahead of the frame's own.
     OrvLocalizations::Delegates textDelegates = {};

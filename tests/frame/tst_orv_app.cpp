@@ -92,7 +92,11 @@ struct Root {
         }
         locale.setLocale(QStringLiteral("en_US"));
         settings.title = QStringLiteral("Orv - tallyscope");
-        settings.firstScreen = home;
+        if (settings.firstScreen != nullptr) {
+            delete home;
+        } else {
+            settings.firstScreen = home;
+        }
         app = new OrvApp(std::move(settings));
         auto* providers = new OrvMultiProvider(
             {OrvProvider<IApplication>::entry(
@@ -113,6 +117,17 @@ struct Root {
     }
 
     int rebuilds() const { return app->findChild<OrvConsumerBase*>()->trigger(); }
+};
+
+// Notes whether it finds a model above when it enters the tree.
+class ModelProbe : public OrvComponent {
+public:
+    bool foundModel = false;
+
+protected:
+    void initState() override {
+        foundModel = OrvProvider<OrvDarkModeModel>::maybeOf(this) != nullptr;
+    }
 };
 
 // A frame text set of the application's own, which the root must prefer to the frame's.
@@ -227,6 +242,24 @@ private slots:
             QVERIFY(QString::fromStdString(e.what()).contains(route));
         }
         QCOMPARE(navigator->depth(), 1);
+    }
+
+    // The root is made before it hangs below the models; its first screen must not enter the
+    // tree (and look up) before it does.
+    void theFirstScreenEntersTheTreeWithTheRoot() {
+        QPointer<ModelProbe> probe = new ModelProbe;
+        Root root({.firstScreen = probe});
+        QVERIFY(probe);
+        QCOMPARE(root.app->navigator()->currentPage(), probe.data());
+        QVERIFY(probe->isMounted());
+        QVERIFY(probe->foundModel);
+        QVERIFY(probe->isVisible());
+    }
+
+    void aFirstScreenNeverShownGoesWithTheRoot() {
+        QPointer<QWidget> first = new QLabel(QStringLiteral("first"));
+        { OrvApp app({.firstScreen = first}); }
+        QVERIFY(first.isNull());
     }
 
     void theRootAppliesTheTolvaneThemeAndTheLanguage() {

@@ -72,10 +72,7 @@ FrameGallery::FrameGallery()
     m_page = new FrameGalleryPage({.openAbout = [this] { tryOpen([this] { openAbout(); }); },
                                    .openLicense = [this] { tryOpen([this] { openLicense(); }); },
                                    .openFailed = [this] { tryOpen([this] { openFailed(); }); }});
-    // The home page is pushed once the tree above the navigator is whole: the navigator shows
-    // what it is given at once, which mounts the page's components, and they look up the
-    // models above.
-    m_app = new OrvApp({.title = QStringLiteral("Orv - frame gallery")});
+    m_app = new OrvApp({.title = QStringLiteral("Orv - frame gallery"), .firstScreen = m_page});
     auto* scaffoldModel = new OrvScaffoldModel(m_customerTheme, m_customerScheme);
     auto* providers = new OrvMultiProvider(
         {lent(m_customerTheme), lent(m_customerScheme), lent(m_darkMode), lent(m_locale),
@@ -87,7 +84,6 @@ FrameGallery::FrameGallery()
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(providers);
-    m_app->navigator()->push(m_page);
     m_window->resize(defaultWidth, defaultHeight);
 }
 
