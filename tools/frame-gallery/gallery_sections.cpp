@@ -146,7 +146,7 @@ QWidget* textSection() {
          translated("A paragraph of body text that wraps when its card is narrow.",
                     "Een alinea lopende tekst die afbreekt als de kaart smal is.",
                     {.style = {Style::p}}),
-         new OrvText(QStringLiteral("Muted and small"),
+         new OrvText(QStringLiteral("textSmall, textMuted"),
                      {.style = {Style::textSmall, Style::textMuted}}),
          new OrvText(QStringLiteral("inline code"), {.style = {Style::inlineCode}}), fading});
 }

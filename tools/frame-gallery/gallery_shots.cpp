@@ -2,7 +2,9 @@
 
 #include "frame_gallery.h"
 
+#include "core/error_severity.h"
 #include "frame/components/layout/orv_scroll_container_v2.h"
+#include "frame/components/overlay/orv_toast.h"
 #include "frame/navigation/orv_navigator.h"
 #include "frame/pages/orv_about_page.h"
 
@@ -82,6 +84,18 @@ QStringList writeGalleryShots(FrameGallery& gallery, const QString& folder) {
             navigator.pop();
         }
     }
+    // The toasts of every severity, stacked over the gallery page.
+    for (int i = 0; i < 3 && gallery.darkMode().mode() != OrvThemeMode::light; ++i) {
+        gallery.darkMode().toggleMode();
+    }
+    gallery.locale().setLocale(QStringLiteral("en_US"));
+    settleFor(settleMs);
+    for (const ErrorSeverity severity :
+         {ErrorSeverity::critical, ErrorSeverity::error, ErrorSeverity::warning,
+          ErrorSeverity::info, ErrorSeverity::ok, ErrorSeverity::none}) {
+        OrvToast(toString(severity)).show(gallery.page(), severity);
+    }
+    written << shoot(gallery.window(), folder, QStringLiteral("toasts-light-en"));
     return written;
 }
 
