@@ -64,6 +64,7 @@ QListView, QTreeView, QTableView {
     border-radius: @{radius}px;
     outline: none;
 }
+QListView[orvSurface="plain"] { border: none; border-radius: 0px; }
 QListView::item, QTreeView::item { padding: @{padY}px @{padX}px; }
 QListView::item:hover, QTreeView::item:hover { background-color: @{secondary}; color: @{secondaryForeground}; }
 QListView::item:selected, QTreeView::item:selected, QTableView::item:selected {
