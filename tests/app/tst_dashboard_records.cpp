@@ -118,8 +118,10 @@ private slots:
         QVERIFY(!records.select(u"amy"_qs));
         QVERIFY(records.select(std::nullopt));
         QCOMPARE(records.shown().records().size(), std::size_t(30));
-        // The full data is the same view throughout, counted once.
+        // The full data is the same view throughout, counted once, and it is what all users
+        // are shown with.
         QCOMPARE(&records.full(), full);
+        QCOMPARE(&records.shown(), full);
         QCOMPARE(records.full().countByUser(), users);
     }
 

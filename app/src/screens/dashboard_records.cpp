@@ -47,7 +47,9 @@ void DashboardRecords::countAll() {
 void DashboardRecords::countShown() {
     m_shown.reset();
     m_selectedRecords = m_selected ? recordsOfUser(m_records, *m_selected) : RecordList();
-    m_shown = std::make_unique<DashboardData>(filtered());
+    if (m_selected) {
+        m_shown = std::make_unique<DashboardData>(m_selectedRecords);
+    }
 }
 
 RecordList replaceReloadedYears(const RecordList& records, const ReloadDataResult& result) {

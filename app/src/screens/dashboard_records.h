@@ -29,7 +29,8 @@ public:
     std::span<const UsageRecord> filtered() const;
 
     const DashboardData& full() const { return *m_full; }
-    const DashboardData& shown() const { return *m_shown; }
+    // The full data itself while all users are shown.
+    const DashboardData& shown() const { return m_shown ? *m_shown : *m_full; }
 
     // False, changing nothing, when user is already the selection.
     bool select(std::optional<QString> user);
@@ -44,6 +45,7 @@ private:
     std::optional<QString> m_selected;
     RecordList m_selectedRecords;
     std::unique_ptr<DashboardData> m_full;
+    // Nothing while all users are shown.
     std::unique_ptr<DashboardData> m_shown;
 };
 
