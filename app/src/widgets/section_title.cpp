@@ -1,6 +1,6 @@
 #include "widgets/section_title.h"
 
-#include "widgets/text_style.h"
+#include "frame/components/display/orv_text.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,7 +15,7 @@ constexpr int spaceBelow = 8;
 
 SectionTitle::SectionTitle(QWidget* parent)
     : QWidget(parent)
-    , m_title(styledLabel(OrvTypography::Style::h4)) {
+    , m_title(new OrvText(QString(), OrvText::Settings{.style = {OrvTypography::Style::h4}})) {
     m_title->setObjectName(QStringLiteral("sectionTitle"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, spaceBelow);

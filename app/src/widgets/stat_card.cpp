@@ -1,6 +1,6 @@
 #include "widgets/stat_card.h"
 
-#include "widgets/text_style.h"
+#include "frame/components/display/orv_text.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,8 +15,8 @@ constexpr int lineGap = 5;
 
 StatCard::StatCard(QWidget* parent)
     : OrvCard(parent)
-    , m_value(styledLabel(OrvTypography::Style::h4))
-    , m_label(styledLabel(OrvTypography::Style::small)) {
+    , m_value(new OrvText(QString(), OrvText::Settings{.style = {OrvTypography::Style::h4}}))
+    , m_label(new OrvText(QString(), OrvText::Settings{.style = {OrvTypography::Style::small}})) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_value->setObjectName(QStringLiteral("statValue"));
     m_label->setObjectName(QStringLiteral("statLabel"));

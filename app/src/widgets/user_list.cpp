@@ -1,5 +1,7 @@
 #include "widgets/user_list.h"
 
+#include "frame/components/display/orv_icon.h"
+#include "frame/fonts/orv_fonts.h"
 #include "frame/themes/orv_theme.h"
 #include "l10n/orv_tallyscope_text.h"
 #include "widgets/user_list_model.h"
@@ -11,6 +13,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <exception>
 
 namespace tallyscope {
@@ -93,7 +96,13 @@ void UserList::refreshLook() {
     look.iconColor = theme.effectiveIconColor();
     look.primary = theme.colorScheme->primary();
     look.divider = theme.colorScheme->border();
-    look.scaling = theme.scaling;
+    look.iconSize = static_cast<int>(std::lround(theme.iconTheme.large * theme.scaling));
+    look.icon = QFont(QString::fromLatin1(OrvFonts::lucideFamily));
+    look.icon.setPixelSize(look.iconSize);
+    look.icon.setStyleStrategy(QFont::NoFontMerging);
+    if (const std::optional<char32_t> glyph = OrvIcon::drawnCodePoint(OrvIcons::user)) {
+        look.iconGlyph = QString::fromUcs4(&*glyph, 1);
+    }
     m_delegate->setLook(std::move(look));
     m_view->doItemsLayout();
     m_view->viewport()->update();

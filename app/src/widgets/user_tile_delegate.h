@@ -31,7 +31,6 @@ public:
         QColor iconColor;
         QColor primary;
         QColor divider;
-        double scaling = 1;
     };
 
     static constexpr int dividerHeight = 16;
