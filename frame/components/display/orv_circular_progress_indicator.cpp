@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tallyscope {
@@ -61,10 +62,14 @@ void OrvCircularProgressIndicator::changeEvent(QEvent* event) {
 
 void OrvCircularProgressIndicator::paintEvent(QPaintEvent*) {
     const double inset = m_strokeWidth / 2;
-    const QRectF ring =
-        QRectF(QPointF(0, 0), QSizeF(diameter(), diameter()))
-            .adjusted(inset, inset, -inset, -inset)
-            .translated((width() - diameter()) / 2.0, (height() - diameter()) / 2.0);
+    // A box smaller than the theme's size (the dashboard's 24 × 24) shrinks the ring to fit
+    // instead of cutting it off.
+    const double side =
+        std::min<double>({static_cast<double>(diameter()), static_cast<double>(width()),
+                          static_cast<double>(height())});
+    const QRectF ring = QRectF(QPointF(0, 0), QSizeF(side, side))
+                            .adjusted(inset, inset, -inset, -inset)
+                            .translated((width() - side) / 2.0, (height() - side) / 2.0);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(palette().color(QPalette::Link), m_strokeWidth);
