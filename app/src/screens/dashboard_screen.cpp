@@ -1,0 +1,298 @@
+#include "screens/dashboard_screen.h"
+
+#include "data/cache/record_file_cache.h"
+#include "data/loader/record_data_loader.h"
+#include "frame/components/control/orv_button.h"
+#include "frame/components/display/orv_card.h"
+#include "frame/components/display/orv_circular_progress_indicator.h"
+#include "frame/components/display/orv_text.h"
+#include "frame/components/layout/divider.h"
+#include "frame/components/layout/orv_app_bar.h"
+#include "frame/components/layout/orv_min_size_container.h"
+#include "frame/components/layout/orv_scaffold.h"
+#include "frame/components/layout/orv_scroll_container_v2.h"
+#include "frame/components/overlay/orv_toast.h"
+#include "frame/components/overlay/orv_tooltip.h"
+#include "frame/components/pickers/orv_dark_mode_toggle_button.h"
+#include "frame/components/pickers/orv_locale_picker.h"
+#include "frame/models/i_application.h"
+#include "frame/models/start_unawaited.h"
+#include "l10n/fixed_texts.h"
+#include "l10n/orv_tallyscope_text.h"
+#include "state/orv_provider.h"
+#include "state/orv_tree_guard.h"
+#include "widgets/monthly_chart.h"
+#include "widgets/os_pie_chart.h"
+#include "widgets/section_title.h"
+#include "widgets/summary_row.h"
+#include "widgets/top_apps_chart.h"
+#include "widgets/user_list.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLoggingCategory>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace tallyscope {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDashboardScreen, "DashboardScreen")
+
+// A card of a fixed height holding one chart.
+OrvCard* chartCard(QWidget* chart, int height) {
+    auto* card = new OrvCard;
+    card->setContent(chart);
+    card->setFixedHeight(height);
+    return card;
+}
+
+} // namespace
+
+DashboardScreen::DashboardScreen(RecordList records, std::shared_ptr<RecordFileCache> cache,
+                                 QWidget* parent)
+    : DashboardScreen(std::move(records), cache, std::make_unique<RecordDataLoader>(cache),
+                      parent) {}
+
+DashboardScreen::DashboardScreen(RecordList records, std::shared_ptr<RecordFileCache> cache,
+                                 std::unique_ptr<RecordDataLoader> loader, QWidget* parent)
+    : OrvComponent(parent)
+    , m_records(std::move(records))
+    , m_cache(std::move(cache))
+    , m_loader(std::move(loader)) {
+    m_title = new OrvText(fixedText::appTitle);
+    m_appBar = new OrvAppBar(m_title, {}, makeActions());
+    auto* scaffold = new OrvScaffold(makeBody(), {m_appBar});
+    setView(new OrvMinSizeContainer(scaffold, minContentWidth, minContentHeight));
+}
+
+DashboardScreen::~DashboardScreen() {
+    beginLeaving();
+    // The charts and the list go before the records they were given views of.
+    destroySubtree();
+}
+
+QList<QWidget*> DashboardScreen::makeActions() {
+    m_reloadButton = OrvButton::icon(OrvIcons::refresh, [this] {
+        startUnawaited(_reloadData(), lcDashboardScreen(), QStringLiteral("Reloading the data"));
+    });
+    m_reloadButton->setObjectName(QStringLiteral("reload"));
+    m_busy = new OrvCircularProgressIndicator(2);
+    m_busy->setFixedSize(busyIndicatorSize, busyIndicatorSize);
+    // While reloading, the busy indicator stands where the reload button was.
+    auto* reloadSlot = new QWidget;
+    auto* slotLayout = new QHBoxLayout(reloadSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    m_reloadAction = new OrvTooltip(fixedText::reloadTooltip, m_reloadButton);
+    m_busyBox = m_busy;
+    m_busyBox->hide();
+    slotLayout->addWidget(m_reloadAction, 0, Qt::AlignCenter);
+    slotLayout->addWidget(m_busyBox, 0, Qt::AlignCenter);
+
+    m_clearCacheButton = OrvButton::icon(OrvIcons::clear, [this] { pressClearCache(); });
+    m_clearCacheButton->setObjectName(QStringLiteral("clearCache"));
+    return {reloadSlot, new OrvTooltip(fixedText::clearCacheTooltip, m_clearCacheButton),
+            new OrvDarkModeToggleButton, new OrvLocalePicker};
+}
+
+QWidget* DashboardScreen::makeBody() {
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_userList = new UserList;
+    m_userList->setFixedWidth(userListWidth);
+    m_userList->setOnSelect([this](const std::optional<QString>& user) { select(user); });
+    row->addWidget(m_userList);
+
+    auto* divider = new Divider;
+    divider->setMinimumHeight(0);
+    divider->setMaximumHeight(QWIDGETSIZE_MAX);
+    divider->setFixedWidth(1);
+    divider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    row->addWidget(divider);
+
+    row->addWidget(new OrvScrollContainerV2(makeRightSide()), 1);
+    return body;
+}
+
+QWidget* DashboardScreen::makeRightSide() {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("dashboardContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(inset, inset, inset, inset);
+    column->setSpacing(0);
+
+    m_summary = new SummaryRow;
+    column->addWidget(m_summary);
+    column->addSpacing(sectionSpace);
+    m_monthlyTitle = new SectionTitle;
+    column->addWidget(m_monthlyTitle);
+    m_monthly = new MonthlyChart;
+    column->addWidget(chartCard(m_monthly, monthlyCardHeight));
+
+    const auto section = [](SectionTitle* title, QWidget* card) {
+        auto* part = new QWidget;
+        auto* partColumn = new QVBoxLayout(part);
+        partColumn->setContentsMargins(0, 0, 0, 0);
+        partColumn->setSpacing(0);
+        partColumn->addSpacing(sectionSpace);
+        partColumn->addWidget(title);
+        partColumn->addWidget(card);
+        partColumn->addStretch(1);
+        return part;
+    };
+    auto* charts = new QHBoxLayout;
+    charts->setSpacing(rowSpacing);
+    m_appsTitle = new SectionTitle;
+    m_appsTitle->setTitle(fixedText::appsTitle);
+    m_topApps = new TopAppsChart;
+    charts->addWidget(section(m_appsTitle, chartCard(m_topApps, chartCardHeight)), 3);
+    m_osTitle = new SectionTitle;
+    m_osTitle->setTitle(fixedText::osTitle);
+    m_osPie = new OsPieChart;
+    charts->addWidget(section(m_osTitle, chartCard(m_osPie, chartCardHeight)), 2);
+    column->addLayout(charts);
+    column->addStretch(1);
+    return content;
+}
+
+QList<SectionTitle*> DashboardScreen::sectionTitles() const {
+    return {m_monthlyTitle, m_appsTitle, m_osTitle};
+}
+
+void DashboardScreen::initState() {
+    // The screen is made for the tree below the application service.
+    of<IApplication>(this);
+}
+
+void DashboardScreen::select(std::optional<QString> user) {
+    if (m_records.select(std::move(user))) {
+        m_shownChanged = true;
+        scheduleRebuild();
+    }
+}
+
+QString DashboardScreen::title() const {
+    return m_title->text();
+}
+
+void DashboardScreen::rebuild() {
+    refreshTexts();
+    m_reloadAction->setVisible(!m_reloading);
+    m_busyBox->setVisible(m_reloading);
+    if (m_fullChanged) {
+        m_userList->setCounts(m_records.full().countByUser());
+    }
+    if (m_fullChanged || m_shownChanged) {
+        pushShown();
+    }
+    m_userList->setSelectedUser(m_records.selectedUser());
+    m_fullChanged = false;
+    m_shownChanged = false;
+}
+
+void DashboardScreen::pushShown() {
+    const DashboardData& shown = m_records.shown();
+    m_summary->setData(shown);
+    m_monthly->setData(shown);
+    m_topApps->setData(shown);
+    m_osPie->setCounts(shown.countByOs());
+}
+
+void DashboardScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && isMounted()) {
+        refreshTexts();
+    }
+    OrvComponent::changeEvent(event);
+}
+
+void DashboardScreen::refreshTexts() {
+    // Runs from event handlers too, where an exception must not escape.
+    try {
+        const OrvTallyscopeText& texts = OrvTallyscopeText::of(this);
+        const std::optional<QString>& user = m_records.selectedUser();
+        m_title->setText(fixedText::appTitle + fixedText::titleSeparator +
+                         (user ? *user : texts.allUsers()));
+        m_monthlyTitle->setTitle(texts.monthlyActivity());
+    } catch (const std::exception& e) {
+        qCCritical(lcDashboardScreen).noquote()
+            << "Reading the dashboard texts failed:" << e.what();
+    }
+}
+
+std::shared_ptr<const OrvTallyscopeText> DashboardScreen::currentTexts() const {
+    return lookupOrvTallyscopeText(OrvTallyscopeText::of(this).localeName());
+}
+
+QCoro::Task<> DashboardScreen::_reloadData() {
+    if (m_reloading) {
+        co_return;
+    }
+    const OrvTreeGuard<DashboardScreen> self(this);
+    const std::shared_ptr<const OrvTallyscopeText> texts = currentTexts();
+    m_reloading = true;
+    scheduleRebuild();
+
+    std::optional<ReloadDataResult> result;
+    QString failure;
+    try {
+        QCoro::Task<ReloadDataResult> reloading =
+            m_loader->reloadMissingAndCurrent(m_records.records());
+        result = co_await reloading;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown failure");
+    }
+    if (!self) {
+        co_return;
+    }
+    if (result) {
+        m_records.applyReload(*result);
+        m_fullChanged = true;
+        OrvToast(texts->reloadedYears(result->years, static_cast<qint64>(result->records.size())))
+            .show(this, ErrorSeverity::ok);
+    } else {
+        OrvToast(texts->failedToReloadData(failure)).show(this, ErrorSeverity::error);
+    }
+    m_reloading = false;
+    scheduleRebuild();
+}
+
+void DashboardScreen::pressClearCache() {
+    // A reload reads and writes the cache; clearing it meanwhile is not offered.
+    if (m_reloading) {
+        return;
+    }
+    startUnawaited(_clearCache(), lcDashboardScreen(), QStringLiteral("Clearing the cache"));
+}
+
+QCoro::Task<> DashboardScreen::_clearCache() {
+    const OrvTreeGuard<DashboardScreen> self(this);
+    const std::shared_ptr<const OrvTallyscopeText> texts = currentTexts();
+    // The cache lives until the clearing ends, even when the screen goes first.
+    const std::shared_ptr<RecordFileCache> cache = m_cache;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<> clearing = cache->clearAll();
+        co_await clearing;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown failure");
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        OrvToast(texts->failedToClearCache(*failure)).show(this, ErrorSeverity::error);
+    } else {
+        OrvToast(fixedText::cacheCleared).show(this, ErrorSeverity::info);
+    }
+}
+
+} // namespace tallyscope

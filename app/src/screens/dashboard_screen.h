@@ -1,0 +1,126 @@
+#pragma once
+
+#include "data/records/usage_record.h"
+#include "screens/dashboard_records.h"
+#include "state/orv_component.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace tallyscope {
+
+class MonthlyChart;
+class OrvAppBar;
+class OrvButton;
+class OrvCircularProgressIndicator;
+class OrvTallyscopeText;
+class OrvText;
+class OsPieChart;
+class RecordDataLoader;
+class RecordFileCache;
+class SectionTitle;
+class SummaryRow;
+class TopAppsChart;
+class UserList;
+
+// The main screen: the user list on the left, and for all users or the selected one the
+// summary, runs per month, the most-run applications and the share of each operating system.
+// Its app bar reloads the missing years and the current year, clears the disk cache, and
+// switches theme and language. It owns the records and the cache the loading screen hands over.
+//
+// Everything is made once. A new selection counts the selected user's records and pushes the
+// figures into the summary and the charts; a reload counts all records again as well. Theme and
+// language switches only re-read colours and texts, so the list keeps its scroll position and
+// the charts animate instead of being made again.
+class DashboardScreen : public OrvComponent {
+    Q_OBJECT
+
+public:
+    static constexpr int minContentWidth = 1280;
+    static constexpr int minContentHeight = 960;
+    static constexpr int userListWidth = 180;
+    static constexpr int inset = 16;
+    static constexpr int sectionSpace = 40;
+    static constexpr int rowSpacing = 20;
+    static constexpr int monthlyCardHeight = 280;
+    static constexpr int chartCardHeight = 400;
+    static constexpr int busyIndicatorSize = 24;
+
+    // The loader the application uses: the records server, the system clock, first year 2024.
+    DashboardScreen(RecordList records, std::shared_ptr<RecordFileCache> cache,
+                    QWidget* parent = nullptr);
+    // With a loader of the caller's (which must use cache).
+    DashboardScreen(RecordList records, std::shared_ptr<RecordFileCache> cache,
+                    std::unique_ptr<RecordDataLoader> loader, QWidget* parent = nullptr);
+    ~DashboardScreen() override;
+
+    const DashboardRecords& data() const { return m_records; }
+    const std::optional<QString>& selectedUser() const { return m_records.selectedUser(); }
+    bool isReloading() const { return m_reloading; }
+
+    // Shows the user's records (nothing: all users); the same user again changes nothing.
+    void select(std::optional<QString> user);
+
+    // The reload action: the missing years and the current year from the server, reported by
+    // a toast; the records stay as they were when it fails.
+    QCoro::Task<> _reloadData();
+    // The clear-cache action, reported by a toast; the records shown are not touched.
+    QCoro::Task<> _clearCache();
+
+    QString title() const;
+    OrvAppBar* appBar() const { return m_appBar; }
+    OrvButton* reloadButton() const { return m_reloadButton; }
+    OrvButton* clearCacheButton() const { return m_clearCacheButton; }
+    OrvCircularProgressIndicator* busyIndicator() const { return m_busy; }
+    UserList* userList() const { return m_userList; }
+    SummaryRow* summaryRow() const { return m_summary; }
+    MonthlyChart* monthlyChart() const { return m_monthly; }
+    TopAppsChart* topAppsChart() const { return m_topApps; }
+    OsPieChart* osPieChart() const { return m_osPie; }
+    QList<SectionTitle*> sectionTitles() const;
+
+protected:
+    void initState() override;
+    void rebuild() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* makeBody();
+    QWidget* makeRightSide();
+    QList<QWidget*> makeActions();
+    void refreshTexts();
+    void pushShown();
+    void pressClearCache();
+    // The text set of the current language, kept by the action that reports with it.
+    std::shared_ptr<const OrvTallyscopeText> currentTexts() const;
+
+    DashboardRecords m_records;
+    std::shared_ptr<RecordFileCache> m_cache;
+    std::unique_ptr<RecordDataLoader> m_loader;
+    bool m_reloading = false;
+    bool m_fullChanged = true;
+    bool m_shownChanged = true;
+
+    OrvText* m_title = nullptr;
+    OrvAppBar* m_appBar = nullptr;
+    OrvButton* m_reloadButton = nullptr;
+    QWidget* m_reloadAction = nullptr;
+    QWidget* m_busyBox = nullptr;
+    OrvCircularProgressIndicator* m_busy = nullptr;
+    OrvButton* m_clearCacheButton = nullptr;
+    UserList* m_userList = nullptr;
+    SummaryRow* m_summary = nullptr;
+    SectionTitle* m_monthlyTitle = nullptr;
+    SectionTitle* m_appsTitle = nullptr;
+    SectionTitle* m_osTitle = nullptr;
+    MonthlyChart* m_monthly = nullptr;
+    TopAppsChart* m_topApps = nullptr;
+    OsPieChart* m_osPie = nullptr;
+};
+
+} // namespace tallyscope

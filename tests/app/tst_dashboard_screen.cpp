@@ -1,0 +1,443 @@
+#include "app_root.h"
+#include "data/cache/record_file_cache.h"
+#include "data/fake_clock.h"
+#include "data/loader/record_data_loader.h"
+#include "data/records/timestamp.h"
+#include "fake_http_client.h"
+#include "frame/components/control/orv_button.h"
+#include "frame/components/display/orv_card.h"
+#include "frame/components/display/orv_circular_progress_indicator.h"
+#include "frame/components/display/orv_text.h"
+#include "frame/components/layout/divider.h"
+#include "frame/components/layout/orv_app_bar.h"
+#include "frame/components/overlay/orv_toast_entry.h"
+#include "frame/preferences/key_value_store_registry.h"
+#include "frame/recording_key_value_store.h"
+#include "screens/dashboard_screen.h"
+#include "widgets/monthly_chart.h"
+#include "widgets/os_pie_chart.h"
+#include "widgets/section_title.h"
+#include "widgets/stat_card.h"
+#include "widgets/summary_row.h"
+#include "widgets/top_apps_chart.h"
+#include "widgets/user_list.h"
+#include "widgets/user_list_model.h"
+
+#include <QDir>
+#include <QListView>
+#include <QPieSeries>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace tallyscope;
+using tallyscope::testing::AppRoot;
+using tallyscope::testing::FakeHttpClient;
+using tallyscope::testing::RecordingKeyValueStore;
+using tallyscope::testing::settle;
+
+namespace {
+
+constexpr std::int64_t microsPerDay = 86'400'000'000;
+
+UsageRecord run(int year, const QString& user, const QString& app = QStringLiteral("notes"),
+                int month = 3) {
+    return {Timestamp(daysFromCivil(year, month, 5) * microsPerDay, false), app, user,
+            QStringLiteral("macOS")};
+}
+
+QByteArray yearFile(int year, const QStringList& users, const QString& app = u"mail"_qs) {
+    QByteArray text;
+    for (const QString& user : users) {
+        text += QStringLiteral("%1-05-05 10:00:00\t%2\tx\t%3\ty\tLinux\n")
+                    .arg(year)
+                    .arg(app, user)
+                    .toUtf8();
+    }
+    return text;
+}
+
+QStringList cardTexts(const SummaryRow& row) {
+    QStringList texts;
+    for (const StatCard* card : row.cards()) {
+        texts << card->label() + u'=' + card->value();
+    }
+    return texts;
+}
+
+// A dashboard below the application root, on a cache in a temporary folder and a records
+// server in memory, in the year 2026.
+struct Dashboard {
+    QTemporaryDir folder;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<FakeHttpClient::Server> server = std::make_shared<FakeHttpClient::Server>();
+    std::shared_ptr<bool> cacheFails = std::make_shared<bool>(false);
+    std::shared_ptr<RecordFileCache> cache;
+    QPointer<DashboardScreen> screen;
+    std::optional<AppRoot> root;
+
+    explicit Dashboard(RecordList records, QSize size = {1280, 960},
+                       const QString& language = u"en_US"_qs) {
+        const QString base = folder.path();
+        cache = std::make_shared<RecordFileCache>(
+            [base, fails = cacheFails]() -> QCoro::Task<QString> {
+                if (*fails) {
+                    throw std::runtime_error("no application-support directory");
+                }
+                co_return base;
+            },
+            clock);
+        root.emplace(
+            [this, &records] {
+                screen = new DashboardScreen(std::move(records), cache,
+                                             std::make_unique<RecordDataLoader>(
+                                                 cache, std::make_unique<FakeHttpClient>(server),
+                                                 clock, u"http://127.0.0.1:9"_qs));
+                return screen.data();
+            },
+            size, language);
+    }
+
+    QString cacheDir() const { return folder.path() + u"/records_cache"_qs; }
+
+    // "<severity>: <text>" of every toast shown.
+    QStringList toasts() const {
+        QStringList shown;
+        for (const OrvToastEntry* entry : root->window.findChildren<OrvToastEntry*>()) {
+            shown << toString(entry->severity()) + u": "_qs + entry->label()->text();
+        }
+        return shown;
+    }
+
+    void click(OrvButton* button) { QTest::mouseClick(button->control(), Qt::LeftButton); }
+
+    void tapUser(const QString& user) {
+        QListView* view = screen->userList()->view();
+        const int row = screen->userList()->model()->rowOf(user);
+        const QModelIndex index = screen->userList()->model()->index(row);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        settle();
+    }
+
+    // Waits until the reload has ended.
+    bool reloadEnds() {
+        return QTest::qWaitFor([this] { return !screen->isReloading(); }, 5000);
+    }
+};
+
+} // namespace
+
+class TestDashboardScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        RecordingKeyValueStore::install();
+        OrvLocaleModel::resetLocaleSetting();
+    }
+    void cleanup() {
+        settle();
+        KeyValueStoreRegistry::unregister();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void titleFollowsSelectionAndLanguage() {
+        Dashboard d(RecordList{run(2024, u"jdoe"_qs)});
+        QCOMPARE(d.screen->title(), u"Orv - tallyscope - All Users"_qs);
+        d.root->locale.setLocale(u"nl_NL"_qs);
+        settle();
+        QCOMPARE(d.screen->title(), u"Orv - tallyscope - Alle gebruikers"_qs);
+        QCOMPARE(d.screen->sectionTitles().first()->title(), u"Maandelijkse activiteit"_qs);
+        d.tapUser(u"jdoe"_qs);
+        QCOMPARE(d.screen->title(), u"Orv - tallyscope - jdoe"_qs);
+        d.root->locale.setLocale(u"en_US"_qs);
+        settle();
+        QCOMPARE(d.screen->title(), u"Orv - tallyscope - jdoe"_qs);
+        QCOMPARE(d.screen->sectionTitles().first()->title(), u"Monthly activity"_qs);
+        QCOMPARE(d.screen->appBar()->title()->text(), d.screen->title());
+    }
+
+    void layoutHasTheSpecifiedSizes() {
+        Dashboard d(RecordList{run(2024, u"jdoe"_qs)});
+        QTest::qWait(400);
+        settle();
+        QCOMPARE(d.screen->userList()->width(), 180);
+        const QList<Divider*> dividers = d.screen->findChildren<Divider*>();
+        QVERIFY(std::any_of(dividers.cbegin(), dividers.cend(), [](const Divider* divider) {
+            return divider->width() == 1 && divider->height() > 500;
+        }));
+        const auto cardOf = [](QWidget* chart) {
+            return qobject_cast<OrvCard*>(chart->parentWidget());
+        };
+        QCOMPARE(cardOf(d.screen->monthlyChart())->height(), 280);
+        OrvCard* apps = cardOf(d.screen->topAppsChart());
+        OrvCard* os = cardOf(d.screen->osPieChart());
+        QCOMPARE(apps->height(), 400);
+        QCOMPARE(os->height(), 400);
+        // 3 : 2 with 20 between, both tops aligned.
+        QCOMPARE(os->mapTo(d.screen, QPoint()).y(), apps->mapTo(d.screen, QPoint()).y());
+        QCOMPARE(os->mapTo(d.screen, QPoint()).x() - apps->mapTo(d.screen, QPoint()).x() -
+                     apps->width(),
+                 20);
+        QVERIFY(std::abs(apps->width() * 2 - os->width() * 3) <= 5);
+        QCOMPARE((QStringList{d.screen->sectionTitles().at(1)->title(),
+                              d.screen->sectionTitles().at(2)->title()}),
+                 (QStringList{"Apps", "OS"}));
+        // The reload button, clear cache, the theme toggle and the language picker, in order.
+        QVERIFY(d.screen->reloadButton()->isVisible());
+        QVERIFY(!d.screen->busyIndicator()->isVisible());
+        QCOMPARE(d.screen->busyIndicator()->size(), QSize(24, 24));
+        QVERIFY(d.screen->reloadButton()->mapTo(d.screen, QPoint()).x() <
+                d.screen->clearCacheButton()->mapTo(d.screen, QPoint()).x());
+    }
+
+    void selectingAUserUpdatesEveryFigure() {
+        RecordList records;
+        for (int i = 0; i < 6; ++i) {
+            records.push_back(run(2024, u"amy"_qs, u"notes"_qs, 1 + i));
+        }
+        records.push_back(run(2025, u""_qs, u"chat"_qs));
+        records.push_back(run(2025, u" -- "_qs, u"chat"_qs));
+        records.push_back(run(2026, u"unknown"_qs, u"maps"_qs));
+        records.push_back(run(2026, u"  jd   oe "_qs, u"maps"_qs));
+        Dashboard d(std::move(records));
+        UserListModel* users = d.screen->userList()->model();
+        QCOMPARE(users->counts(),
+                 TextCounts({{u"amy"_qs, 6}, {u"unknown"_qs, 3}, {u"jd oe"_qs, 1}}));
+        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+                 QStringList({"Total Runs=10", "2024=6", "2025=2", "2026=2", "Apps=3"}));
+
+        d.tapUser(u"unknown"_qs);
+        QCOMPARE(d.screen->selectedUser(), std::optional<QString>(u"unknown"_qs));
+        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+                 QStringList({"Total Runs=3", "2025=2", "2026=1", "Apps=2"}));
+        QCOMPARE(d.screen->monthlyChart()->keys(), QStringList({"2025-03", "2026-03"}));
+        QCOMPARE(d.screen->osPieChart()->series()->count() +
+                     int(d.screen->osPieChart()->showsRing()),
+                 1);
+        // The list still counts everybody and highlights the selection.
+        QCOMPARE(users->total(), 10);
+        QCOMPARE(users->selectedRow(), users->rowOf(u"unknown"_qs));
+
+        d.tapUser(u"jd oe"_qs);
+        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+                 QStringList({"Total Runs=1", "2026=1", "Apps=1"}));
+        QCOMPARE(d.screen->title(), u"Orv - tallyscope - jd oe"_qs);
+    }
+
+    void reloadReplacesTheReloadedYears() {
+        RecordList records{run(2024, u"amy"_qs), run(2024, u"amy"_qs), run(2026, u"old"_qs)};
+        Dashboard d(std::move(records));
+        d.server->files.insert(2025, yearFile(2025, {u"bob"_qs, u"amy"_qs}));
+        // A 2024 record in the current year's file joins the old 2024 records.
+        d.server->files.insert(2026, yearFile(2026, {u"cy"_qs}) + yearFile(2024, {u"amy"_qs}));
+        d.tapUser(u"amy"_qs);
+        QScrollBar* scroll = d.screen->userList()->view()->verticalScrollBar();
+
+        d.click(d.screen->reloadButton());
+        settle();
+        QVERIFY(d.screen->isReloading());
+        QVERIFY(d.reloadEnds());
+        settle();
+
+        QCOMPARE(d.server->requests, QStringList({"record-2025.tsv", "record-2026.tsv"}));
+        QCOMPARE(d.toasts(),
+                 QStringList{u"ErrorSeverity.ok: Reloaded years: 2025, 2026 (4 records)"_qs});
+        QCOMPARE(d.screen->userList()->model()->counts(),
+                 TextCounts({{u"amy"_qs, 4}, {u"bob"_qs, 1}, {u"cy"_qs, 1}}));
+        // The selection stays, and its figures follow the new records.
+        QCOMPARE(d.screen->selectedUser(), std::optional<QString>(u"amy"_qs));
+        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+                 QStringList({"Total Runs=4", "2024=3", "2025=1", "Apps=2"}));
+        QCOMPARE(scroll->value(), 0);
+        QVERIFY(d.screen->reloadButton()->isVisible());
+        QVERIFY(!d.screen->busyIndicator()->isVisible());
+
+        // Again: the same years are replaced, not added twice (the stray 2024 record is of a
+        // year not reloaded, so it joins once more).
+        d.click(d.screen->reloadButton());
+        QVERIFY(d.reloadEnds());
+        settle();
+        QCOMPARE(d.screen->userList()->model()->counts(),
+                 TextCounts({{u"amy"_qs, 5}, {u"bob"_qs, 1}, {u"cy"_qs, 1}}));
+    }
+
+    void failedReloadLeavesTheFiguresUnchanged() {
+        Dashboard d(RecordList{run(2024, u"amy"_qs), run(2025, u"bob"_qs)}, {1280, 960},
+                    u"nl_NL"_qs);
+        d.server->files.insert(2026, yearFile(2026, {u"cy"_qs}));
+        d.server->failing.insert(2026);
+        const QStringList before = cardTexts(*d.screen->summaryRow());
+
+        d.click(d.screen->reloadButton());
+        QVERIFY(d.reloadEnds());
+        settle();
+
+        QCOMPARE(cardTexts(*d.screen->summaryRow()), before);
+        QCOMPARE(d.screen->data().records().size(), std::size_t(2));
+        const auto toasts = d.toasts();
+        QCOMPARE(toasts.size(), 1);
+        // English in Dutch too, with the loader's own text.
+        QVERIFY2(toasts.first().startsWith(u"ErrorSeverity.error: Failed to reload data: "
+                                           u"Failed to load record-2026.tsv"_qs),
+                 qPrintable(toasts.first()));
+        QVERIFY(toasts.first().contains(u"HTTP 503"_qs));
+        QVERIFY(d.screen->reloadButton()->isVisible());
+        QVERIFY(!d.screen->busyIndicator()->isVisible());
+    }
+
+    void clearCacheDuringAReloadIsIgnored() {
+        Dashboard d(RecordList{run(2024, u"amy"_qs), run(2025, u"bob"_qs)});
+        d.server->files.insert(2026, yearFile(2026, {u"cy"_qs}));
+        QVERIFY(QDir().mkpath(d.cacheDir()));
+        d.server->held = true;
+
+        d.click(d.screen->reloadButton());
+        settle();
+        QVERIFY(d.screen->isReloading());
+        QVERIFY(!d.screen->reloadButton()->isVisible());
+        QVERIFY(d.screen->busyIndicator()->isVisible());
+        // The ring fits its 24 × 24 box: something of it is drawn there.
+        const QImage ring = d.screen->busyIndicator()->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < ring.height(); ++y) {
+            for (int x = 0; x < ring.width(); ++x) {
+                colours.insert(ring.pixel(x, y));
+            }
+        }
+        QVERIFY(colours.size() > 1);
+        QVERIFY(d.screen->clearCacheButton()->isVisible());
+        d.click(d.screen->clearCacheButton());
+        QTest::qWait(50);
+        settle();
+        QVERIFY(d.toasts().isEmpty());
+        QVERIFY(QDir(d.cacheDir()).exists());
+
+        d.server->held = false;
+        QVERIFY(d.reloadEnds());
+        settle();
+        QCOMPARE(d.toasts().size(), 1);
+        QVERIFY(d.toasts().first().startsWith(u"ErrorSeverity.ok: Reloaded years: 2026"_qs));
+    }
+
+    void clearCacheReports_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("cleared") << false << u"ErrorSeverity.info: Cache cleared"_qs;
+        QTest::newRow("failed")
+            << true
+            << u"ErrorSeverity.error: Failed to clear cache: no application-support directory"_qs;
+    }
+    void clearCacheReports() {
+        QFETCH(bool, fails);
+        QFETCH(QString, toast);
+        Dashboard d(RecordList{run(2024, u"amy"_qs)});
+        QVERIFY(QDir().mkpath(d.cacheDir()));
+        *d.cacheFails = fails;
+        d.click(d.screen->clearCacheButton());
+        QVERIFY(QTest::qWaitFor([&] { return !d.toasts().isEmpty(); }, 5000));
+        QCOMPARE(d.toasts(), QStringList{toast});
+        QCOMPARE(QDir(d.cacheDir()).exists(), fails);
+        // The records shown are not touched.
+        QCOMPARE(d.screen->data().records().size(), std::size_t(1));
+    }
+
+    void aScreenGoneDuringAReloadIsLeftAlone() {
+        Dashboard d(RecordList{run(2024, u"amy"_qs)});
+        d.server->files.insert(2026, yearFile(2026, {u"cy"_qs}));
+        d.server->held = true;
+        d.click(d.screen->reloadButton());
+        settle();
+        QVERIFY(d.screen->isReloading());
+        delete d.screen.data();
+        d.server->held = false;
+        QTest::qWait(50);
+        settle();
+        QVERIFY(d.toasts().isEmpty());
+    }
+
+    void userListKeepsScrollAcrossThemeLanguageAndReload() {
+        RecordList records;
+        for (int i = 0; i < 300; ++i) {
+            records.push_back(run(2024, QStringLiteral("user%1").arg(i, 3, 10, QLatin1Char('0'))));
+        }
+        Dashboard d(std::move(records));
+        d.server->files.insert(2026, yearFile(2026, {u"user001"_qs}));
+        d.tapUser(u"user150"_qs);
+        QScrollBar* scroll = d.screen->userList()->view()->verticalScrollBar();
+        scroll->setValue(3000);
+        d.root->darkMode.toggleMode();
+        settle();
+        d.root->locale.setLocale(u"nl_NL"_qs);
+        settle();
+        d.click(d.screen->reloadButton());
+        QVERIFY(d.reloadEnds());
+        settle();
+        QCOMPARE(scroll->value(), 3000);
+        UserListModel* users = d.screen->userList()->model();
+        QCOMPARE(users->selectedRow(), users->rowOf(u"user150"_qs));
+        QCOMPARE(users->index(0).data().toString(), u"Alle gebruikers"_qs);
+    }
+
+    // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the dashboard in light and dark
+    // mode, English and Dutch, at the minimum size and smaller, for a person to look at.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("TALLYSCOPE_SHOTS");
+        if (folder.isEmpty()) {
+            QSKIP("TALLYSCOPE_SHOTS is not set");
+        }
+        QDir().mkpath(folder);
+        const QStringList apps{"flutter_usage_dashboard",
+                               "dart_format_tool",
+                               "notes",
+                               "calendar",
+                               "chat",
+                               "maps",
+                               "photo_editor",
+                               "weather",
+                               "terminal",
+                               "browser",
+                               "mail",
+                               "calculator"};
+        const QStringList systems{"macOS", "Windows", "Linux", "iOS"};
+        RecordList records;
+        int n = 0;
+        for (int year = 2024; year <= 2026; ++year) {
+            for (int month = 1; month <= (year == 2026 ? 6 : 12); ++month) {
+                for (int i = 0; i < 30 + (month * 37 + year) % 80; ++i, ++n) {
+                    UsageRecord record(
+                        Timestamp(daysFromCivil(year, month, 1 + n % 27) * microsPerDay, false),
+                        apps[(n * n) % apps.size()], QStringLiteral("user%1").arg((n * 7) % 37),
+                        systems[(n % 7) % systems.size()]);
+                    records.push_back(record);
+                }
+            }
+        }
+        for (const QSize size : {QSize(1280, 960), QSize(900, 640)}) {
+            for (const bool dark : {false, true}) {
+                for (const QString& language : {u"en_US"_qs, u"nl_NL"_qs}) {
+                    Dashboard d(records, size, language);
+                    if (dark) {
+                        d.root->darkMode.toggleMode();
+                    }
+                    d.tapUser(u"user3"_qs);
+                    QTest::qWait(800);
+                    QVERIFY(
+                        d.root->window.grab().save(QStringLiteral("%1/dashboard-%2x%3-%4-%5.png")
+                                                       .arg(folder)
+                                                       .arg(size.width())
+                                                       .arg(size.height())
+                                                       .arg(dark ? "dark" : "light", language)));
+                }
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestDashboardScreen)
+#include "tst_dashboard_screen.moc"
