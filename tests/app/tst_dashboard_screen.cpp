@@ -426,6 +426,9 @@ private slots:
                         d.root->darkMode.toggleMode();
                     }
                     d.tapUser(u"user3"_qs);
+                    // Mid-reload, so the busy indicator shows in the app bar.
+                    d.server->held = true;
+                    d.click(d.screen->reloadButton());
                     QTest::qWait(800);
                     QVERIFY(
                         d.root->window.grab().save(QStringLiteral("%1/dashboard-%2x%3-%4-%5.png")
