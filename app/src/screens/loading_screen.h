@@ -1,0 +1,108 @@
+#pragma once
+
+#include "data/records/usage_record.h"
+#include "screens/file_status.h"
+#include "state/orv_component.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class QVBoxLayout;
+
+namespace tallyscope {
+
+class Clock;
+class FileStatusRow;
+class OrvButton;
+class OrvText;
+class RecordDataLoader;
+class RecordFileCache;
+
+// The first screen: loads every year file from 2024 to the current year with one row per file,
+// then replaces itself with the dashboard, handing over the records and the cache. A failing
+// year shows which file failed and why, with a retry.
+//
+// Progress arrives many times a second while a file downloads; it only updates the rows'
+// values and marks the screen for one rebuild, which pushes them into the rows made at start.
+class LoadingScreen : public OrvComponent {
+    Q_OBJECT
+
+public:
+    static constexpr int firstYear = 2024;
+    // The first view always shows every row at its start before anything loads.
+    static constexpr std::chrono::milliseconds startDelay{1000};
+    static constexpr int contentWidth = 340;
+    static constexpr int minContentWidth = 1280;
+    static constexpr int minContentHeight = 960;
+    static constexpr int headingGap = 24;
+    static constexpr int rowGap = 10;
+    static constexpr int errorGap = 8;
+
+    using MakeLoader =
+        std::function<std::unique_ptr<RecordDataLoader>(std::shared_ptr<RecordFileCache> cache)>;
+    using OpenDashboard =
+        std::function<QWidget*(RecordList records, std::shared_ptr<RecordFileCache> cache)>;
+
+    struct Settings {
+        std::shared_ptr<RecordFileCache> cache;
+        MakeLoader makeLoader;
+        // Decides the rows; the loader has its own.
+        std::shared_ptr<const Clock> clock;
+        std::chrono::milliseconds startDelay = LoadingScreen::startDelay;
+        OpenDashboard openDashboard;
+    };
+
+    // The application's cache, loader, clock and dashboard.
+    explicit LoadingScreen(QWidget* parent = nullptr);
+    explicit LoadingScreen(Settings settings, QWidget* parent = nullptr);
+    ~LoadingScreen() override;
+
+    // One complete load; on success the dashboard takes this screen's place.
+    QCoro::Task<> _loadAll();
+    // The retry button's action: clears the failure line, puts every row back to 0 and loads
+    // again.
+    QCoro::Task<> retry();
+
+    // The first row labelled `label`, nothing when there is none.
+    FileStatus* _fileStatusByLabel(const QString& label);
+    FileStatus* _fileStatusForYear(int year);
+
+    const QList<FileStatus>& files() const { return m_files; }
+    const std::optional<QString>& errorText() const { return m_errorText; }
+    bool isLoading() const { return m_loading; }
+
+    QList<FileStatusRow*> rows() const { return m_rows; }
+    OrvText* errorLine() const { return m_errorLine; }
+    OrvButton* retryButton() const { return m_retryButton; }
+
+protected:
+    void initState() override;
+    void rebuild() override;
+
+private:
+    QWidget* makeCard();
+    void pressRetry();
+
+    Settings m_settings;
+    std::shared_ptr<RecordFileCache> m_cache;
+    std::unique_ptr<RecordDataLoader> m_loader;
+    QList<FileStatus> m_files;
+    std::optional<QString> m_errorText;
+    bool m_loading = false;
+
+    QTimer* m_startTimer;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    QList<FileStatusRow*> m_rows;
+    QWidget* m_errorPart = nullptr;
+    OrvText* m_errorLine = nullptr;
+    OrvButton* m_retryButton = nullptr;
+};
+
+} // namespace tallyscope
