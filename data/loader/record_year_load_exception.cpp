@@ -13,18 +13,6 @@ QString describe(int year, const QString& causeText) {
 
 } // namespace
 
-QString failureText(const std::exception_ptr& failure) {
-    if (!failure)
-        return QStringLiteral("unknown failure");
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 RecordYearLoadException::RecordYearLoadException(int year, std::exception_ptr cause)
     : std::runtime_error(describe(year, failureText(cause)).toStdString())
     , m_year(year)

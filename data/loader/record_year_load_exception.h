@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure_text.h"
+
 #include <QString>
 
 #include <exception>
@@ -25,8 +27,5 @@ private:
     std::exception_ptr m_cause;
     QString m_causeText;
 };
-
-// The text form of any failure: what() of a std::exception read as UTF-8.
-QString failureText(const std::exception_ptr& failure);
 
 } // namespace tallyscope

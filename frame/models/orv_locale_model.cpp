@@ -1,5 +1,6 @@
 #include "frame/models/orv_locale_model.h"
 
+#include "core/failure_text.h"
 #include "core/string_extension.h"
 #include "frame/models/i_application.h"
 #include "frame/navigation/orv_navigator_key.h"
@@ -144,10 +145,8 @@ QCoro::Task<> OrvLocaleModel::initLocale() {
             QCoro::Task<> settling = ON_LocaleFound(setting().systemLocale);
             co_await settling;
         }
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("unknown failure");
+        failure = failureText(std::current_exception());
     }
     if (!self) {
         co_return;

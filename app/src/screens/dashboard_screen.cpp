@@ -1,5 +1,6 @@
 #include "screens/dashboard_screen.h"
 
+#include "core/failure_text.h"
 #include "data/cache/record_file_cache.h"
 #include "data/loader/record_data_loader.h"
 #include "frame/components/control/orv_button.h"
@@ -243,10 +244,8 @@ QCoro::Task<> DashboardScreen::_reloadData() {
         QCoro::Task<ReloadDataResult> reloading =
             m_loader->reloadMissingAndCurrent(m_records.records());
         result = co_await reloading;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("unknown failure");
+        failure = failureText(std::current_exception());
     }
     if (!self) {
         co_return;
@@ -280,10 +279,8 @@ QCoro::Task<> DashboardScreen::_clearCache() {
     try {
         QCoro::Task<> clearing = cache->clearAll();
         co_await clearing;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("unknown failure");
+        failure = failureText(std::current_exception());
     }
     if (!self) {
         co_return;
