@@ -11,8 +11,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
-// Q_INIT_RESOURCE must be used outside a namespace; the resource lives in a static library,
-// whose unreferenced objects the linker would drop.
+// Q_INIT_RESOURCE must be used outside a namespace. Registered explicitly, so the fonts are there
+// however the frame is linked (a static build's linker drops objects nothing references).
 static void initFontResources() {
 #ifdef TALLYSCOPE_EMBEDDED_FONTS
     Q_INIT_RESOURCE(orv_fonts);

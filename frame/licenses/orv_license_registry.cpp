@@ -93,7 +93,8 @@ OrvLicenseRegistry OrvLicenseRegistry::fromIndex(const QString& folder) {
 }
 
 const OrvLicenseRegistry& OrvLicenseRegistry::compiledIn() {
-    // The resources live in this static library; without a reference the linker drops them.
+    // Registered explicitly, so the resources are there however the frame is linked (a static
+    // build's linker drops objects nothing references).
     static const OrvLicenseRegistry registry = [] {
         initLicenseResources();
         return fromIndex(compiledInFolder);
