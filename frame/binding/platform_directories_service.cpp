@@ -1,0 +1,27 @@
+#include "frame/binding/platform_directories_service.h"
+
+#include "core/not_implemented_exception.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace tallyscope {
+
+QCoro::Task<QVariant> PlatformDirectoriesService::invoke(QString method, QVariantList) {
+    if (method == u"applicationSupport") {
+        co_return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+    if (method == u"cache") {
+        co_return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    }
+    if (method == u"documents") {
+        co_return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    if (method == u"temporary") {
+        co_return QDir::tempPath();
+    }
+    throw NotImplementedException(
+        QStringLiteral("%1.%2: the %1 service has no such method").arg(name(), method));
+}
+
+} // namespace tallyscope
