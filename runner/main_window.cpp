@@ -1,0 +1,29 @@
+#include "main_window.h"
+
+#include "register_generated_plugins.h"
+
+#include "frame/binding/platform_service_registry.h"
+#include "frame/binding/window_service_registry.h"
+
+namespace tallyscope {
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , m_viewHost(new QWidget) {
+    resize(initialSize);
+    // Setting the central widget may resize the window to the widget's hint; the window keeps
+    // the frame it had.
+    const QRect frame = geometry();
+    setCentralWidget(m_viewHost);
+    setGeometry(frame);
+    update();
+    m_registry = std::make_unique<NativeServiceRegistry>(m_viewHost);
+    RegisterGeneratedPlugins(*m_registry);
+}
+
+MainWindow::~MainWindow() {
+    // The registered window service watches this window; nothing may reach it after it is gone.
+    WindowServiceRegistry::unregister();
+}
+
+} // namespace tallyscope

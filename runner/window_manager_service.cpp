@@ -1,0 +1,35 @@
+#include "window_manager_service.h"
+
+#include "core/not_implemented_exception.h"
+#include "frame/binding/i_window_service.h"
+
+#include <utility>
+
+namespace tallyscope {
+
+WindowManagerService::WindowManagerService(std::shared_ptr<IWindowService> window)
+    : m_window(std::move(window)) {}
+
+QCoro::Task<QVariant> WindowManagerService::invoke(QString method, QVariantList arguments) {
+    // The service stays alive while a step awaits the window.
+    const std::shared_ptr<IWindowService> window = m_window;
+    QVariant answer;
+    if (method == u"getBounds") {
+        const QRectF bounds = co_await window->getBounds();
+        answer = QVariantList{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+    } else if (method == u"setTitle" && arguments.size() == 1) {
+        co_await window->setTitle(arguments.front().toString());
+    } else if (method == u"show") {
+        co_await window->show();
+    } else if (method == u"focus") {
+        co_await window->focus();
+    } else if (method == u"destroy") {
+        co_await window->destroy();
+    } else {
+        throw NotImplementedException(
+            QStringLiteral("window manager.%1: the window manager has no such method").arg(method));
+    }
+    co_return answer;
+}
+
+} // namespace tallyscope
