@@ -22,7 +22,9 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    // The registered window service watches this window; nothing may reach it after it is gone.
+    // The screen tree goes first, while the services it still reaches as it leaves are
+    // registered; after that nothing may reach this window.
+    delete m_viewHost;
     WindowServiceRegistry::unregister();
 }
 

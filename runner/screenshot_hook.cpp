@@ -2,6 +2,7 @@
 
 #include "frame/navigation/orv_navigator.h"
 #include "frame/navigation/orv_navigator_key.h"
+#include "state/orv_component.h"
 
 #include <QCoreApplication>
 #include <QPixmap>
@@ -26,8 +27,8 @@ ScreenshotHook* ScreenshotHook::fromEnvironment(QWidget* window, QObject* parent
         if (!ok || seconds <= 0) {
             QTextStream(stderr) << "tallyscope: TALLYSCOPE_SCREENSHOT_TIMEOUT is not a positive "
                                    "number of seconds: "
-                                << text << '\n';
-            return nullptr;
+                                << text << "; waiting " << defaultTimeoutSeconds << " s\n";
+            seconds = defaultTimeoutSeconds;
         }
     }
     return new ScreenshotHook(window, path, std::chrono::seconds(seconds), parent);
@@ -42,35 +43,43 @@ ScreenshotHook::ScreenshotHook(QWidget* window, QString path, std::chrono::secon
     , m_timeout(new QTimer(this)) {
     m_poll->setInterval(pollInterval);
     connect(m_poll, &QTimer::timeout, this, [this] {
-        if (m_settling || !dashboardShown()) {
+        OrvComponent* dashboard = shownDashboard();
+        if (dashboard == nullptr) {
             return;
         }
-        m_settling = true;
         m_poll->stop();
-        QTimer::singleShot(settleTime, this, [this] { write(0, {}); });
+        // After its first frame is painted, the charts get their time to animate.
+        dashboard->postFrameCallback([self = QPointer<ScreenshotHook>(this)] {
+            if (self) {
+                QTimer::singleShot(settleTime, self, [self] { self->write(0, {}); });
+            }
+        });
     });
     m_timeout->setSingleShot(true);
     m_timeout->setInterval(timeout);
     connect(m_timeout, &QTimer::timeout, this, [this, timeout] {
-        if (!m_settling) {
-            write(1,
-                  QStringLiteral("the dashboard did not appear within %1 s").arg(timeout.count()));
-        }
+        write(1, QStringLiteral("the dashboard did not appear within %1 s").arg(timeout.count()));
     });
     m_poll->start();
     m_timeout->start();
 }
 
-bool ScreenshotHook::dashboardShown() const {
+OrvComponent* ScreenshotHook::shownDashboard() const {
     auto* navigator = qobject_cast<OrvNavigator*>(navigatorKey().currentContext());
     if (navigator == nullptr) {
-        return false;
+        return nullptr;
     }
-    const QWidget* page = navigator->currentPage();
-    return page != nullptr && page->inherits("tallyscope::DashboardScreen") && page->isVisible();
+    auto* page = qobject_cast<OrvComponent*>(navigator->currentPage());
+    const bool shown =
+        page != nullptr && page->inherits("tallyscope::DashboardScreen") && page->isVisible();
+    return shown ? page : nullptr;
 }
 
 void ScreenshotHook::write(int status, const QString& reason) {
+    if (m_written) {
+        return;
+    }
+    m_written = true;
     m_poll->stop();
     m_timeout->stop();
     QTextStream errors(stderr);

@@ -2,6 +2,7 @@
 // order, the window service over the window, and what a service without a desktop counterpart
 // answers.
 
+#include "app/app_start.h"
 #include "main_window.h"
 #include "register_generated_plugins.h"
 
@@ -9,12 +10,17 @@
 #include "frame/binding/i_window_service.h"
 #include "frame/binding/platform_service_registry.h"
 #include "frame/binding/window_service_registry.h"
+#include "frame/navigation/orv_navigator.h"
+#include "frame/navigation/orv_navigator_key.h"
 #include "frame/preferences/key_value_store.h"
 #include "frame/preferences/key_value_store_registry.h"
 #include "support/task_waiting.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -25,6 +31,11 @@ class TestRunner : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // The loading screen starts after a second; it may only ever reach a refusing loopback.
+        qputenv("TALLYSCOPE_RECORDS_URL", "http://127.0.0.1:1");
+    }
+
     void cleanup() {
         WindowServiceRegistry::unregister();
         KeyValueStoreRegistry::unregister();
@@ -101,6 +112,35 @@ private slots:
         QCOMPARE(wait(preferences->invoke(QStringLiteral("getString"),
                                           {QStringLiteral("window.width")})),
                  QVariant());
+    }
+
+    // The library fills the view host the registry carries. Closing the window reaches the root
+    // frame, which destroys the window; with the last window gone the program's loop ends.
+    void closingTheWindowEndsTheProgram() {
+        QTemporaryDir folder;
+        QPointer<MainWindow> window = new MainWindow;
+        const QString settings = folder.filePath(QStringLiteral("settings.json"));
+        wait(appMain({.registrations = {{QStringLiteral("preferences store"), [settings] {
+                                             KeyValueStoreRegistry::registerFileStore(settings);
+                                         }}}}));
+        QTRY_VERIFY(window->isVisible());
+        QTRY_VERIFY(navigatorKey().currentContext() != nullptr);
+        auto* navigator = qobject_cast<OrvNavigator*>(navigatorKey().currentContext());
+        QVERIFY(window->viewHost()->isAncestorOf(navigator));
+        QTRY_VERIFY(navigator->currentPage() != nullptr &&
+                    navigator->currentPage()->inherits("tallyscope::LoadingScreen"));
+
+        // Status 2 would be the guard's: the loop did not end.
+        QApplication::setQuitOnLastWindowClosed(true);
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        guard.start(30'000);
+        QCOMPARE(QApplication::exec(), 0);
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(NativeServiceRegistry::current(), nullptr);
+        QCOMPARE(navigatorKey().currentContext(), nullptr);
     }
 };
 
