@@ -5,6 +5,7 @@
 #include "frame/preferences/key_value_store_registry.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace tallyscope {
 
@@ -26,15 +27,18 @@ QCoro::Task<QVariant> PreferencesStoreService::invoke(QString method, QVariantLi
     auto store = KeyValueStoreRegistry::open(key);
     QVariant answer;
     if (method == u"getString") {
-        const std::optional<QString> value = co_await store->getString(key);
+        QCoro::Task<std::optional<QString>> reading = store->getString(key);
+        const std::optional<QString> value = co_await std::move(reading);
         answer = value ? QVariant(*value) : QVariant();
     } else if (method == u"getBool") {
-        const std::optional<bool> value = co_await store->getBool(key);
+        QCoro::Task<std::optional<bool>> reading = store->getBool(key);
+        const std::optional<bool> value = co_await std::move(reading);
         answer = value ? QVariant(*value) : QVariant();
-    } else if (method == u"setString") {
-        co_await store->setString(key, arguments.at(1).toString());
     } else {
-        co_await store->setBool(key, arguments.at(1).toBool());
+        QCoro::Task<> writing = method == u"setString"
+                                    ? store->setString(key, arguments.at(1).toString())
+                                    : store->setBool(key, arguments.at(1).toBool());
+        co_await std::move(writing);
     }
     co_return answer;
 }

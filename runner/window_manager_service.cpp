@@ -15,20 +15,25 @@ QCoro::Task<QVariant> WindowManagerService::invoke(QString method, QVariantList 
     const std::shared_ptr<IWindowService> window = m_window;
     QVariant answer;
     if (method == u"getBounds") {
-        const QRectF bounds = co_await window->getBounds();
+        QCoro::Task<QRectF> asking = window->getBounds();
+        const QRectF bounds = co_await std::move(asking);
         answer = QVariantList{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
-    } else if (method == u"setTitle" && arguments.size() == 1) {
-        co_await window->setTitle(arguments.front().toString());
+        co_return answer;
+    }
+    QCoro::Task<> step;
+    if (method == u"setTitle" && arguments.size() == 1) {
+        step = window->setTitle(arguments.front().toString());
     } else if (method == u"show") {
-        co_await window->show();
+        step = window->show();
     } else if (method == u"focus") {
-        co_await window->focus();
+        step = window->focus();
     } else if (method == u"destroy") {
-        co_await window->destroy();
+        step = window->destroy();
     } else {
         throw NotImplementedException(
             QStringLiteral("window manager.%1: the window manager has no such method").arg(method));
     }
+    co_await std::move(step);
     co_return answer;
 }
 

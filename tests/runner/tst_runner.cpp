@@ -67,6 +67,15 @@ private slots:
         const QRectF bounds = wait(service->getBounds());
         QCOMPARE(bounds.size(), QSizeF(900, 700));
 
+        // The same service by name, as the registry hands it out.
+        auto manager = window->registry().service(QStringLiteral("window manager"));
+        wait(manager->invoke(QStringLiteral("setTitle"), {QStringLiteral("Orv - tallyscope")}));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Orv - tallyscope"));
+        const QVariantList managed =
+            wait(manager->invoke(QStringLiteral("getBounds"), {})).toList();
+        QCOMPARE(managed.size(), 4);
+        QCOMPARE(QSizeF(managed.at(2).toDouble(), managed.at(3).toDouble()), QSizeF(900, 700));
+
         window.reset();
         QCOMPARE(NativeServiceRegistry::current(), nullptr);
         QCOMPARE(WindowServiceRegistry::maybeService(), nullptr);

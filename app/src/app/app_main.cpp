@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace tallyscope {
 
@@ -86,7 +87,8 @@ QCoro::Task<> appMain(AppStart start) {
     }
 
     step("initCommon");
-    co_await OrvFrameBinding::initCommon();
+    QCoro::Task<> common = OrvFrameBinding::initCommon();
+    co_await std::move(common);
 
     auto* values = new EntryValues(QCoreApplication::instance());
     step("customer theme model");
@@ -97,7 +99,8 @@ QCoro::Task<> appMain(AppStart start) {
     values->application = std::make_unique<ApplicationImpl>();
 
     step("initWindow");
-    co_await OrvFrameBinding::initWindow(*values->application);
+    QCoro::Task<> window = OrvFrameBinding::initWindow(*values->application);
+    co_await std::move(window);
 
     QWidget* host = viewHostOf(start);
     step("providers");
@@ -144,12 +147,10 @@ QCoro::Task<> appMain(AppStart start) {
         new DashboardApp);
 
     step("root");
-    auto* layout = qobject_cast<QVBoxLayout*>(host->layout());
-    if (layout == nullptr) {
-        layout = new QVBoxLayout(host);
-        layout->setContentsMargins(0, 0, 0, 0);
+    if (host->layout() == nullptr) {
+        (new QVBoxLayout(host))->setContentsMargins(0, 0, 0, 0);
     }
-    layout->addWidget(root);
+    host->layout()->addWidget(root);
 }
 
 } // namespace tallyscope
