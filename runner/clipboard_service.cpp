@@ -1,7 +1,5 @@
 #include "clipboard_service.h"
 
-#include "core/not_implemented_exception.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -20,8 +18,7 @@ QCoro::Task<QVariant> ClipboardService::invoke(QString method, QVariantList argu
         QGuiApplication::clipboard()->setText(arguments.front().toString());
         co_return QVariant();
     }
-    throw NotImplementedException(
-        QStringLiteral("clipboard.%1: the clipboard service has no such method").arg(method));
+    throw unknownMethod(name(), method);
 }
 
 } // namespace tallyscope

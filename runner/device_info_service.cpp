@@ -1,7 +1,5 @@
 #include "device_info_service.h"
 
-#include "core/not_implemented_exception.h"
-
 #include <QSysInfo>
 #include <QVariantMap>
 
@@ -9,9 +7,7 @@ namespace tallyscope {
 
 QCoro::Task<QVariant> DeviceInfoService::invoke(QString method, QVariantList) {
     if (method != u"info") {
-        throw NotImplementedException(
-            QStringLiteral("device info.%1: the device info service has no such method")
-                .arg(method));
+        throw unknownMethod(name(), method);
     }
     co_return QVariantMap{
         {QStringLiteral("operatingSystem"), QSysInfo::prettyProductName()},

@@ -1,6 +1,5 @@
 #include "preferences_store_service.h"
 
-#include "core/not_implemented_exception.h"
 #include "frame/preferences/key_value_store.h"
 #include "frame/preferences/key_value_store_registry.h"
 
@@ -13,9 +12,7 @@ QCoro::Task<QVariant> PreferencesStoreService::invoke(QString method, QVariantLi
     const bool read = method == u"getString" || method == u"getBool";
     const bool write = method == u"setString" || method == u"setBool";
     if (!read && !write) {
-        throw NotImplementedException(
-            QStringLiteral("preferences store.%1: the preferences store has no such method")
-                .arg(method));
+        throw unknownMethod(name(), method);
     }
     if (arguments.size() != (read ? 1 : 2)) {
         throw std::invalid_argument(

@@ -1,7 +1,5 @@
 #include "screen_info_service.h"
 
-#include "core/not_implemented_exception.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVariantMap>
@@ -18,9 +16,7 @@ QVariantList rect(const QRect& r) {
 
 QCoro::Task<QVariant> ScreenInfoService::invoke(QString method, QVariantList) {
     if (method != u"screens") {
-        throw NotImplementedException(
-            QStringLiteral("screen info.%1: the screen info service has no such method")
-                .arg(method));
+        throw unknownMethod(name(), method);
     }
     QList<QScreen*> screens = QGuiApplication::screens();
     if (QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr) {

@@ -1,6 +1,5 @@
 #include "window_manager_service.h"
 
-#include "core/not_implemented_exception.h"
 #include "frame/binding/i_window_service.h"
 
 #include <utility>
@@ -30,8 +29,7 @@ QCoro::Task<QVariant> WindowManagerService::invoke(QString method, QVariantList 
     } else if (method == u"destroy") {
         step = window->destroy();
     } else {
-        throw NotImplementedException(
-            QStringLiteral("window manager.%1: the window manager has no such method").arg(method));
+        throw unknownMethod(name(), method);
     }
     co_await std::move(step);
     co_return answer;

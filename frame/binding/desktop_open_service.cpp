@@ -1,7 +1,5 @@
 #include "frame/binding/desktop_open_service.h"
 
-#include "core/not_implemented_exception.h"
-
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -16,8 +14,7 @@ DesktopOpenService::DesktopOpenService(QString name, Target target)
 
 QCoro::Task<QVariant> DesktopOpenService::invoke(QString method, QVariantList arguments) {
     if (method != u"open") {
-        throw NotImplementedException(
-            QStringLiteral("%1.%2: the %1 service has no such method").arg(m_name, method));
+        throw unknownMethod(m_name, method);
     }
     if (arguments.size() != 1 || !arguments.front().canConvert<QString>()) {
         throw std::invalid_argument(
@@ -26,7 +23,7 @@ QCoro::Task<QVariant> DesktopOpenService::invoke(QString method, QVariantList ar
     const QString text = arguments.front().toString();
     const QUrl url =
         m_target == Target::file ? QUrl::fromLocalFile(text) : QUrl(text, QUrl::StrictMode);
-    if (!url.isValid() || url.isEmpty()) {
+    if (!url.isValid() || url.isEmpty() || (m_target == Target::webAddress && url.isRelative())) {
         throw std::invalid_argument(
             QStringLiteral("%1.open: not a valid address: %2").arg(m_name, text).toStdString());
     }

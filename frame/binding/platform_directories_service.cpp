@@ -1,7 +1,5 @@
 #include "frame/binding/platform_directories_service.h"
 
-#include "core/not_implemented_exception.h"
-
 #include <QDir>
 #include <QStandardPaths>
 
@@ -20,8 +18,7 @@ QCoro::Task<QVariant> PlatformDirectoriesService::invoke(QString method, QVarian
     if (method == u"temporary") {
         co_return QDir::tempPath();
     }
-    throw NotImplementedException(
-        QStringLiteral("%1.%2: the %1 service has no such method").arg(name(), method));
+    throw unknownMethod(name(), method);
 }
 
 } // namespace tallyscope

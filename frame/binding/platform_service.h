@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/not_implemented_exception.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
@@ -18,5 +20,11 @@ public:
     // NotImplementedException, naming the service and the method, for a method it lacks.
     virtual QCoro::Task<QVariant> invoke(QString method, QVariantList arguments) = 0;
 };
+
+// The failure of a call to a method the service does not have.
+inline NotImplementedException unknownMethod(const QString& service, const QString& method) {
+    return NotImplementedException(
+        QStringLiteral("%1.%2: the %1 service has no such method").arg(service, method));
+}
 
 } // namespace tallyscope

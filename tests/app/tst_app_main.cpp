@@ -149,6 +149,21 @@ private slots:
                                                 .service("file picker")
                                                 ->invoke(QStringLiteral("pickFiles"), {}));
         QVERIFY(picking.failureAs<NotImplementedException>().has_value());
+
+        // Calls the desktop cannot take fail before anything is opened.
+        auto web = PlatformServiceRegistry::inProcess().service("web addresses");
+        const auto unknown = waitForOutcome(web->invoke(QStringLiteral("frobnicate"), {}));
+        QCOMPARE(unknown.failureAs<NotImplementedException>()->message(),
+                 QStringLiteral("web addresses.frobnicate: the web addresses service has no such "
+                                "method"));
+        QVERIFY(waitForOutcome(web->invoke(QStringLiteral("open"), {}))
+                    .failureAs<std::invalid_argument>());
+        for (const char* address : {"", "no scheme here", "http://exa mple.com"}) {
+            QVERIFY2(
+                waitForOutcome(web->invoke(QStringLiteral("open"), {QString::fromLatin1(address)}))
+                    .failureAs<std::invalid_argument>(),
+                address);
+        }
     }
 
     void failedRegistrationIsOneLine_data() {
