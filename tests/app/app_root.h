@@ -40,13 +40,20 @@ struct AppRoot {
     QWidget window;
 
     explicit AppRoot(std::function<QWidget*()> makePage, QSize size = {1280, 960},
+                     const QString& language = QStringLiteral("en_US"))
+        : AppRoot([makePage = std::move(makePage)](QWidget*) { return makePage(); }, size,
+                  language) {}
+
+    // makePage gets the widget the page will hang below, as the parent of a page that must sit
+    // in the tree as soon as it is made (a navigator shows what it is pushed at once).
+    explicit AppRoot(std::function<QWidget*(QWidget* context)> makePage, QSize size = {1280, 960},
                      const QString& language = QStringLiteral("en_US")) {
         OrvFonts::registerEmbedded();
         locale.setLocale(language);
         auto* root = new OrvConsumer2<OrvDarkModeModel, OrvLocaleModel>(
             [makePage = std::move(makePage)](QWidget* context) {
                 new OrvRootBinding(context);
-                return makePage();
+                return makePage(context);
             },
             [](QWidget& made, OrvDarkModeModel& mode, OrvLocaleModel& language) {
                 auto* binding = made.parentWidget()->findChild<OrvRootBinding*>();

@@ -7,16 +7,12 @@
 #include "data/loader/records_url_exception.h"
 #include "fake_clock.h"
 #include "raw_http_server.h"
+#include "support/records_server_process.h"
 #include "support/task_waiting.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,62 +35,6 @@ using Progress = QList<QPair<int, double>>;
 
 struct DirectoryMissing : std::runtime_error {
     using std::runtime_error::runtime_error;
-};
-
-// The records-server tool, started over a folder, stopped with the test.
-class RecordsServerProcess {
-public:
-    ~RecordsServerProcess() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    bool start(const QString& folder, QStringList options = {}) {
-        options << folder;
-        m_process.start(QStringLiteral(RECORDS_SERVER_PATH), options);
-        if (!m_process.waitForStarted())
-            return false;
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(30'000))
-                return false;
-        }
-        static const QRegularExpression ready(
-            QStringLiteral("^listening on (https?://127\\.0\\.0\\.1:\\d+)\n$"));
-        const auto match = ready.match(QString::fromUtf8(m_process.readLine()));
-        m_baseUrl = match.captured(1);
-        return match.hasMatch();
-    }
-
-    QString baseUrl() const { return m_baseUrl; }
-
-    // Requests so far by path, "/record-2025.tsv" and the like.
-    QHash<QString, int> requests() const {
-        QNetworkAccessManager manager;
-        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(m_baseUrl + "/_requests")));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        QHash<QString, int> counts;
-        const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            counts.insert(it.key(), it.value().toInt());
-        reply->deleteLater();
-        return counts;
-    }
-
-    QStringList requestedFiles() const {
-        QStringList files;
-        for (const QString& path : requests().keys())
-            files << path.mid(1);
-        files.sort();
-        return files;
-    }
-
-private:
-    QProcess m_process;
-    QString m_baseUrl;
 };
 
 QString recordLine(int year, const QString& app) {
@@ -196,7 +136,7 @@ private:
         setModified(cachedPath(year), m_clock->now - age);
     }
     bool startServer(const QStringList& options = {}) {
-        m_server = std::make_unique<RecordsServerProcess>();
+        m_server = std::make_unique<RecordsServerProcess>(QStringLiteral(RECORDS_SERVER_PATH));
         return m_server->start(m_serverDir->path(), options);
     }
     std::unique_ptr<RecordDataLoader> makeLoader(const QString& baseUrl,

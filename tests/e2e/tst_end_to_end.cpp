@@ -1,0 +1,406 @@
+#include "app/app_root.h"
+#include "data/aggregates/dashboard_data.h"
+#include "data/cache/record_file_cache.h"
+#include "data/cache/system_clock.h"
+#include "data/loader/curl_http_client.h"
+#include "data/loader/record_data_loader.h"
+#include "frame/components/control/orv_button.h"
+#include "frame/components/display/orv_text.h"
+#include "frame/components/overlay/orv_toast_entry.h"
+#include "frame/navigation/orv_navigator.h"
+#include "frame/preferences/key_value_store_registry.h"
+#include "frame/recording_key_value_store.h"
+#include "screens/dashboard_screen.h"
+#include "screens/file_status_row.h"
+#include "screens/loading_screen.h"
+#include "support/program_run.h"
+#include "support/records_server_process.h"
+#include "widgets/compact_count.h"
+#include "widgets/monthly_chart.h"
+#include "widgets/os_pie_chart.h"
+#include "widgets/stat_card.h"
+#include "widgets/summary_row.h"
+#include "widgets/top_apps_chart.h"
+#include "widgets/user_list.h"
+#include "widgets/user_list_model.h"
+
+#include <QBarSet>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QPieSeries>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+using namespace tallyscope;
+using namespace std::chrono_literals;
+using tallyscope::testing::AppRoot;
+using tallyscope::testing::RecordingKeyValueStore;
+using tallyscope::testing::RecordsServerProcess;
+using tallyscope::testing::settle;
+
+namespace {
+
+// The year files run from 2024 to this year whatever the date, so the figures stay fixed.
+constexpr int lastYear = 2026;
+constexpr qint64 sampleLines = 9000;
+constexpr int sampleSeed = 11;
+
+// The real time, for the cache's freshness, in a fixed year, for the years to load.
+class FixedYearClock final : public Clock {
+public:
+    std::int64_t nowUtcMicros() const override { return m_system.nowUtcMicros(); }
+    int currentLocalYear() const override { return lastYear; }
+
+private:
+    SystemClock m_system;
+};
+
+// What tallyscope-stats printed.
+struct Report {
+    qint64 records = 0;
+    YearCounts years;
+    TextCounts months;
+    TextCounts apps;
+    TextCounts os;
+    TextCounts users;
+};
+
+template <typename Key>
+CountList<Key> pairs(const QJsonValue& value) {
+    CountList<Key> list;
+    for (const QJsonValue pair : value.toArray()) {
+        const QJsonArray both = pair.toArray();
+        if constexpr (std::is_same_v<Key, QString>) {
+            list.emplace_back(both.at(0).toString(), both.at(1).toInteger());
+        } else {
+            list.emplace_back(both.at(0).toInteger(), both.at(1).toInteger());
+        }
+    }
+    return list;
+}
+
+// The report over `files`, or nothing when the program failed.
+std::optional<Report> stats(const QStringList& files, const std::optional<QString>& user = {}) {
+    QStringList arguments;
+    if (user) {
+        arguments << QStringLiteral("--user") << *user;
+    }
+    const testing::ProgramRun run =
+        testing::runProgram(QStringLiteral(STATS_PATH), arguments + files);
+    if (run.exitCode != 0) {
+        qWarning().noquote() << "tallyscope-stats failed:" << run.err;
+        return std::nullopt;
+    }
+    const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+    return Report{.records = json.value(u"records").toInteger(),
+                  .years = pairs<qint64>(json.value(u"years")),
+                  .months = pairs<QString>(json.value(u"months")),
+                  .apps = pairs<QString>(json.value(u"apps")),
+                  .os = pairs<QString>(json.value(u"os")),
+                  .users = pairs<QString>(json.value(u"users"))};
+}
+
+// "<label>=<value>" of every summary card, as the report's figures must show.
+QStringList expectedCards(const Report& report) {
+    QStringList cards{u"Total Runs="_qs + _fmt(report.records)};
+    for (const auto& [year, count] : report.years) {
+        cards << QString::number(year) + u'=' + _fmt(count);
+    }
+    cards << u"Apps="_qs + _fmt(qint64(report.apps.size()));
+    return cards;
+}
+
+QStringList cardTexts(const SummaryRow& row) {
+    QStringList texts;
+    for (const StatCard* card : row.cards()) {
+        texts << card->label() + u'=' + card->value();
+    }
+    return texts;
+}
+
+TextCounts bars(const CountBarChart& chart) {
+    TextCounts rows;
+    for (qsizetype i = 0; i < chart.keys().size(); ++i) {
+        rows.emplace_back(chart.keys().at(i), qint64(chart.barSet()->at(i)));
+    }
+    return rows;
+}
+
+TextCounts slices(const OsPieChart& chart) {
+    TextCounts rows;
+    for (const QPieSlice* slice : chart.series()->slices()) {
+        rows.emplace_back(slice->label().section(u'\n', 0, 0), qint64(slice->value()));
+    }
+    return rows;
+}
+
+// Every figure of the dashboard against the reports: the user list counts everybody, the rest
+// the records in view.
+void compareFigures(DashboardScreen& screen, const Report& everybody, const Report& shown) {
+    const UserListModel& users = *screen.userList()->model();
+    QCOMPARE(users.counts(), everybody.users);
+    QCOMPARE(users.total(), everybody.records);
+    QCOMPARE(cardTexts(*screen.summaryRow()), expectedCards(shown));
+    QCOMPARE(bars(*screen.monthlyChart()), shown.months);
+    const auto topApps = TextCounts(
+        shown.apps.begin(), shown.apps.begin() + std::min<qsizetype>(qsizetype(shown.apps.size()),
+                                                                     TopAppsChart::appLimit));
+    QCOMPARE(bars(*screen.topAppsChart()), topApps);
+    if (shown.os.size() == 1) {
+        QVERIFY(screen.osPieChart()->showsRing());
+    } else {
+        QVERIFY(!screen.osPieChart()->showsRing());
+        QCOMPARE(slices(*screen.osPieChart()), shown.os);
+    }
+}
+
+QString yearFileName(int year) {
+    return QStringLiteral("record-%1.tsv").arg(year);
+}
+
+// The application below its root: the loading screen on the root navigator with the real
+// cache in a temporary application-support folder, the real loader and HTTP client against
+// `baseUrl`, and the dashboard it opens with a loader of the same kind.
+struct Application {
+    QTemporaryDir support;
+    std::shared_ptr<const Clock> clock = std::make_shared<FixedYearClock>();
+    std::shared_ptr<RecordFileCache> cache;
+    QPointer<LoadingScreen> loading;
+    QPointer<DashboardScreen> dashboard;
+    std::optional<AppRoot> root;
+
+    // `prepare` runs before anything is made: the load may start while the root settles.
+    explicit Application(const QString& baseUrl,
+                         const std::function<void(Application&)>& prepare = {}) {
+        if (prepare) {
+            prepare(*this);
+        }
+        const QString base = support.path();
+        cache = std::make_shared<RecordFileCache>(
+            [base]() -> QCoro::Task<QString> { co_return base; }, clock);
+        const auto makeLoader = [baseUrl, clock = clock](std::shared_ptr<RecordFileCache> given) {
+            return std::make_unique<RecordDataLoader>(
+                std::move(given), std::make_unique<CurlHttpClient>(), clock, baseUrl);
+        };
+        LoadingScreen::Settings settings{
+            .cache = cache,
+            .makeLoader = makeLoader,
+            .clock = clock,
+            .startDelay = 20ms,
+            .openDashboard =
+                [this, makeLoader](RecordList records, std::shared_ptr<RecordFileCache> given) {
+                    std::unique_ptr<RecordDataLoader> loader = makeLoader(given);
+                    dashboard = new DashboardScreen(std::move(records), std::move(given),
+                                                    std::move(loader));
+                    return dashboard.data();
+                },
+        };
+        root.emplace([this, settings](QWidget* context) {
+            auto* navigator = new OrvNavigator(context);
+            loading = new LoadingScreen(settings);
+            navigator->push(loading);
+            return navigator;
+        });
+    }
+
+    QString cacheDir() const { return support.path() + u"/records_cache"_qs; }
+
+    bool dashboardOpens() {
+        if (!QTest::qWaitFor([this] { return !dashboard.isNull(); }, 30'000)) {
+            return false;
+        }
+        settle();
+        return true;
+    }
+
+    // "<severity>: <text>" of every toast shown.
+    QStringList toasts() const {
+        QStringList shown;
+        for (const OrvToastEntry* entry : root->window.findChildren<OrvToastEntry*>()) {
+            shown << toString(entry->severity()) + u": "_qs + entry->label()->text();
+        }
+        return shown;
+    }
+
+    void click(OrvButton* button) { QTest::mouseClick(button->control(), Qt::LeftButton); }
+
+    // Clicks the row of `user` (nothing: the all-users entry) in the list.
+    void tap(const std::optional<QString>& user) {
+        QListView* view = dashboard->userList()->view();
+        UserListModel* model = dashboard->userList()->model();
+        const QModelIndex index =
+            model->index(user ? model->rowOf(*user) : UserListModel::allUsersRow);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        settle();
+    }
+};
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_serverFiles.isValid());
+        const testing::ProgramRun run = testing::runProgram(
+            QStringLiteral(SAMPLE_DATA_PATH),
+            {u"--out"_qs, m_serverFiles.path(), u"--lines"_qs, QString::number(sampleLines),
+             u"--seed"_qs, QString::number(sampleSeed), u"--from"_qs, u"2024"_qs, u"--to"_qs,
+             QString::number(lastYear)});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        for (int year = LoadingScreen::firstYear; year <= lastYear; ++year) {
+            m_files << m_serverFiles.filePath(yearFileName(year));
+        }
+        const std::optional<Report> everybody = stats(m_files);
+        QVERIFY(everybody);
+        m_everybody = *everybody;
+        // The sample is what the comparisons need: several years, users and systems.
+        QCOMPARE(qsizetype(m_everybody.years.size()), qsizetype(m_files.size()));
+        QVERIFY(m_everybody.users.size() > 10);
+        QVERIFY(m_everybody.os.size() > 1);
+        QVERIFY(m_everybody.apps.size() > std::size_t(TopAppsChart::appLimit));
+    }
+
+    void init() {
+        RecordingKeyValueStore::install();
+        OrvLocaleModel::resetLocaleSetting();
+    }
+    void cleanup() {
+        settle();
+        KeyValueStoreRegistry::unregister();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void dashboardShowsWhatStatsPrints() {
+        RecordsServerProcess server(QStringLiteral(RECORDS_SERVER_PATH));
+        QVERIFY(server.start(m_serverFiles.path()));
+        Application app(server.baseUrl());
+        QVERIFY(app.dashboardOpens());
+        compareFigures(*app.dashboard, m_everybody, m_everybody);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // Every year came from the server once and now lies in the cache as it was served.
+        QCOMPARE(server.requests().value(u"/record-2025.tsv"_qs), 1);
+        for (const QString& file : m_files) {
+            QFile served(file);
+            QFile cached(app.cacheDir() + u'/' + QFileInfo(file).fileName());
+            QVERIFY(served.open(QIODevice::ReadOnly) && cached.open(QIODevice::ReadOnly));
+            QVERIFY(served.readAll() == cached.readAll());
+        }
+
+        // The busiest user, then the least busy, then everybody again.
+        const QString heavy = m_everybody.users.front().first;
+        const QString light = m_everybody.users.back().first;
+        for (const std::optional<QString>& user :
+             {std::optional(heavy), std::optional(light), std::optional<QString>()}) {
+            app.tap(user);
+            QCOMPARE(app.dashboard->selectedUser(), user);
+            const std::optional<Report> shown = user ? stats(m_files, user) : m_everybody;
+            QVERIFY(shown);
+            compareFigures(*app.dashboard, m_everybody, *shown);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+            QCOMPARE(app.dashboard->title(),
+                     u"Orv - tallyscope - "_qs + user.value_or(u"All Users"_qs));
+        }
+
+        // A reload with a user selected downloads the current year again and changes nothing.
+        app.tap(heavy);
+        const std::optional<Report> heavyReport = stats(m_files, heavy);
+        QVERIFY(heavyReport);
+        app.click(app.dashboard->reloadButton());
+        settle();
+        QVERIFY(app.dashboard->isReloading());
+        QVERIFY(QTest::qWaitFor([&] { return !app.dashboard->isReloading(); }, 30'000));
+        settle();
+        const qint64 currentYearRuns = m_everybody.years.back().second;
+        QCOMPARE(
+            app.toasts(),
+            QStringList{u"ErrorSeverity.ok: Reloaded years: %1 (%2 records)"_qs.arg(lastYear).arg(
+                currentYearRuns)});
+        QCOMPARE(server.requests().value(u"/"_qs + yearFileName(lastYear)), 2);
+        QCOMPARE(app.dashboard->selectedUser(), std::optional(heavy));
+        compareFigures(*app.dashboard, m_everybody, *heavyReport);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(qint64(app.dashboard->data().records().size()), m_everybody.records);
+
+        // Clearing the cache empties its folder and leaves the figures alone.
+        QVERIFY(!QDir(app.cacheDir()).isEmpty());
+        app.click(app.dashboard->clearCacheButton());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return app.toasts().contains(u"ErrorSeverity.info: Cache cleared"_qs); },
+            10'000));
+        QVERIFY(!QDir(app.cacheDir()).exists() || QDir(app.cacheDir()).isEmpty());
+        compareFigures(*app.dashboard, m_everybody, *heavyReport);
+    }
+
+    void failingYearThenRetryOnceTheServerIsBack() {
+        RecordsServerProcess server(QStringLiteral(RECORDS_SERVER_PATH));
+        QVERIFY(server.start(m_serverFiles.path(), {u"--status"_qs, u"record-2025.tsv=503"_qs}));
+        Application app(server.baseUrl());
+        QVERIFY(QTest::qWaitFor([&] { return app.loading->errorText().has_value(); }, 30'000));
+        settle();
+        QStringList statuses;
+        for (const FileStatusRow* row : app.loading->rows()) {
+            statuses << row->statusText();
+        }
+        QCOMPARE(statuses, (QStringList{u"\u2713"_qs, u"\u2717"_qs, u"0%"_qs}));
+        const QString error = app.loading->errorLine()->text();
+        QVERIFY2(error.startsWith(u"record-2025.tsv: "_qs) && error.contains(u"503"_qs),
+                 qPrintable(error));
+        QVERIFY(app.loading->retryButton()->isVisible());
+        QVERIFY(!app.dashboard);
+
+        // The server comes back at the same address without the failure.
+        const QString port = QString::number(server.port());
+        server.stop();
+        QVERIFY(server.start(m_serverFiles.path(), {u"--port"_qs, port}));
+        app.click(app.loading->retryButton());
+        QVERIFY(app.dashboardOpens());
+        compareFigures(*app.dashboard, m_everybody, m_everybody);
+        // 2024 was kept from the first try; the rest came from the server now.
+        QCOMPARE(server.requestedFiles(), (QStringList{yearFileName(2025), yearFileName(2026)}));
+    }
+
+    void aSecondStartReadsTheCacheWithoutTheServer() {
+        std::optional<QTemporaryDir> support;
+        {
+            RecordsServerProcess server(QStringLiteral(RECORDS_SERVER_PATH));
+            QVERIFY(server.start(m_serverFiles.path()));
+            Application first(server.baseUrl());
+            QVERIFY(first.dashboardOpens());
+            support.emplace();
+            QVERIFY(QDir().rename(first.cacheDir(), support->path() + u"/records_cache"_qs));
+        }
+        // Nothing listens at this address; the fresh copies are enough.
+        bool moved = false;
+        Application second(u"http://127.0.0.1:1"_qs, [&](Application& app) {
+            moved = QDir().rename(support->path() + u"/records_cache"_qs, app.cacheDir());
+        });
+        QVERIFY(moved);
+        QVERIFY(second.dashboardOpens());
+        compareFigures(*second.dashboard, m_everybody, m_everybody);
+    }
+
+private:
+    QTemporaryDir m_serverFiles;
+    QStringList m_files;
+    Report m_everybody;
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_end_to_end.moc"
