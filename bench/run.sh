@@ -4,8 +4,12 @@
 # same file in the same run (bench/count_keys.awk), and measures its peak memory. Writes
 # nothing into the tree but bench/data/ (ignored by git).
 #
+# Then the window's responsiveness (bench_responsiveness) over year files of three million lines
+# each for 2024 up to the current year, made once into bench/data/responsiveness/.
+#
 # BUILD_DIR picks the build folder (default: build); BENCH_LINES the line counts (default:
-# "1000000 10000000"); BENCH_RUNS the hyperfine runs per command (default: 10).
+# "1000000 10000000"); BENCH_RUNS the hyperfine runs per command (default: 10);
+# BENCH_YEAR_LINES the lines of each year file of the responsiveness run (default: 3000000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,6 +42,8 @@ echo "== load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc)
 shopt -s nullglob
 for bench in "$build"/bench/bench_*; do
     [ -x "$bench" ] && [ -f "$bench" ] || continue
+    # Not a Google Benchmark: it needs its year files, below.
+    [ "$(basename "$bench")" = bench_responsiveness ] && continue
     echo "== $(basename "$bench")"
     "$bench"
 done
@@ -74,3 +80,16 @@ for lines in $line_counts; do
                 k * 1024 / 1e6, n, k * 1024 / n
         }'
 done
+
+# One file per year, each made again only when missing; a different BENCH_YEAR_LINES gets a
+# folder of its own.
+year_lines="${BENCH_YEAR_LINES:-3000000}"
+folder="$data/responsiveness-$year_lines"
+for year in $(seq 2024 "$(date +%Y)"); do
+    if [ ! -f "$folder/record-$year.tsv" ]; then
+        mkdir -p "$folder"
+        "$generator" --out "$folder" --lines "$year_lines" --seed "$year" --from "$year" --to "$year"
+    fi
+done
+echo "== load average before the responsiveness run: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$build/bench/bench_responsiveness" "$folder"

@@ -1,0 +1,318 @@
+// How the window behaves with year files of three million lines each: the real loading screen
+// reads them from a fresh disk cache and opens the real dashboard, in an offscreen window below
+// the application's provider tree. Prints the longest stall of the event loop while the files
+// load and while the current year reloads from a records server on loopback, the time until the
+// dashboard shows its figures, the time a selection and a language switch take until every
+// figure is updated, and the peak memory per record. Not a Google Benchmark: each step happens
+// once, as a user would do it.
+//
+// usage: bench_responsiveness DATA_DIR   (DATA_DIR holds record-2024.tsv .. the current year)
+
+#include "app/app_root.h"
+#include "data/cache/record_file_cache.h"
+#include "data/cache/system_clock.h"
+#include "data/loader/curl_http_client.h"
+#include "data/loader/record_data_loader.h"
+#include "frame/components/control/orv_button.h"
+#include "frame/components/display/orv_linear_progress_indicator.h"
+#include "frame/navigation/orv_navigator.h"
+#include "frame/recording_key_value_store.h"
+#include "screens/dashboard_screen.h"
+#include "screens/loading_screen.h"
+#include "support/records_server_process.h"
+#include "widgets/compact_count.h"
+#include "widgets/stat_card.h"
+#include "widgets/summary_row.h"
+#include "widgets/user_list.h"
+#include "widgets/user_list_model.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tallyscope;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr double dashboardTargetMs = 3000;
+constexpr double updateTargetMs = 100;
+constexpr double gapTargetMs = 100;
+constexpr double bytesPerRecordTarget = 100;
+
+double msSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The longest interval between two ticks of a 10 ms timer while it runs: how long the event
+// loop was kept from the window at worst.
+class GapMeter : public QObject {
+public:
+    explicit GapMeter(QObject* parent = nullptr)
+        : QObject(parent)
+        , m_timer(new QTimer(this)) {
+        m_timer->setTimerType(Qt::PreciseTimer);
+        m_timer->setInterval(10);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            m_longest = std::max(m_longest, msSince(m_last));
+            m_last.start();
+        });
+    }
+    void start() {
+        m_longest = 0;
+        m_last.start();
+        m_timer->start();
+    }
+    double stop() {
+        m_timer->stop();
+        return std::max(m_longest, msSince(m_last));
+    }
+
+private:
+    QTimer* m_timer;
+    QElapsedTimer m_last;
+    double m_longest = 0;
+};
+
+// Counts the frames painted of the loading screen's progress bars.
+class PaintCounter : public QObject {
+public:
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<OrvLinearProgressIndicator*>(watched)) {
+            ++frames;
+        }
+        return false;
+    }
+};
+
+// Runs events until the window has nothing left to do now: the scheduled rebuilds and chart
+// updates included.
+void settleNow() {
+    testing::settle();
+}
+
+std::optional<long> statusKib(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLong();
+        }
+    }
+    return std::nullopt;
+}
+
+void report(const char* what, double value, const char* unit, double target) {
+    std::printf("   %-58s %9.1f %-5s (target %s %.0f) %s\n", what, value, unit, "<", target,
+                value < target ? "ok" : "MISSED");
+}
+
+QString summaryTotal(const DashboardScreen& screen) {
+    const QList<StatCard*> cards = screen.summaryRow()->cards();
+    return cards.isEmpty() ? QString() : cards.first()->value();
+}
+
+// Puts a fresh copy (a hard link with the present time) of every year file into the cache
+// folder; false names the file that failed.
+bool placeInCache(const QString& dataDir, const QString& cacheDir, int lastYear) {
+    QDir().mkpath(cacheDir);
+    for (int year = LoadingScreen::firstYear; year <= lastYear; ++year) {
+        const QString name = QStringLiteral("record-%1.tsv").arg(year);
+        const QByteArray from = QFile::encodeName(dataDir + u'/' + name);
+        const QByteArray to = QFile::encodeName(cacheDir + u'/' + name);
+        if ((::link(from.constData(), to.constData()) != 0 &&
+             !QFile::copy(QString::fromLocal8Bit(from), QString::fromLocal8Bit(to))) ||
+            ::utimensat(AT_FDCWD, to.constData(), nullptr, 0) != 0) {
+            std::fprintf(stderr, "bench_responsiveness: cannot place %s in the cache\n",
+                         from.constData());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_responsiveness DATA_DIR\n");
+        return 2;
+    }
+    const QString dataDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    auto clock = std::make_shared<SystemClock>();
+    const int lastYear = clock->currentLocalYear();
+
+    // Next to the data, so the year files can be linked rather than copied.
+    QTemporaryDir support(QDir::cleanPath(dataDir + u"/../responsiveness-run-XXXXXX"_qs));
+    if (!support.isValid() ||
+        !placeInCache(dataDir, support.path() + u"/records_cache"_qs, lastYear)) {
+        return 1;
+    }
+    testing::RecordsServerProcess server(QStringLiteral(RECORDS_SERVER_PATH));
+    if (!server.start(dataDir)) {
+        std::fprintf(stderr, "bench_responsiveness: records-server did not start\n");
+        return 1;
+    }
+    testing::RecordingKeyValueStore::install();
+
+    const QString base = support.path();
+    auto cache = std::make_shared<RecordFileCache>(
+        [base]() -> QCoro::Task<QString> { co_return base; }, clock);
+    const QString baseUrl = server.baseUrl();
+    const auto makeLoader = [baseUrl, clock](std::shared_ptr<RecordFileCache> given) {
+        return std::make_unique<RecordDataLoader>(
+            std::move(given), std::make_unique<CurlHttpClient>(), clock, baseUrl);
+    };
+    QPointer<DashboardScreen> dashboard;
+    QElapsedTimer sinceStart;
+    double openedMs = 0;
+    GapMeter gaps;
+    double loadGap = 0;
+    LoadingScreen::Settings settings{
+        .cache = cache,
+        .makeLoader = makeLoader,
+        .clock = clock,
+        .startDelay = 0ms,
+        .openDashboard =
+            [&](RecordList records, std::shared_ptr<RecordFileCache> given) {
+                openedMs = msSince(sinceStart);
+                loadGap = gaps.stop();
+                gaps.start();
+                std::unique_ptr<RecordDataLoader> loader = makeLoader(given);
+                dashboard =
+                    new DashboardScreen(std::move(records), std::move(given), std::move(loader));
+                return dashboard.data();
+            },
+    };
+
+    std::printf("== responsiveness: %d year files of %s, served from a fresh cache\n",
+                lastYear - LoadingScreen::firstYear + 1, qPrintable(dataDir));
+    PaintCounter paints;
+    application.installEventFilter(&paints);
+    sinceStart.start();
+    std::optional<testing::AppRoot> root;
+    // Making the window and its first frame is the start-up, not a stall while loading.
+    root.emplace([&](QWidget* context) {
+        auto* navigator = new OrvNavigator(context);
+        navigator->push(new LoadingScreen(settings));
+        return navigator;
+    });
+    const double windowMs = msSince(sinceStart);
+    gaps.start();
+    // Shown with its figures: the dashboard is on screen and its summary holds the total.
+    while (!dashboard || !dashboard->isVisible() || summaryTotal(*dashboard).isEmpty()) {
+        if (msSince(sinceStart) > 600'000) {
+            std::fprintf(stderr, "bench_responsiveness: no dashboard after ten minutes\n");
+            return 1;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    settleNow();
+    const double shownMs = msSince(sinceStart);
+    const double showGap = gaps.stop();
+    application.removeEventFilter(&paints);
+    const auto records = qint64(dashboard->data().records().size());
+    std::printf("   %lld records loaded; loading screen painted its bars %d times in %.0f ms "
+                "(%.0f frames/s)\n",
+                static_cast<long long>(records), paints.frames, openedMs,
+                paints.frames * 1000.0 / std::max(openedMs, 1.0));
+    report("(a) longest event-loop gap while the files load", loadGap, "ms", gapTargetMs);
+    report("(b) start to the dashboard with its figures", shownMs, "ms", dashboardTargetMs);
+    std::printf("       the dashboard made and first shown in one step of %.0f ms\n", showGap);
+    std::printf("       of which the window and the loading screen's first frame: %.0f ms, "
+                "until the dashboard was made: %.0f ms\n",
+                windowMs, openedMs);
+
+    const TextCounts& users = dashboard->userList()->model()->counts();
+    const auto timeSelection = [&](const char* what, std::optional<QString> user) {
+        QElapsedTimer timer;
+        timer.start();
+        dashboard->select(user);
+        settleNow();
+        const double updated = msSince(timer);
+        root->window.repaint();
+        const double painted = msSince(timer);
+        char line[160];
+        std::snprintf(line, sizeof line, "(c) select %s", what);
+        report(line, updated, "ms", updateTargetMs);
+        std::printf("       and painted: %.1f ms\n", painted);
+    };
+    if (!users.empty()) {
+        timeSelection(qPrintable(u"the heaviest user ("_qs + users.front().first + u", "_qs +
+                                 QString::number(users.front().second) + u" runs)"_qs),
+                      users.front().first);
+        timeSelection(qPrintable(u"a light user ("_qs + users.back().first + u", "_qs +
+                                 QString::number(users.back().second) + u" runs)"_qs),
+                      users.back().first);
+        timeSelection("all users again", std::nullopt);
+    }
+
+    for (const QString& language : {u"nl_NL"_qs, u"en_US"_qs}) {
+        QElapsedTimer timer;
+        timer.start();
+        root->locale.setLocale(language);
+        settleNow();
+        const double updated = msSince(timer);
+        root->window.repaint();
+        const double painted = msSince(timer);
+        report(qPrintable(u"(d) switch the language to "_qs + language), updated, "ms",
+               updateTargetMs);
+        std::printf("       and painted: %.1f ms\n", painted);
+    }
+
+    {
+        QElapsedTimer timer;
+        timer.start();
+        gaps.start();
+        dashboard->reloadButton()->control()->click();
+        while (dashboard->isReloading() || timer.elapsed() < 10) {
+            if (timer.elapsed() > 600'000) {
+                std::fprintf(stderr, "bench_responsiveness: the reload did not end\n");
+                return 1;
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        settleNow();
+        const double reloadGap = gaps.stop();
+        report("(e) longest event-loop gap while the current year reloads", reloadGap, "ms",
+               gapTargetMs);
+        std::printf("       the reload took %.0f ms; %lld records after it\n", msSince(timer),
+                    static_cast<long long>(dashboard->data().records().size()));
+    }
+
+    const std::optional<long> peakKib = statusKib("VmHWM:");
+    const std::optional<long> nowKib = statusKib("VmRSS:");
+    if (peakKib && nowKib && records > 0) {
+        report("(f) peak resident memory per loaded record", double(*peakKib) * 1024 / records,
+               "bytes", bytesPerRecordTarget);
+        std::printf("       peak %.0f MB, now %.0f MB, for %lld records\n",
+                    double(*peakKib) * 1024 / 1e6, double(*nowKib) * 1024 / 1e6,
+                    static_cast<long long>(records));
+    }
+    root.reset();
+    return 0;
+}
