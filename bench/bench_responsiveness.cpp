@@ -68,25 +68,38 @@ public:
         , m_timer(new QTimer(this)) {
         m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setInterval(10);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, msSince(m_last));
-            m_last.start();
-        });
+        connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
     }
     void start() {
         m_longest = 0;
+        m_endedAt = 0;
+        m_since.start();
         m_last.start();
         m_timer->start();
     }
     double stop() {
+        tick();
         m_timer->stop();
-        return std::max(m_longest, msSince(m_last));
+        return m_longest;
     }
+    // When the longest gap ended, from start().
+    double endedAt() const { return m_endedAt; }
 
 private:
+    void tick() {
+        const double gap = msSince(m_last);
+        if (gap > m_longest) {
+            m_longest = gap;
+            m_endedAt = msSince(m_since);
+        }
+        m_last.start();
+    }
+
     QTimer* m_timer;
+    QElapsedTimer m_since;
     QElapsedTimer m_last;
     double m_longest = 0;
+    double m_endedAt = 0;
 };
 
 // Counts the frames painted of the loading screen's progress bars.
@@ -300,7 +313,9 @@ int main(int argc, char* argv[]) {
         const double reloadGap = gaps.stop();
         report("(e) longest event-loop gap while the current year reloads", reloadGap, "ms",
                gapTargetMs);
-        std::printf("       the reload took %.0f ms; %lld records after it\n", msSince(timer),
+        std::printf("       the reload took %.0f ms, the longest gap ended at %.0f ms; %lld "
+                    "records after it\n",
+                    msSince(timer), gaps.endedAt(),
                     static_cast<long long>(dashboard->data().records().size()));
     }
 

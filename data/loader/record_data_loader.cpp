@@ -6,6 +6,7 @@
 #include "data/loader/record_year_load_exception.h"
 #include "data/loader/records_url.h"
 #include "data/loader/records_url_exception.h"
+#include "data/records/timestamp.h"
 #include "data/records/year_file.h"
 
 #include <QCoroFuture>
@@ -86,15 +87,20 @@ QCoro::Task<RecordList> RecordDataLoader::_loadAllYears(SharedSettings settings,
 QCoro::Task<ReloadDataResult>
 RecordDataLoader::reloadMissingAndCurrent(const RecordList& records) const {
     const int currentYear = m_settings->clock->currentLocalYear();
-    // Records come in runs of one year, so only a change of year needs the set.
+    // Records come in runs of one year, so only a record outside the last year's span needs
+    // its calendar year worked out; the UI thread scans millions of records here.
     std::set<std::int64_t> present;
-    std::optional<std::int64_t> previous;
+    std::int64_t spanBegin = 0;
+    std::int64_t spanEnd = 0;
     for (const UsageRecord& record : records) {
-        const std::int64_t year = record.year();
-        if (year != previous) {
-            present.insert(year);
-            previous = year;
+        const std::int64_t micros = record.timestamp().micros();
+        if (micros >= spanBegin && micros < spanEnd) {
+            continue;
         }
+        const std::int64_t year = record.year();
+        present.insert(year);
+        spanBegin = daysFromCivil(year, 1, 1) * Timestamp::microsPerDay;
+        spanEnd = daysFromCivil(year + 1, 1, 1) * Timestamp::microsPerDay;
     }
     QList<int> years;
     for (int year = m_settings->firstYear; year < currentYear; ++year) {

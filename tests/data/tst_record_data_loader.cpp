@@ -267,6 +267,9 @@ void TestRecordDataLoader::reloadMissingAndCurrent_data() {
     QTest::newRow("missing middle year comes from its copy, current year from the server")
         << 2026 << QList<int>{2024, 2026} << QList<int>{2025, 2026} << QList<int>{2025, 2026}
         << QStringList({"cached 2025", "server 2026"}) << QList<int>{2026};
+    QTest::newRow("held years out of order and repeated")
+        << 2026 << QList<int>{2026, 2024, 2026, 2024} << QList<int>{2025} << QList<int>{2025, 2026}
+        << QStringList({"cached 2025", "server 2026"}) << QList<int>{2026};
     QTest::newRow("every year held")
         << 2026 << QList<int>{2024, 2025, 2026} << QList<int>{} << QList<int>{2026}
         << QStringList({"server 2026"}) << QList<int>{2026};

@@ -31,12 +31,32 @@ bool DashboardRecords::select(std::optional<QString> user) {
 }
 
 void DashboardRecords::applyReload(const ReloadDataResult& result) {
-    RecordList replaced = replaceReloadedYears(m_records, result);
-    // The views point into the list they count; they go before it does.
+    adopt(prepareReload(m_records, result));
+}
+
+DashboardRecords::Reloaded DashboardRecords::prepareReload(const RecordList& records,
+                                                           const ReloadDataResult& result) {
+    Reloaded reloaded{replaceReloadedYears(records, result), nullptr};
+    reloaded.full = std::make_unique<DashboardData>(reloaded.records);
+    // Everything the user list, the summary and the charts ask of the full data, so taking it
+    // over counts nothing.
+    const DashboardData& full = *reloaded.full;
+    full.countByYear();
+    full.countByYearMonth();
+    full.topApps(0);
+    full.countByOs();
+    full.countByUser();
+    return reloaded;
+}
+
+void DashboardRecords::adopt(Reloaded reloaded) {
+    // The views point into the list they count; they go before it does. Moving a list keeps
+    // its buffer, so the new full data still points into it.
     m_shown.reset();
     m_full.reset();
-    m_records = std::move(replaced);
-    countAll();
+    m_records = std::move(reloaded.records);
+    m_full = std::move(reloaded.full);
+    countShown();
 }
 
 void DashboardRecords::countAll() {

@@ -37,6 +37,16 @@ public:
     // The records of the reloaded years replaced by the result's (see replaceReloadedYears).
     void applyReload(const ReloadDataResult& result);
 
+    // The records after a reload with their full data counted: made by prepareReload on any
+    // thread (`records` must stay unchanged and alive meanwhile), taken over by adopt.
+    struct Reloaded {
+        RecordList records;
+        std::unique_ptr<DashboardData> full;
+    };
+    static Reloaded prepareReload(const RecordList& records, const ReloadDataResult& result);
+    // The selection stays and is counted over the new records.
+    void adopt(Reloaded reloaded);
+
 private:
     void countAll();
     void countShown();

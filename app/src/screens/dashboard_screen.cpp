@@ -32,9 +32,12 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
+#include <QPromise>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
 
 namespace tallyscope {
 
@@ -50,7 +53,25 @@ OrvCard* chartCard(QWidget* chart, int height) {
     return card;
 }
 
+// Runs work, which throws nothing, on the global thread pool; the future finishes after it.
+QFuture<void> runOnPool(std::function<void()> work) {
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+        work();
+        promise->finish();
+    });
+    return future;
+}
+
 } // namespace
+
+// The outcome of counting a reload on the pool.
+struct DashboardScreen::Preparation {
+    std::optional<DashboardRecords::Reloaded> reloaded;
+    std::exception_ptr failure;
+};
 
 DashboardScreen::DashboardScreen(RecordList records, std::shared_ptr<RecordFileCache> cache,
                                  QWidget* parent)
@@ -70,6 +91,8 @@ DashboardScreen::DashboardScreen(RecordList records, std::shared_ptr<RecordFileC
 }
 
 DashboardScreen::~DashboardScreen() {
+    // A reload being counted on the pool reads the records.
+    m_preparing.waitForFinished();
     beginLeaving();
     // The charts and the list go before the records they were given views of.
     destroySubtree();
@@ -250,10 +273,35 @@ QCoro::Task<> DashboardScreen::_reloadData() {
     if (!self) {
         co_return;
     }
+    std::shared_ptr<Preparation> preparation;
+    std::shared_ptr<const ReloadDataResult> reloaded;
     if (result) {
-        m_records.applyReload(*result);
+        // Replacing and counting millions of records takes long enough to stall the window, so
+        // it runs on the pool; the records it reads do not change meanwhile (only a reload
+        // replaces them), and the destructor waits for it before they go.
+        preparation = std::make_shared<Preparation>();
+        reloaded = std::make_shared<const ReloadDataResult>(*std::move(result));
+        m_preparing = runOnPool([preparation, reloaded, &records = m_records.records()] {
+            try {
+                preparation->reloaded.emplace(DashboardRecords::prepareReload(records, *reloaded));
+            } catch (...) {
+                preparation->failure = std::current_exception();
+            }
+        });
+        QFuture<void> preparing = m_preparing;
+        co_await preparing;
+        if (!self) {
+            co_return;
+        }
+        if (preparation->failure) {
+            failure = failureText(preparation->failure);
+        }
+    }
+    if (preparation && preparation->reloaded) {
+        m_records.adopt(*std::move(preparation->reloaded));
         m_fullChanged = true;
-        OrvToast(texts->reloadedYears(result->years, static_cast<qint64>(result->records.size())))
+        OrvToast(
+            texts->reloadedYears(reloaded->years, static_cast<qint64>(reloaded->records.size())))
             .show(this, ErrorSeverity::ok);
     } else {
         OrvToast(texts->failedToReloadData(failure)).show(this, ErrorSeverity::error);

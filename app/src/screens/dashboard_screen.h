@@ -4,7 +4,9 @@
 #include "screens/dashboard_records.h"
 #include "state/orv_component.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QString>
 
 #include <memory>
@@ -99,10 +101,14 @@ private:
     // The text set of the current language, kept by the action that reports with it.
     std::shared_ptr<const OrvTallyscopeText> currentTexts() const;
 
+    struct Preparation;
+
     DashboardRecords m_records;
     std::shared_ptr<RecordFileCache> m_cache;
     std::unique_ptr<RecordDataLoader> m_loader;
     bool m_reloading = false;
+    // The counting of a reload's records, while it runs.
+    QFuture<void> m_preparing;
     bool m_fullChanged = true;
     bool m_shownChanged = true;
 
