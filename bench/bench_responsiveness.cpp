@@ -18,6 +18,7 @@
 #include "frame/navigation/orv_navigator.h"
 #include "frame/recording_key_value_store.h"
 #include "screens/dashboard_screen.h"
+#include "screens/file_status.h"
 #include "screens/loading_screen.h"
 #include "support/records_server_process.h"
 #include "widgets/compact_count.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -228,14 +230,17 @@ int main(int argc, char* argv[]) {
     application.installEventFilter(&paints);
     sinceStart.start();
     std::optional<testing::AppRoot> root;
+    QPointer<LoadingScreen> loading;
     // Making the window and its first frame is the start-up, not a stall while loading.
     root.emplace([&](QWidget* context) {
         auto* navigator = new OrvNavigator(context);
-        navigator->push(new LoadingScreen(settings));
+        loading = new LoadingScreen(settings);
+        navigator->push(loading);
         return navigator;
     });
     const double windowMs = msSince(sinceStart);
     gaps.start();
+    QMap<QString, double> yearDoneMs;
     // Shown with its figures: the dashboard is on screen and its summary holds the total.
     while (!dashboard || !dashboard->isVisible() || summaryTotal(*dashboard).isEmpty()) {
         if (msSince(sinceStart) > 600'000) {
@@ -243,6 +248,13 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        if (loading) {
+            for (const FileStatus& file : loading->files()) {
+                if (file.progress >= 1 && !yearDoneMs.contains(file.label)) {
+                    yearDoneMs.insert(file.label, msSince(sinceStart));
+                }
+            }
+        }
     }
     settleNow();
     const double shownMs = msSince(sinceStart);
@@ -255,6 +267,9 @@ int main(int argc, char* argv[]) {
                 paints.frames * 1000.0 / std::max(openedMs, 1.0));
     report("(a) longest event-loop gap while the files load", loadGap, "ms", gapTargetMs);
     report("(b) start to the dashboard with its figures", shownMs, "ms", dashboardTargetMs);
+    for (auto it = yearDoneMs.cbegin(); it != yearDoneMs.cend(); ++it) {
+        std::printf("       %s loaded at %.0f ms\n", qPrintable(it.key()), it.value());
+    }
     std::printf("       the dashboard made and first shown in one step of %.0f ms\n", showGap);
     std::printf("       of which the window and the loading screen's first frame: %.0f ms, "
                 "until the dashboard was made: %.0f ms\n",

@@ -2,6 +2,7 @@
 
 #include "data/cache/file_access_exception.h"
 #include "data/cache/system_clock.h"
+#include "data/records/huge_page_allocator.h"
 #include "data/records/utf8_text.h"
 
 #include <QCoroFuture>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -49,13 +51,39 @@ bool exists(const QString& path) {
     return modificationMicros(path).has_value();
 }
 
+// The whole file, read into a buffer of its size in huge pages: on the virtual machine the
+// first touch of a 4 KiB page costs more than reading and checking the bytes on it, which
+// tripled the time a year file of 200 MB took to load from the cache. A file that changes
+// meanwhile is read to its end all the same.
+std::optional<QByteArray> readWholeFile(QFile& file) {
+    QByteArray bytes(qsizetype(std::max<qint64>(file.size(), 0)), Qt::Uninitialized);
+    adviseHugePages(bytes.data(), std::size_t(bytes.size()));
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const qint64 count = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0) {
+            bytes.truncate(filled);
+            return bytes;
+        }
+        filled += qsizetype(count);
+    }
+    const QByteArray grown = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    bytes.append(grown);
+    return bytes;
+}
+
 ReadOutcome readUtf8File(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FileAccessException(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    std::optional<QByteArray> read = readWholeFile(file);
+    if (!read || file.error() != QFileDevice::NoError)
         return FileAccessException(path, file.errorString());
+    const QByteArray bytes = *std::move(read);
     std::optional<Utf8Text> text = Utf8Text::strict(bytes);
     if (!text)
         return FileAccessException(path, QStringLiteral("The file is not valid UTF-8 text"));

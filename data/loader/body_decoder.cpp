@@ -1,6 +1,7 @@
 #include "data/loader/body_decoder.h"
 
 #include "data/loader/byte_count_text.h"
+#include "data/records/huge_page_allocator.h"
 
 #include <zlib.h>
 
@@ -51,8 +52,12 @@ BodyDecoder::BodyDecoder(const QByteArrayList& codings, qint64 maxSize)
 BodyDecoder::~BodyDecoder() = default;
 
 void BodyDecoder::reserve(qint64 size) {
-    if (size <= m_maxSize)
+    if (size <= m_maxSize) {
         m_body.reserve(qsizetype(size));
+        // The body is written on the UI thread, where a first touch of each 4 KiB page
+        // would cost more than receiving its bytes.
+        adviseHugePages(m_body.data(), std::size_t(m_body.capacity()));
+    }
 }
 
 bool BodyDecoder::add(QByteArrayView data) {

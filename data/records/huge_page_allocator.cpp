@@ -1,5 +1,6 @@
 #include "data/records/huge_page_allocator.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include <sys/mman.h>
@@ -24,6 +25,23 @@ void* allocateHugePageBlock(std::size_t bytes) {
 
 void freeHugePageBlock(void* block) noexcept {
     std::free(block);
+}
+
+void adviseHugePages(void* data, std::size_t bytes) noexcept {
+#ifdef MADV_HUGEPAGE
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    if (bytes < hugePageBytes || start > std::numeric_limits<std::uintptr_t>::max() - bytes) {
+        return;
+    }
+    const std::uintptr_t begin = (start + hugePageBytes - 1) & ~std::uintptr_t(hugePageBytes - 1);
+    const std::uintptr_t end = (start + bytes) & ~std::uintptr_t(hugePageBytes - 1);
+    if (begin < end) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 } // namespace tallyscope

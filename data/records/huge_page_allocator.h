@@ -15,6 +15,10 @@ inline constexpr std::size_t hugePageBytes = std::size_t(2) << 20;
 void* allocateHugePageBlock(std::size_t bytes);
 void freeHugePageBlock(void* block) noexcept;
 
+// Advises the huge pages that lie wholly inside [data, data + bytes) for transparent huge
+// pages, for a large buffer made elsewhere (a QByteArray) before it is first written.
+void adviseHugePages(void* data, std::size_t bytes) noexcept;
+
 // The allocator of record lists. A first touch of fresh memory costs a page fault per
 // 4 KiB page, which on a virtual machine cost more than parsing the records that fill it;
 // large blocks therefore come in huge pages, and only the pages that are used become
