@@ -547,6 +547,30 @@ private slots:
         QVERIFY(positions.at(1).x() < centre.x());
     }
 
+    // In a narrow card a label 120 from the centre would reach past the chart's view.
+    void sliceLabelsStayWholeInANarrowChart() {
+        ChartScreen s({900, 720});
+        s.os->setCounts(counts({{"Windows Server 2022", 40},
+                                {"Ubuntu 22.04", 25},
+                                {"macOS 14", 20},
+                                {"Windows 10", 15}}));
+        settle();
+        const QRectF area = s.os->chart()->rect();
+        int labels = 0;
+        for (const QGraphicsItem* item : s.os->chart()->childItems()) {
+            if (dynamic_cast<const PieSliceLabel*>(item) != nullptr) {
+                ++labels;
+                const QRectF box = item->mapRectToParent(item->boundingRect());
+                QVERIFY2(area.contains(box), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                            .arg(box.x())
+                                                            .arg(box.y())
+                                                            .arg(box.width())
+                                                            .arg(box.height())));
+            }
+        }
+        QCOMPARE(labels, 4);
+    }
+
     void nineOperatingSystemsRepeatTheFirstColour() {
         ChartScreen s;
         TextCounts nine;

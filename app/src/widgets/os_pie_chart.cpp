@@ -162,12 +162,20 @@ void OsPieChart::placePie() {
     }
     m_series->setPieSize(2 * pieRadius() / side);
     const QPointF centre = plot.center();
+    // In a narrow card the labels of the slices at the sides would reach past the chart and be
+    // cut off by its view; such a label moves inward just far enough to be read whole.
+    const QRectF chartArea = m_chart->rect();
     for (qsizetype i = 0; i < m_sliceLabels.size() && i < m_series->count(); ++i) {
         const QPieSlice* slice = m_series->slices().at(i);
         const qreal degrees = slice->startAngle() + slice->angleSpan() / 2;
         const qreal radians = degrees * std::numbers::pi / 180;
-        m_sliceLabels[i]->setPos(centre +
-                                 QPointF(std::sin(radians), -std::cos(radians)) * labelDistance);
+        const QPointF at = centre + QPointF(std::sin(radians), -std::cos(radians)) * labelDistance;
+        const QRectF box = m_sliceLabels[i]->boundingRect();
+        m_sliceLabels[i]->setPos(
+            std::clamp(at.x(), chartArea.left() - box.left(),
+                       std::max(chartArea.left() - box.left(), chartArea.right() - box.right())),
+            std::clamp(at.y(), chartArea.top() - box.top(),
+                       std::max(chartArea.top() - box.top(), chartArea.bottom() - box.bottom())));
     }
 }
 
