@@ -11,6 +11,7 @@
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/recording_key_value_store.h"
 #include "screens/dashboard_screen.h"
+#include "screens/file_status.h"
 #include "screens/file_status_row.h"
 #include "screens/loading_screen.h"
 #include "support/program_run.h"
@@ -171,6 +172,8 @@ QString yearFileName(int year) {
 // `baseUrl`, and the dashboard it opens with a loader of the same kind.
 struct Application {
     QTemporaryDir support;
+    QSize size{1280, 960};
+    QString language = u"en_US"_qs;
     std::shared_ptr<const Clock> clock = std::make_shared<FixedYearClock>();
     std::shared_ptr<RecordFileCache> cache;
     QPointer<LoadingScreen> loading;
@@ -203,12 +206,14 @@ struct Application {
                     return dashboard.data();
                 },
         };
-        root.emplace([this, settings](QWidget* context) {
-            auto* navigator = new OrvNavigator(context);
-            loading = new LoadingScreen(settings);
-            navigator->push(loading);
-            return navigator;
-        });
+        root.emplace(
+            [this, settings](QWidget* context) {
+                auto* navigator = new OrvNavigator(context);
+                loading = new LoadingScreen(settings);
+                navigator->push(loading);
+                return navigator;
+            },
+            size, language);
     }
 
     QString cacheDir() const { return support.path() + u"/records_cache"_qs; }
@@ -394,6 +399,52 @@ private slots:
         QVERIFY(moved);
         QVERIFY(second.dashboardOpens());
         compareFigures(*second.dashboard, m_everybody, m_everybody);
+    }
+
+    // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the loading screen in the middle
+    // of a slow year and the dashboard over the sample, in light and dark mode, English and
+    // Dutch, at the minimum size and smaller, for a person to look at.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("TALLYSCOPE_SHOTS");
+        if (folder.isEmpty()) {
+            QSKIP("TALLYSCOPE_SHOTS is not set");
+        }
+        QVERIFY(QDir().mkpath(folder));
+        RecordsServerProcess server(QStringLiteral(RECORDS_SERVER_PATH));
+        // The middle year arrives in ten pieces over three seconds.
+        QVERIFY(server.start(m_serverFiles.path(), {u"--slow"_qs, u"record-2025.tsv=300"_qs}));
+        for (const QSize size : {QSize(1280, 960), QSize(900, 640)}) {
+            for (const bool dark : {false, true}) {
+                for (const QString& language : {u"en_US"_qs, u"nl_NL"_qs}) {
+                    Application app(server.baseUrl(), [&](Application& made) {
+                        made.size = size;
+                        made.language = language;
+                    });
+                    if (dark) {
+                        app.root->darkMode.toggleMode();
+                    }
+                    const auto name = [&](const char* screen) {
+                        return QStringLiteral("%1/%2-%3x%4-%5-%6.png")
+                            .arg(folder, QLatin1String(screen))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dark ? "dark" : "light", language);
+                    };
+                    QVERIFY(QTest::qWaitFor(
+                        [&] {
+                            const QList<FileStatus>& files = app.loading->files();
+                            return files.size() > 1 && files[1].progress >= 0.4;
+                        },
+                        10'000));
+                    settle();
+                    QVERIFY(app.root->window.grab().save(name("loading")));
+                    QVERIFY(app.dashboardOpens());
+                    // The charts' animations end.
+                    QTest::qWait(600);
+                    QVERIFY(app.root->window.grab().save(name("dashboard")));
+                }
+            }
+        }
     }
 
 private:
