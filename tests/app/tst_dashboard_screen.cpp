@@ -1,4 +1,5 @@
 #include "app_root.h"
+#include "dashboard_probes.h"
 #include "data/cache/record_file_cache.h"
 #include "data/fake_clock.h"
 #include "data/loader/record_data_loader.h"
@@ -36,6 +37,7 @@
 
 using namespace tallyscope;
 using tallyscope::testing::AppRoot;
+using tallyscope::testing::cardTexts;
 using tallyscope::testing::FakeHttpClient;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::settle;
@@ -59,14 +61,6 @@ QByteArray yearFile(int year, const QStringList& users, const QString& app = u"m
                     .toUtf8();
     }
     return text;
-}
-
-QStringList cardTexts(const SummaryRow& row) {
-    QStringList texts;
-    for (const StatCard* card : row.cards()) {
-        texts << card->label() + u'=' + card->value();
-    }
-    return texts;
 }
 
 // A dashboard below the application root, on a cache in a temporary folder and a records
@@ -105,13 +99,7 @@ struct Dashboard {
     QString cacheDir() const { return folder.path() + u"/records_cache"_qs; }
 
     // "<severity>: <text>" of every toast shown.
-    QStringList toasts() const {
-        QStringList shown;
-        for (const OrvToastEntry* entry : root->window.findChildren<OrvToastEntry*>()) {
-            shown << toString(entry->severity()) + u": "_qs + entry->label()->text();
-        }
-        return shown;
-    }
+    QStringList toasts() const { return testing::toastTexts(root->window); }
 
     void click(OrvButton* button) { QTest::mouseClick(button->control(), Qt::LeftButton); }
 

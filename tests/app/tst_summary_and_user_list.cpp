@@ -1,4 +1,5 @@
 #include "app_root.h"
+#include "dashboard_probes.h"
 #include "data/aggregates/dashboard_data.h"
 #include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
@@ -23,6 +24,7 @@
 
 using namespace tallyscope;
 using tallyscope::testing::AppRoot;
+using tallyscope::testing::cardTexts;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::settle;
 
@@ -42,14 +44,6 @@ TextCounts usersCounting(int users, qint64 base = 1000) {
         counts.emplace_back(QStringLiteral("user%1").arg(i, 5, 10, QLatin1Char('0')), base - i);
     }
     return counts;
-}
-
-QStringList cardTexts(const SummaryRow& row) {
-    QStringList texts;
-    for (const StatCard* card : row.cards()) {
-        texts << card->label() + u'=' + card->value();
-    }
-    return texts;
 }
 
 // A page with the summary above the user list, as the dashboard holds them.

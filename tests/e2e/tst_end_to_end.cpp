@@ -1,4 +1,5 @@
 #include "app/app_root.h"
+#include "app/dashboard_probes.h"
 #include "data/aggregates/dashboard_data.h"
 #include "data/cache/record_file_cache.h"
 #include "data/cache/system_clock.h"
@@ -6,7 +7,6 @@
 #include "data/loader/record_data_loader.h"
 #include "frame/components/control/orv_button.h"
 #include "frame/components/display/orv_text.h"
-#include "frame/components/overlay/orv_toast_entry.h"
 #include "frame/navigation/orv_navigator.h"
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/recording_key_value_store.h"
@@ -43,6 +43,7 @@
 using namespace tallyscope;
 using namespace std::chrono_literals;
 using tallyscope::testing::AppRoot;
+using tallyscope::testing::cardTexts;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::RecordsServerProcess;
 using tallyscope::testing::settle;
@@ -117,14 +118,6 @@ QStringList expectedCards(const Report& report) {
     }
     cards << u"Apps="_qs + _fmt(qint64(report.apps.size()));
     return cards;
-}
-
-QStringList cardTexts(const SummaryRow& row) {
-    QStringList texts;
-    for (const StatCard* card : row.cards()) {
-        texts << card->label() + u'=' + card->value();
-    }
-    return texts;
 }
 
 TextCounts bars(const CountBarChart& chart) {
@@ -227,13 +220,7 @@ struct Application {
     }
 
     // "<severity>: <text>" of every toast shown.
-    QStringList toasts() const {
-        QStringList shown;
-        for (const OrvToastEntry* entry : root->window.findChildren<OrvToastEntry*>()) {
-            shown << toString(entry->severity()) + u": "_qs + entry->label()->text();
-        }
-        return shown;
-    }
+    QStringList toasts() const { return testing::toastTexts(root->window); }
 
     void click(OrvButton* button) { QTest::mouseClick(button->control(), Qt::LeftButton); }
 
