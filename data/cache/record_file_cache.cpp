@@ -52,9 +52,9 @@ bool exists(const QString& path) {
 }
 
 // The whole file, read into a buffer of its size in huge pages: on the virtual machine the
-// first touch of a 4 KiB page costs more than reading and checking the bytes on it, which
-// tripled the time a year file of 200 MB took to load from the cache. A file that changes
-// meanwhile is read to its end all the same.
+// first touch of a 4 KiB page costs more than reading and checking the bytes on it, which made
+// reading and checking a cached year file of 200 MB several times slower (about 1 s against
+// 0.1 to 0.4 s). A file that changes meanwhile is read to its end all the same.
 std::optional<QByteArray> readWholeFile(QFile& file) {
     QByteArray bytes(qsizetype(std::max<qint64>(file.size(), 0)), Qt::Uninitialized);
     adviseHugePages(bytes.data(), std::size_t(bytes.size()));
