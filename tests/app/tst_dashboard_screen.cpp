@@ -227,8 +227,9 @@ private slots:
         d.tapUser(u"amy"_qs);
         QScrollBar* scroll = d.screen->userList()->view()->verticalScrollBar();
 
+        // The press starts the reload at once; with nothing held it may end within a few turns
+        // of the event loop.
         d.click(d.screen->reloadButton());
-        settle();
         QVERIFY(d.screen->isReloading());
         QVERIFY(d.reloadEnds());
         settle();

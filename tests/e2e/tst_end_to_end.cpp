@@ -313,7 +313,6 @@ private slots:
         const std::optional<Report> heavyReport = stats(m_files, heavy);
         QVERIFY(heavyReport);
         app.click(app.dashboard->reloadButton());
-        settle();
         QVERIFY(app.dashboard->isReloading());
         QVERIFY(QTest::qWaitFor([&] { return !app.dashboard->isReloading(); }, 30'000));
         settle();
