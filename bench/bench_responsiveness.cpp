@@ -282,7 +282,8 @@ int main(int argc, char* argv[]) {
         dashboard->select(user);
         settleNow();
         const double updated = msSince(timer);
-        root->window.repaint();
+        // Drawing the whole window once, as the next frame on screen would.
+        root->window.grab();
         const double painted = msSince(timer);
         char line[160];
         std::snprintf(line, sizeof line, "(c) select %s", what);
@@ -305,7 +306,8 @@ int main(int argc, char* argv[]) {
         root->locale.setLocale(language);
         settleNow();
         const double updated = msSince(timer);
-        root->window.repaint();
+        // Drawing the whole window once, as the next frame on screen would.
+        root->window.grab();
         const double painted = msSince(timer);
         report(qPrintable(u"(d) switch the language to "_qs + language), updated, "ms",
                updateTargetMs);
