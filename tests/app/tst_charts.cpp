@@ -2,22 +2,13 @@
 #include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
 #include "frame/components/display/orv_card.h"
-#include "frame/context/orv_build_context_extension.h"
-#include "frame/l10n/orv_kit_localizations_delegate.h"
-#include "frame/l10n/orv_localizations.h"
-#include "frame/l10n/orv_ui_text_delegate.h"
-#include "frame/models/orv_customer_scheme_model.h"
-#include "frame/models/orv_customer_theme_model.h"
 #include "frame/models/orv_dark_mode_model.h"
 #include "frame/models/orv_locale_model.h"
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/recording_key_value_store.h"
-#include "frame/root/orv_root_binding.h"
-#include "frame/themes/orv_theme_holder.h"
 #include "l10n/orv_tallyscope_text_delegate.h"
-#include "state/orv_consumer.h"
-#include "state/orv_multi_provider.h"
 #include "support/event_loop.h"
+#include "support/provider_root.h"
 #include "widgets/chart_style.h"
 #include "widgets/chart_tool_tip.h"
 #include "widgets/monthly_chart.h"
@@ -107,53 +98,11 @@ QStringList legendColors(const OsLegend& legend) {
     return colors;
 }
 
-// The application root as the root frame makes it, with the dashboard's text set loaded first:
-// the frame's models, a theme holder and text sets at the top, and a consumer of dark mode and
-// locale that applies both. Below it the three charts in cards of the dashboard's sizes.
-struct ChartScreen {
-    OrvCustomerThemeModel customerTheme{OrvCustomerTheme::tolvane};
-    OrvCustomerSchemeModel customerScheme;
-    OrvDarkModeModel darkMode;
-    OrvLocaleModel locale;
-    QWidget window;
+// The three charts in cards of the dashboard's sizes.
+struct ChartPage {
     QPointer<MonthlyChart> monthly;
     QPointer<TopAppsChart> apps;
     QPointer<OsPieChart> os;
-
-    explicit ChartScreen(QSize size = {1280, 720}) {
-        locale.setLocale(QStringLiteral("en_US"));
-        auto* root = new OrvConsumer2<OrvDarkModeModel, OrvLocaleModel>(
-            [this](QWidget* context) {
-                new OrvRootBinding(context);
-                return makePage();
-            },
-            [](QWidget& made, OrvDarkModeModel& mode, OrvLocaleModel& language) {
-                auto* binding = made.parentWidget()->findChild<OrvRootBinding*>();
-                binding->applyTheme(mode, tallyscope::customerScheme(&made));
-                binding->applyLocale(language, {std::make_shared<OrvTallyscopeTextDelegate>(),
-                                                std::make_shared<OrvUiTextDelegate>(),
-                                                std::make_shared<OrvKitLocalizationsDelegate>()});
-            });
-        const auto lent = [](auto* model) {
-            using Model = std::remove_pointer_t<decltype(model)>;
-            return OrvProvider<Model>::entry(
-                {.create = [model](QWidget*) { return model; }, .autoDispose = false});
-        };
-        auto* providers = new OrvMultiProvider(
-            {lent(&customerTheme), lent(&customerScheme), lent(&darkMode), lent(&locale),
-             OrvProvider<OrvThemeHolder>::entry(
-                 {.create = [](QWidget*) { return std::make_unique<OrvThemeHolder>(); }}),
-             OrvProvider<OrvLocalizations>::entry(
-                 {.create =
-                      [](QWidget* scope) { return std::make_unique<OrvLocalizations>(scope); }})},
-            root);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(providers);
-        window.resize(size);
-        window.show();
-        settle();
-    }
 
     QWidget* makePage() {
         auto* page = new QWidget;
@@ -181,6 +130,14 @@ struct ChartScreen {
         column->addStretch(1);
         return page;
     }
+};
+
+// The chart page below the application root, with the dashboard's text set loaded first.
+// ChartPage comes first, so its pointers exist when the root makes the page.
+struct ChartScreen : ChartPage, testing::ProviderRoot {
+    explicit ChartScreen(QSize size = {1280, 720})
+        : ProviderRoot([this](QWidget*) { return makePage(); },
+                       {.size = size, .texts = {std::make_shared<OrvTallyscopeTextDelegate>()}}) {}
 
     void show(const DashboardData& data) {
         monthly->setData(data);

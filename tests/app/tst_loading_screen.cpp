@@ -4,26 +4,13 @@
 #include "frame/components/control/orv_button.h"
 #include "frame/components/display/orv_linear_progress_indicator.h"
 #include "frame/components/display/orv_text.h"
-#include "frame/context/orv_build_context_extension.h"
-#include "frame/fake_application.h"
-#include "frame/l10n/orv_kit_localizations_delegate.h"
-#include "frame/l10n/orv_localizations.h"
-#include "frame/l10n/orv_ui_text_delegate.h"
-#include "frame/models/orv_customer_scheme_model.h"
-#include "frame/models/orv_customer_theme_model.h"
-#include "frame/models/orv_dark_mode_model.h"
-#include "frame/models/orv_locale_model.h"
-#include "frame/models/orv_scaffold_model.h"
 #include "frame/navigation/orv_navigator.h"
-#include "frame/root/orv_root_binding.h"
-#include "frame/themes/orv_theme_holder.h"
 #include "l10n/orv_tallyscope_text_delegate.h"
 #include "screens/file_status.h"
 #include "screens/file_status_row.h"
 #include "screens/loading_screen.h"
-#include "state/orv_consumer.h"
-#include "state/orv_multi_provider.h"
 #include "support/event_loop.h"
+#include "support/provider_root.h"
 #include "support/task_waiting.h"
 
 #include "../data/fake_clock.h"
@@ -35,7 +22,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <chrono>
 #include <stdexcept>
@@ -112,15 +98,9 @@ struct LoadingFixture {
     std::shared_ptr<RecordFileCache> cache;
     Opened opened;
 
-    OrvCustomerThemeModel customerTheme{OrvCustomerTheme::tolvane};
-    OrvCustomerSchemeModel customerScheme;
-    OrvDarkModeModel darkMode;
-    OrvScaffoldModel scaffold{customerTheme, customerScheme};
-    OrvLocaleModel locale;
-    testing::FakeApplication application;
-    QWidget window;
     QPointer<OrvNavigator> navigator;
     QPointer<LoadingScreen> screen;
+    std::optional<testing::ProviderRoot> root;
 
     // prepare sets up the server and the clocks before the screen is made: the load may start
     // while the constructor settles.
@@ -152,44 +132,16 @@ struct LoadingFixture {
                     return opened.page.data();
                 },
         };
-        locale.setLocale(QStringLiteral("en_US"));
-        auto* root = new OrvConsumer2<OrvDarkModeModel, OrvLocaleModel>(
+        root.emplace(
             [this, settings](QWidget* context) {
-                new OrvRootBinding(context);
                 navigator = new OrvNavigator(context);
                 screen = new LoadingScreen(settings);
                 navigator->push(screen);
                 return navigator.data();
             },
-            [](QWidget& made, OrvDarkModeModel& mode, OrvLocaleModel& language) {
-                auto* binding = made.parentWidget()->findChild<OrvRootBinding*>();
-                binding->applyTheme(mode, tallyscope::customerScheme(&made));
-                binding->applyLocale(language, {std::make_shared<OrvTallyscopeTextDelegate>(),
-                                                std::make_shared<OrvUiTextDelegate>(),
-                                                std::make_shared<OrvKitLocalizationsDelegate>()});
-            });
-        const auto lent = [](auto* model) {
-            using Model = std::remove_pointer_t<decltype(model)>;
-            return OrvProvider<Model>::entry(
-                {.create = [model](QWidget*) { return model; }, .autoDispose = false});
-        };
-        auto* providers = new OrvMultiProvider(
-            {OrvProvider<IApplication>::entry(
-                 {.create = [this](QWidget*) { return &application; }, .autoDispose = false}),
-             lent(&customerTheme), lent(&customerScheme), lent(&darkMode), lent(&locale),
-             lent(&scaffold),
-             OrvProvider<OrvThemeHolder>::entry(
-                 {.create = [](QWidget*) { return std::make_unique<OrvThemeHolder>(); }}),
-             OrvProvider<OrvLocalizations>::entry(
-                 {.create =
-                      [](QWidget* scope) { return std::make_unique<OrvLocalizations>(scope); }})},
-            root);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(providers);
-        window.resize(size);
-        window.show();
-        testing::settle();
+            testing::ProviderRoot::Options{.size = size,
+                                           .texts = {std::make_shared<OrvTallyscopeTextDelegate>()},
+                                           .application = true});
     }
 
     void serve(int from, int to, int lines = 3) {
