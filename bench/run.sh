@@ -5,7 +5,7 @@
 # nothing into the tree but bench/data/ (ignored by git).
 #
 # Then the window's responsiveness (bench_responsiveness) over year files of three million lines
-# each for 2024 up to the current year, made once into bench/data/responsiveness/.
+# each for 2024 up to the current year, made once into bench/data/responsiveness-<lines>/.
 #
 # BUILD_DIR picks the build folder (default: build); BENCH_LINES the line counts (default:
 # "1000000 10000000"); BENCH_RUNS the hyperfine runs per command (default: 10);
