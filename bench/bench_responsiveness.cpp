@@ -21,7 +21,6 @@
 #include "screens/file_status.h"
 #include "screens/loading_screen.h"
 #include "support/records_server_process.h"
-#include "widgets/compact_count.h"
 #include "widgets/stat_card.h"
 #include "widgets/summary_row.h"
 #include "widgets/user_list.h"
@@ -117,12 +116,6 @@ protected:
         return false;
     }
 };
-
-// Runs events until the window has nothing left to do now: the scheduled rebuilds and chart
-// updates included.
-void settleNow() {
-    testing::settle();
-}
 
 std::optional<long> statusKib(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -256,7 +249,8 @@ int main(int argc, char* argv[]) {
             }
         }
     }
-    settleNow();
+    // settle() runs the scheduled rebuilds and chart updates too.
+    testing::settle();
     const double shownMs = msSince(sinceStart);
     const double showGap = gaps.stop();
     application.removeEventFilter(&paints);
@@ -280,7 +274,7 @@ int main(int argc, char* argv[]) {
         QElapsedTimer timer;
         timer.start();
         dashboard->select(user);
-        settleNow();
+        testing::settle();
         const double updated = msSince(timer);
         // Drawing the whole window once, as the next frame on screen would.
         root->window.grab();
@@ -304,7 +298,7 @@ int main(int argc, char* argv[]) {
         QElapsedTimer timer;
         timer.start();
         root->locale.setLocale(language);
-        settleNow();
+        testing::settle();
         const double updated = msSince(timer);
         // Drawing the whole window once, as the next frame on screen would.
         root->window.grab();
@@ -326,7 +320,7 @@ int main(int argc, char* argv[]) {
             }
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
-        settleNow();
+        testing::settle();
         const double reloadGap = gaps.stop();
         report("(e) longest event-loop gap while the current year reloads", reloadGap, "ms",
                gapTargetMs);
