@@ -286,6 +286,8 @@ private slots:
         QVERIFY(screen.errorLine()->isVisible());
         QCOMPARE(screen.errorLine()->text(), *screen.errorText());
         QVERIFY(screen.retryButton()->isVisible());
+        QCOMPARE(screen.retryButton()->width(), LoadingScreen::contentWidth);
+        QCOMPARE(screen.retryButton()->control()->width(), LoadingScreen::contentWidth);
         QCOMPARE(fixture.server->requests.last(), QStringLiteral("record-2026.tsv"));
         QVERIFY(!fixture.opened.page);
 

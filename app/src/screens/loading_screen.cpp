@@ -107,6 +107,8 @@ QWidget* LoadingScreen::makeCard() {
     errorColumn->addSpacing(errorGap);
     m_retryButton = OrvButton::filled(fixedText::retry, [this] { pressRetry(); });
     m_retryButton->setObjectName(QStringLiteral("retry"));
+    // The column stretches every child to its width, the button included.
+    m_retryButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     errorColumn->addWidget(m_retryButton);
     m_errorPart->hide();
     column->addWidget(m_errorPart);
