@@ -171,7 +171,7 @@ QCoro::Task<> OrvLocaleModel::ON_LocaleFound(QString systemLocale) {
         bool noCookie = false;
         std::optional<QString> userLocale;
         try {
-            QCoro::Task<QString> reading = application->getCookie(QStringLiteral("userlocale"));
+            QCoro::Task<QString> reading = application->getCookie(userLocaleKey());
             userLocale = co_await reading;
         } catch (const std::exception&) {
             noCookie = true;
@@ -194,6 +194,10 @@ QCoro::Task<> OrvLocaleModel::ON_LocaleFound(QString systemLocale) {
         setLocale(dutch);
     }
     qCInfo(lcOrvLocaleModel).noquote() << QStringLiteral("Locale:  ") + locale();
+}
+
+QString OrvLocaleModel::userLocaleKey() {
+    return QStringLiteral("userlocale");
 }
 
 QString OrvLocaleModel::_normalizeLocale(const QString& name) {

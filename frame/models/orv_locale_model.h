@@ -57,6 +57,9 @@ public:
     // The second half of initLocale, given the system locale.
     QCoro::Task<> ON_LocaleFound(QString systemLocale);
 
+    // The cookie that holds the locale the user picked; initLocale prefers it to the system's.
+    static QString userLocaleKey();
+
     // A name of 6 characters or more becomes its first two characters, "_" and its last two.
     static QString _normalizeLocale(const QString& name);
 

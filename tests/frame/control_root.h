@@ -15,7 +15,8 @@ namespace tallyscope::testing {
 // An application root as the root frame builds it, small: the customer scheme, dark mode and
 // locale models and a provided theme, text sets and component context (app) at the top, a
 // recording preferences store, and below them a page, attached to navigatorKey as the root
-// navigator would be, that the test fills.
+// navigator would be, that the test fills. With application, the application service (a
+// FakeApplication) is provided above everything, as the entry does.
 struct ControlRoot : ProviderRoot {
     using Fill = std::function<void(QVBoxLayout* page)>;
 
@@ -23,7 +24,7 @@ struct ControlRoot : ProviderRoot {
 
     explicit ControlRoot(const Fill& fill,
                          OrvCustomerScheme scheme = OrvCustomerSchemes::schemeTolvane(),
-                         QSize size = {480, 360})
+                         QSize size = {480, 360}, bool application = false)
         : ProviderRoot(
               [fill](QWidget*) {
                   auto* made = new QWidget;
@@ -34,6 +35,7 @@ struct ControlRoot : ProviderRoot {
               {.size = size,
                .scheme = std::move(scheme),
                .frameModels = false,
+               .application = application,
                .appContext = true,
                .store = true}) {}
 

@@ -7,6 +7,8 @@
 #include "frame/components/layout/orv_app_bar.h"
 #include "frame/components/pickers/orv_dark_mode_toggle_button.h"
 #include "frame/components/pickers/orv_locale_picker.h"
+#include "support/log_capture.h"
+#include "support/task_waiting.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -35,6 +37,22 @@ void choose(OrvLocalePicker* picker, const QString& displayName) {
         }
     }
     QFAIL(qPrintable(QStringLiteral("No entry ") + displayName));
+}
+
+// A locale picker below the application service, as in the application's app bar.
+struct PickerWithApplication {
+    QPointer<OrvLocalePicker> picker;
+    ControlRoot root{[this](QVBoxLayout* page) {
+                         picker = new OrvLocalePicker;
+                         page->addWidget(picker, 0, Qt::AlignLeft | Qt::AlignTop);
+                     },
+                     OrvCustomerSchemes::schemeTolvane(),
+                     {480, 360},
+                     true};
+};
+
+OrvLocaleModel::SystemLocaleSource systemLocale(QString name) {
+    return [name]() -> QCoro::Task<QString> { co_return name; };
 }
 
 } // namespace
@@ -109,6 +127,69 @@ private slots:
         settle();
         QCOMPARE(root.locale.locale(), QStringLiteral("en_US"));
         QCOMPARE(shownValue(picker), QStringLiteral("English"));
+    }
+
+    void aPickedLocaleIsRememberedForTheNextStart_data() {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("English on a Dutch system") << "nl_NL"
+                                                   << "English"
+                                                   << "en_US";
+        QTest::newRow("Dutch on an English system") << "en_US"
+                                                    << "Nederlands"
+                                                    << "nl_NL";
+    }
+
+    void aPickedLocaleIsRememberedForTheNextStart() {
+        QFETCH(QString, system);
+        QFETCH(QString, picked);
+        QFETCH(QString, stored);
+        PickerWithApplication fixture;
+        ControlRoot& root = fixture.root;
+        FakeApplication& application = root.application;
+        // The start on this system, with nothing stored yet.
+        wait(root.locale.ON_LocaleFound(system));
+        settle();
+        QCOMPARE(root.locale.locale(), system);
+        QCOMPARE(application.writes, QStringList());
+
+        choose(fixture.picker, picked);
+        settle();
+        QCOMPARE(root.locale.locale(), stored);
+        QCOMPARE(application.writes, QStringList{"userlocale=" + stored});
+
+        // The next start, over the same store and on the same system.
+        OrvLocaleModel::resetLocaleSetting();
+        OrvLocaleModel next(systemLocale(system));
+        wait(next.initLocale());
+        QCOMPARE(next.locale(), stored);
+    }
+
+    void aFailingStoreDoesNotBreakThePick() {
+        PickerWithApplication fixture;
+        ControlRoot& root = fixture.root;
+        FakeApplication& application = root.application;
+        application.failWrites = true;
+        const LogCapture log("OrvLocalePicker");
+
+        choose(fixture.picker, QStringLiteral("Nederlands"));
+        settle();
+        QCOMPARE(root.locale.locale(), QStringLiteral("nl_NL"));
+        QCOMPARE(shownValue(fixture.picker), QStringLiteral("Nederlands"));
+        QCOMPARE(application.writes, QStringList());
+        QCOMPARE(LogCapture::lines().size(), 1);
+        QCOMPARE(LogCapture::lines().first().type, QtCriticalMsg);
+        QCOMPARE(LogCapture::lines().first().message,
+                 QStringLiteral("Storing the locale \"nl_NL\" failed: the preferences store is "
+                                "not available"));
+
+        // The store is back: the next pick is kept.
+        application.failWrites = false;
+        choose(fixture.picker, QStringLiteral("English"));
+        settle();
+        QCOMPARE(root.locale.locale(), QStringLiteral("en_US"));
+        QCOMPARE(application.writes, QStringList{"userlocale=en_US"});
     }
 
     void noWidgetKeepsTheFocusAfterAChoice() {

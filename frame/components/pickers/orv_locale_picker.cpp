@@ -1,8 +1,10 @@
 #include "frame/components/pickers/orv_locale_picker.h"
 
 #include "frame/components/display/orv_text.h"
+#include "frame/models/i_application.h"
 #include "frame/models/orv_locale_model.h"
 #include "frame/models/orv_widget_context.h"
+#include "frame/models/start_unawaited.h"
 #include "state/orv_consumer.h"
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <stdexcept>
 
 namespace tallyscope {
+
+Q_LOGGING_CATEGORY(lcOrvLocalePicker, "OrvLocalePicker")
 
 namespace {
 
@@ -29,6 +33,19 @@ std::optional<OrvLocaleInfo> currentEntry(const OrvLocaleModel& model) {
     }
 }
 
+// The locale model settles its locale from this cookie at start, so a choice outlives the run.
+// Without an application service above the picker (a picker shown on its own) there is nowhere
+// to keep it.
+void remember(QWidget* where, const OrvLocaleInfo& picked) {
+    IApplication* application = maybeOf<IApplication>(where);
+    if (application == nullptr) {
+        return;
+    }
+    startUnawaited(application->setCookie(OrvLocaleModel::userLocaleKey(), picked.localeName()),
+                   lcOrvLocalePicker(),
+                   QStringLiteral("Storing the locale \"%1\"").arg(picked.localeName()));
+}
+
 void choose(const QPointer<QWidget>& where, const std::optional<OrvLocaleInfo>& chosen) {
     if (!where) {
         return;
@@ -36,6 +53,7 @@ void choose(const QPointer<QWidget>& where, const std::optional<OrvLocaleInfo>& 
     OrvLocaleModel& model = of<OrvLocaleModel>(where);
     if (chosen) {
         model.setLocaleInfo(*chosen);
+        remember(where, *chosen);
     } else if (const std::optional<OrvLocaleInfo> current = currentEntry(model)) {
         model.setLocaleInfo(*current);
     }
