@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tallyscope-stats: %s\n%s", error.what(), StatsOptions::usage());
         return 2;
     }
-    if (options.help) {
-        std::fputs(StatsOptions::helpText(), stdout);
+    if (options.help || options.version) {
+        std::fputs(options.help ? StatsOptions::helpText() : StatsOptions::versionText(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 

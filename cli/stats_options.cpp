@@ -48,6 +48,10 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
             options.help = true;
             continue;
         }
+        if (arg == u"--version") {
+            options.version = true;
+            continue;
+        }
         const qsizetype equals = arg.indexOf(u'=');
         const QString name = equals < 0 ? arg : arg.first(equals);
         if (name != u"--user" && name != u"--top") {
@@ -67,7 +71,7 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
             options.top = parseTop(value);
         }
     }
-    if (!options.help && options.files.isEmpty()) {
+    if (!options.help && !options.version && options.files.isEmpty()) {
         throw UsageError("no FILE given");
     }
     return options;
@@ -88,9 +92,14 @@ const char* StatsOptions::helpText() {
            "  --top N      list at most N applications under \"apps\" (default 9999)\n"
            "  --records    print one JSON object per record instead, one per line\n"
            "  -h, --help   print this help\n"
+           "  --version    print the version\n"
            "\n"
            "Exit status: 0 on success, 1 when a FILE cannot be read or the output cannot be\n"
            "written, 2 for a bad command line.\n";
+}
+
+const char* StatsOptions::versionText() {
+    return "tallyscope-stats " TALLYSCOPE_VERSION "\n";
 }
 
 } // namespace tallyscope

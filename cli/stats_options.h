@@ -14,6 +14,7 @@ struct StatsOptions {
     qint64 top = 9999;           // pairs in "apps"
     bool records = false;        // one JSON object per record instead of the summary
     bool help = false;
+    bool version = false;
     QStringList files;
 
     // Reads the arguments after the program name. Throws UsageError.
@@ -21,6 +22,8 @@ struct StatsOptions {
     // The one-line synopsis, and the full help that starts with it.
     static const char* usage();
     static const char* helpText();
+    // "tallyscope-stats " and the version of the build, on one line.
+    static const char* versionText();
 };
 
 // A command line that cannot be run; what() says why.

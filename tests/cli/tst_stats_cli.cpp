@@ -108,6 +108,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void helpGoesToStdout();
+    void versionGoesToStdout_data();
+    void versionGoesToStdout();
     void failedOutputIsAnError();
 
 private:
@@ -449,6 +451,23 @@ void TestStatsCli::helpGoesToStdout() {
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
     QVERIFY(run.out.startsWith("usage: tallyscope-stats "));
+}
+
+void TestStatsCli::versionGoesToStdout_data() {
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("alone") << QStringList{"--version"};
+    QTest::newRow("files are not read") << QStringList{"--version", "/nonexistent/record-2024.tsv"};
+    QTest::newRow("with other options") << QStringList{"--top", "3", "--version", "{a}"};
+}
+
+void TestStatsCli::versionGoesToStdout() {
+    QFETCH(QStringList, arguments);
+
+    const Run run = runStats(withFiles(arguments));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray("tallyscope-stats " TALLYSCOPE_VERSION "\n"));
 }
 
 void TestStatsCli::failedOutputIsAnError() {
