@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
-.PHONY: setup configure build test demo bench format debug-test fuzz
+.PHONY: setup configure build test demo bench format debug-test fuzz package
 
 # Lets ccache share results between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -21,6 +21,10 @@ test: build
 
 demo: build
 	@bash tools/demo.sh
+
+# build/tallyscope_<version>_<arch>.deb: the installed layout as a Debian package (CPack).
+package: build
+	@cmake --build --preset warnings --target package
 
 bench: build
 	@bash bench/run.sh

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, without questions and only when missing, everything the build, the tests,
-# the benchmarks and the demo need: Debian packages and the pinned npm font packages.
+# the benchmarks, the demo and the package need: Debian packages and the pinned npm font packages.
 # With --fuzz, also the compiler and runtime of the fuzz targets (clang, libFuzzer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +12,7 @@ packages=(
     libbenchmark-dev libcurl4-openssl-dev zlib1g-dev
     openssl ca-certificates curl fontconfig fonts-dejavu-core
     xvfb xauth imagemagick hyperfine mawk time clang-format
+    dpkg-dev file desktop-file-utils appstream
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-14-dev)
