@@ -106,7 +106,8 @@ struct Dashboard {
     void tapUser(const QString& user) {
         QListView* view = screen->userList()->view();
         const int row = screen->userList()->model()->rowOf(user);
-        const QModelIndex index = screen->userList()->model()->index(row);
+        const QModelIndex index = screen->userList()->searchModel()->mapFromSource(
+            screen->userList()->model()->index(row));
         view->scrollTo(index);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
         settle();

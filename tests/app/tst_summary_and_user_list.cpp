@@ -11,6 +11,7 @@
 #include "widgets/summary_row.h"
 #include "widgets/user_list.h"
 #include "widgets/user_list_model.h"
+#include "widgets/user_search_model.h"
 #include "widgets/user_tile_delegate.h"
 
 #include <QAbstractItemModelTester>
@@ -71,7 +72,8 @@ struct SummaryPage {
     }
 
     QPoint tileCentre(int row) const {
-        return users->view()->visualRect(users->model()->index(row)).center();
+        const QModelIndex index = users->searchModel()->mapFromSource(users->model()->index(row));
+        return users->view()->visualRect(index).center();
     }
 };
 
@@ -324,8 +326,9 @@ private slots:
         settle();
         const UserTileDelegate::Look& look = page.users->delegate()->look();
         const QImage image = page.users->view()->viewport()->grab().toImage();
-        const QRect selected = page.users->view()->visualRect(page.users->model()->index(3));
-        const QRect other = page.users->view()->visualRect(page.users->model()->index(2));
+        const QRect selected =
+            page.users->view()->visualRect(page.users->searchModel()->index(3, 0));
+        const QRect other = page.users->view()->visualRect(page.users->searchModel()->index(2, 0));
         const QColor background = image.pixelColor(selected.left() + 2, selected.top() + 2);
         const QColor plain = image.pixelColor(other.left() + 2, other.top() + 2);
         QVERIFY(background != plain);

@@ -31,6 +31,19 @@ private slots:
                                    << "Totaal aantal runs";
         QTest::newRow("noData") << TextKey(&OrvTallyscopeText::noData) << "No data"
                                 << "Geen gegevens";
+        QTest::newRow("searchUsers") << TextKey(&OrvTallyscopeText::searchUsers) << "Search users"
+                                     << "Gebruikers zoeken";
+        QTest::newRow("noUsersFound")
+            << TextKey(&OrvTallyscopeText::noUsersFound) << "No users found"
+            << "Geen gebruikers gevonden";
+        QTest::newRow("usersFound")
+            << TextKey([](const OrvTallyscopeText& t) { return t.usersFound(3, 1200); })
+            << "3 of 1200 users"
+            << "3 van 1200 gebruikers";
+        QTest::newRow("sortByRuns") << TextKey(&OrvTallyscopeText::sortByRuns) << "Runs"
+                                    << "Runs";
+        QTest::newRow("sortByName") << TextKey(&OrvTallyscopeText::sortByName) << "Name"
+                                    << "Naam";
         QTest::newRow("reloadedYears") << TextKey([](const OrvTallyscopeText& t) {
             return t.reloadedYears({2024, 2025}, 1234567);
         }) << "Reloaded years: 2024, 2025 (1234567 records)"

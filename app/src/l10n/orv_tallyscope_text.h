@@ -23,6 +23,14 @@ public:
     virtual QString totalRuns() const = 0;
     virtual QString noData() const = 0;
 
+    // The user list's search and order.
+    virtual QString searchUsers() const = 0;
+    virtual QString noUsersFound() const = 0;
+    // How many of all users the search shows, as in "3 of 120 users".
+    virtual QString usersFound(int shown, int total) const = 0;
+    virtual QString sortByRuns() const = 0;
+    virtual QString sortByName() const = 0;
+
     // Messages both languages show in English; a set that translates them overrides these.
     // years in the given order joined by ", ", count in plain digits.
     virtual QString reloadedYears(const QList<int>& years, qint64 count) const;

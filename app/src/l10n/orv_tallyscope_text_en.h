@@ -12,6 +12,13 @@ public:
     QString monthlyActivity() const override { return QStringLiteral("Monthly activity"); }
     QString totalRuns() const override { return QStringLiteral("Total Runs"); }
     QString noData() const override { return QStringLiteral("No data"); }
+    QString searchUsers() const override { return QStringLiteral("Search users"); }
+    QString noUsersFound() const override { return QStringLiteral("No users found"); }
+    QString usersFound(int shown, int total) const override {
+        return QStringLiteral("%1 of %2 users").arg(shown).arg(total);
+    }
+    QString sortByRuns() const override { return QStringLiteral("Runs"); }
+    QString sortByName() const override { return QStringLiteral("Name"); }
 };
 
 } // namespace tallyscope

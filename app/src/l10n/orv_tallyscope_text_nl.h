@@ -12,6 +12,13 @@ public:
     QString monthlyActivity() const override { return QStringLiteral("Maandelijkse activiteit"); }
     QString totalRuns() const override { return QStringLiteral("Totaal aantal runs"); }
     QString noData() const override { return QStringLiteral("Geen gegevens"); }
+    QString searchUsers() const override { return QStringLiteral("Gebruikers zoeken"); }
+    QString noUsersFound() const override { return QStringLiteral("Geen gebruikers gevonden"); }
+    QString usersFound(int shown, int total) const override {
+        return QStringLiteral("%1 van %2 gebruikers").arg(shown).arg(total);
+    }
+    QString sortByRuns() const override { return QStringLiteral("Runs"); }
+    QString sortByName() const override { return QStringLiteral("Naam"); }
 };
 
 } // namespace tallyscope

@@ -81,8 +81,13 @@ void UserTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool selected = index.data(UserListModel::SelectedRole).toBool();
     if (selected) {
         painter->fillRect(rect, withOpacity(m_look.primary, selectedOpacity));
-    } else if (option.state & QStyle::State_MouseOver) {
+    } else if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
         painter->fillRect(rect, withOpacity(m_look.text, hoverOpacity));
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(m_look.ring);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
     }
 
     const int left = rect.left() + sidePadding;

@@ -31,6 +31,8 @@ public:
         QColor iconColor;
         QColor primary;
         QColor divider;
+        // The outline of the current row while the list has the keyboard.
+        QColor ring;
     };
 
     static constexpr int dividerHeight = 16;
