@@ -25,6 +25,7 @@
 #include "widgets/user_list_model.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QListView>
 #include <QPieSeries>
 #include <QPointer>
@@ -426,6 +427,26 @@ private slots:
                                                        .arg(size.width())
                                                        .arg(size.height())
                                                        .arg(dark ? "dark" : "light", language)));
+                    // The user search with a query and the list ordered by name.
+                    QTest::mouseClick(d.screen->userList()->sortByNameButton()->control(),
+                                      Qt::LeftButton);
+                    d.screen->userList()->searchField()->setFocus();
+                    QTest::keyClicks(d.screen->userList()->searchField(), u"user1"_qs);
+                    settle();
+                    QVERIFY(d.root->window.grab().save(
+                        QStringLiteral("%1/dashboard-search-%2x%3-%4-%5.png")
+                            .arg(folder)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dark ? "dark" : "light", language)));
+                    QTest::keyClicks(d.screen->userList()->searchField(), u"zz"_qs);
+                    settle();
+                    QVERIFY(d.root->window.grab().save(
+                        QStringLiteral("%1/dashboard-nobody-%2x%3-%4-%5.png")
+                            .arg(folder)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dark ? "dark" : "light", language)));
                 }
             }
         }

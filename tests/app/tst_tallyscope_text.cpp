@@ -40,10 +40,10 @@ private slots:
             << TextKey([](const OrvTallyscopeText& t) { return t.usersFound(3, 1200); })
             << "3 of 1200 users"
             << "3 van 1200 gebruikers";
-        QTest::newRow("sortByRuns") << TextKey(&OrvTallyscopeText::sortByRuns) << "Runs"
-                                    << "Runs";
-        QTest::newRow("sortByName") << TextKey(&OrvTallyscopeText::sortByName) << "Name"
-                                    << "Naam";
+        QTest::newRow("sortByRuns") << TextKey(&OrvTallyscopeText::sortByRuns) << "By runs"
+                                    << "Op runs";
+        QTest::newRow("sortByName") << TextKey(&OrvTallyscopeText::sortByName) << "By name"
+                                    << "Op naam";
         QTest::newRow("reloadedYears") << TextKey([](const OrvTallyscopeText& t) {
             return t.reloadedYears({2024, 2025}, 1234567);
         }) << "Reloaded years: 2024, 2025 (1234567 records)"

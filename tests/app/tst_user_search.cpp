@@ -267,11 +267,16 @@ private slots:
         QVERIFY(none->isVisible());
         QCOMPARE(none->text(), u"No users found"_qs);
         // Below the divider, inside the list.
+        QWidget* viewport = page.view()->viewport();
         const QRect divider =
             page.view()->visualRect(page.users->searchModel()->index(UserListModel::dividerRow, 0));
-        QVERIFY(none->geometry().top() >= divider.top() + 8);
-        QVERIFY(none->geometry().bottom() < page.view()->viewport()->height());
-        QVERIFY(!none->geometry().isEmpty());
+        const QRect note(viewport->mapFrom(page.users, none->geometry().topLeft()), none->size());
+        QVERIFY(note.top() >= divider.top() + 8);
+        QVERIFY(note.bottom() < viewport->height());
+        QVERIFY(!note.isEmpty());
+        // Muted, like the match count.
+        QCOMPARE(none->palette().color(QPalette::WindowText),
+                 page.users->matchesLabel()->palette().color(QPalette::WindowText));
 
         page.root->locale.setLocale(u"nl_NL"_qs);
         settle();

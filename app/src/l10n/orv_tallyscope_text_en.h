@@ -17,8 +17,8 @@ public:
     QString usersFound(int shown, int total) const override {
         return QStringLiteral("%1 of %2 users").arg(shown).arg(total);
     }
-    QString sortByRuns() const override { return QStringLiteral("Runs"); }
-    QString sortByName() const override { return QStringLiteral("Name"); }
+    QString sortByRuns() const override { return QStringLiteral("By runs"); }
+    QString sortByName() const override { return QStringLiteral("By name"); }
 };
 
 } // namespace tallyscope

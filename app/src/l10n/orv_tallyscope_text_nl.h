@@ -17,8 +17,8 @@ public:
     QString usersFound(int shown, int total) const override {
         return QStringLiteral("%1 van %2 gebruikers").arg(shown).arg(total);
     }
-    QString sortByRuns() const override { return QStringLiteral("Runs"); }
-    QString sortByName() const override { return QStringLiteral("Naam"); }
+    QString sortByRuns() const override { return QStringLiteral("Op runs"); }
+    QString sortByName() const override { return QStringLiteral("Op naam"); }
 };
 
 } // namespace tallyscope

@@ -45,7 +45,7 @@ UserList::UserList(QWidget* parent)
     , m_byRuns(nullptr)
     , m_byName(nullptr)
     , m_matches(new QLabel)
-    , m_noMatches(nullptr)
+    , m_noMatches(new QLabel(this))
     , m_view(new QListView)
     , m_model(new UserListModel(this))
     , m_search(new UserSearchModel(m_model, this))
@@ -68,7 +68,7 @@ UserList::UserList(QWidget* parent)
     m_view->installEventFilter(this);
     connect(m_view, &QListView::clicked, this, &UserList::tapped);
 
-    m_noMatches = new QLabel(m_view->viewport());
+    // Over the list rather than inside it, where the item views' style would colour it.
     m_noMatches->setObjectName(QStringLiteral("noUsersFound"));
     m_noMatches->setWordWrap(true);
     m_noMatches->setProperty(textStyleProperty, textStyleNames({OrvTypography::Style::small}));
@@ -156,6 +156,10 @@ void UserList::changeEvent(QEvent* event) {
 }
 
 bool UserList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        m_noMatches->isVisible()) {
+        placeNoMatches();
+    }
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
     if (key && watched == m_field) {
         return fieldKey(static_cast<QKeyEvent*>(event));
@@ -273,7 +277,9 @@ void UserList::placeNoMatches() {
     const int top =
         UserTileDelegate::listInset + m_delegate->tileHeight() + UserTileDelegate::dividerHeight;
     const int width = std::max(0, m_view->viewport()->width() - 2 * noMatchesIndent);
-    m_noMatches->setGeometry(noMatchesIndent, top, width, m_noMatches->heightForWidth(width));
+    const QPoint at = m_view->viewport()->mapTo(this, QPoint(noMatchesIndent, top));
+    m_noMatches->setGeometry(at.x(), at.y(), width, m_noMatches->heightForWidth(width));
+    m_noMatches->raise();
 }
 
 void UserList::refreshLook() {
