@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
 #include <cmath>
 #include <exception>
 
@@ -68,7 +67,8 @@ UserList::UserList(QWidget* parent)
     m_view->installEventFilter(this);
     connect(m_view, &QListView::clicked, this, &UserList::tapped);
 
-    // Over the list rather than inside it, where the item views' style would colour it.
+    // Over the list rather than inside its viewport, where it took the list's text colour over its
+    // own palette.
     m_noMatches->setObjectName(QStringLiteral("noUsersFound"));
     m_noMatches->setWordWrap(true);
     m_noMatches->setProperty(textStyleProperty, textStyleNames({OrvTypography::Style::small}));
@@ -97,10 +97,9 @@ QWidget* UserList::makeHeader() {
     column->addWidget(m_field);
 
     const auto orderButton = [this](UserSearchModel::Order order, OrvText::TextSource text) {
-        auto* button = new OrvButton(
+        return new OrvButton(
             new OrvText(std::move(text), {}),
             {.mode = OrvButtonMode::ghost, .onPressed = [this, order] { sortBy(order); }});
-        return button;
     };
     m_byRuns = orderButton(UserSearchModel::Order::runs, [](const QWidget* context) {
         return OrvTallyscopeText::of(context).sortByRuns();

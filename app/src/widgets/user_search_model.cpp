@@ -3,6 +3,8 @@
 #include "widgets/search_fold.h"
 #include "widgets/user_list_model.h"
 
+#include <algorithm>
+
 namespace tallyscope {
 
 UserSearchModel::UserSearchModel(UserListModel* source, QObject* parent)
