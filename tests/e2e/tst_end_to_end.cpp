@@ -228,8 +228,8 @@ struct Application {
     void tap(const std::optional<QString>& user) {
         QListView* view = dashboard->userList()->view();
         UserListModel* model = dashboard->userList()->model();
-        const QModelIndex index =
-            model->index(user ? model->rowOf(*user) : UserListModel::allUsersRow);
+        const QModelIndex index = dashboard->userList()->searchModel()->mapFromSource(
+            model->index(user ? model->rowOf(*user) : UserListModel::allUsersRow));
         view->scrollTo(index);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
         settle();
