@@ -38,6 +38,8 @@
 #include <memory>
 
 using namespace tallyscope;
+using tallyscope::testing::beginRootCase;
+using tallyscope::testing::endRootCase;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::settle;
 
@@ -170,13 +172,9 @@ class TestCharts : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        RecordingKeyValueStore::install();
-        OrvLocaleModel::resetLocaleSetting();
-    }
+    void init() { beginRootCase(); }
     void cleanup() {
-        settle();
-        KeyValueStoreRegistry::unregister();
+        endRootCase();
         QLocale::setDefault(QLocale::c());
     }
 

@@ -38,7 +38,9 @@
 
 using namespace tallyscope;
 using tallyscope::testing::AppRoot;
+using tallyscope::testing::beginRootCase;
 using tallyscope::testing::cardTexts;
+using tallyscope::testing::endRootCase;
 using tallyscope::testing::FakeHttpClient;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::settle;
@@ -126,13 +128,9 @@ class TestDashboardScreen : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        RecordingKeyValueStore::install();
-        OrvLocaleModel::resetLocaleSetting();
-    }
+    void init() { beginRootCase(); }
     void cleanup() {
-        settle();
-        KeyValueStoreRegistry::unregister();
+        endRootCase();
         QLocale::setDefault(QLocale::c());
     }
 

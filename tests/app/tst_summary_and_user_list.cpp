@@ -25,7 +25,9 @@
 
 using namespace tallyscope;
 using tallyscope::testing::AppRoot;
+using tallyscope::testing::beginRootCase;
 using tallyscope::testing::cardTexts;
+using tallyscope::testing::endRootCase;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::settle;
 
@@ -86,13 +88,9 @@ class TestSummaryAndUserList : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        RecordingKeyValueStore::install();
-        OrvLocaleModel::resetLocaleSetting();
-    }
+    void init() { beginRootCase(); }
     void cleanup() {
-        settle();
-        KeyValueStoreRegistry::unregister();
+        endRootCase();
         QLocale::setDefault(QLocale::c());
     }
 

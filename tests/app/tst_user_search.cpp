@@ -21,6 +21,8 @@
 
 using namespace tallyscope;
 using tallyscope::testing::AppRoot;
+using tallyscope::testing::beginRootCase;
+using tallyscope::testing::endRootCase;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::settle;
 
@@ -106,13 +108,9 @@ class TestUserSearch : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        RecordingKeyValueStore::install();
-        OrvLocaleModel::resetLocaleSetting();
-    }
+    void init() { beginRootCase(); }
     void cleanup() {
-        settle();
-        KeyValueStoreRegistry::unregister();
+        endRootCase();
         QLocale::setDefault(QLocale::c());
     }
 

@@ -43,7 +43,9 @@
 using namespace tallyscope;
 using namespace std::chrono_literals;
 using tallyscope::testing::AppRoot;
+using tallyscope::testing::beginRootCase;
 using tallyscope::testing::cardTexts;
+using tallyscope::testing::endRootCase;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::RecordsServerProcess;
 using tallyscope::testing::settle;
@@ -263,13 +265,9 @@ private slots:
         QVERIFY(m_everybody.apps.size() > std::size_t(TopAppsChart::appLimit));
     }
 
-    void init() {
-        RecordingKeyValueStore::install();
-        OrvLocaleModel::resetLocaleSetting();
-    }
+    void init() { beginRootCase(); }
     void cleanup() {
-        settle();
-        KeyValueStoreRegistry::unregister();
+        endRootCase();
         QLocale::setDefault(QLocale::c());
     }
 

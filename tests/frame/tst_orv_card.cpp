@@ -30,6 +30,8 @@
 #include <memory>
 
 using namespace tallyscope;
+using tallyscope::testing::beginRootCase;
+using tallyscope::testing::endRootCase;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::settle;
 
@@ -174,14 +176,8 @@ class TestOrvCard : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        RecordingKeyValueStore::install();
-        OrvLocaleModel::resetLocaleSetting();
-    }
-    void cleanup() {
-        settle();
-        KeyValueStoreRegistry::unregister();
-    }
+    void init() { beginRootCase(); }
+    void cleanup() { endRootCase(); }
 
     void titleAndContent() {
         OrvCard card;

@@ -20,6 +20,8 @@
 #include <memory>
 
 using namespace tallyscope;
+using tallyscope::testing::beginRootCase;
+using tallyscope::testing::endRootCase;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::settle;
 using tallyscope::testing::ThemedTestRoot;
@@ -77,14 +79,8 @@ class TestOrvScaffold : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        RecordingKeyValueStore::install();
-        OrvLocaleModel::resetLocaleSetting();
-    }
-    void cleanup() {
-        settle();
-        KeyValueStoreRegistry::unregister();
-    }
+    void init() { beginRootCase(); }
+    void cleanup() { endRootCase(); }
 
     void layersAndKeys() {
         Page page;

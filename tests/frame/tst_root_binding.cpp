@@ -12,6 +12,7 @@
 #include "recording_key_value_store.h"
 #include "state/orv_provider.h"
 #include "support/event_loop.h"
+#include "support/provider_root.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -20,6 +21,8 @@
 #include <memory>
 
 using namespace tallyscope;
+using tallyscope::testing::beginRootCase;
+using tallyscope::testing::endRootCase;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::settle;
 
@@ -88,14 +91,8 @@ class TestRootBinding : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        RecordingKeyValueStore::install();
-        OrvLocaleModel::resetLocaleSetting();
-    }
-    void cleanup() {
-        settle();
-        KeyValueStoreRegistry::unregister();
-    }
+    void init() { beginRootCase(); }
+    void cleanup() { endRootCase(); }
 
     void themeFollowsTheDarkModeModel() {
         Root root(Placement::insideAShownWindow);

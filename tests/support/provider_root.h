@@ -31,6 +31,17 @@
 
 namespace tallyscope::testing {
 
+// Each case of a suite that builds a root starts on an empty recording preferences store and
+// the system locale, and ends once every step it left pending has run, with no store left.
+inline void beginRootCase() {
+    RecordingKeyValueStore::install();
+    OrvLocaleModel::resetLocaleSetting();
+}
+inline void endRootCase() {
+    settle();
+    KeyValueStoreRegistry::unregister();
+}
+
 // An application root as the root frame makes it: the frame's models provided at the top with
 // a theme holder and the text sets, and a consumer of dark mode and locale that applies both
 // through OrvRootBinding to the page made once by makePage (given the widget it will hang
