@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/aggregates/day_range.h"
+#include "data/aggregates/record_filter.h"
+#include "data/aggregates/view_counts.h"
+#include "data/records/usage_record.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tallyscope {
+
+// The counts of any view of one record list, fast enough to follow every keystroke.
+//
+// Built once per record list; the records must outlive it unchanged. It keeps the records'
+// positions ordered by day (a stable sort, once), so a range reads only its own records, and
+// maps every interned id to a dense key number, so a count is a pass of array increments.
+// Const and free of shared mutable state: calls may run on any thread, concurrently.
+class RecordIndex {
+public:
+    explicit RecordIndex(std::span<const UsageRecord> records);
+    // A temporary list would dangle as soon as the constructor returns.
+    explicit RecordIndex(RecordList&&) = delete;
+
+    std::span<const UsageRecord> records() const noexcept { return m_records; }
+
+    // First and last day that has records; nothing when there are none.
+    std::optional<DayRange> daySpan() const;
+    // Everything the dashboard shows for the filter: equal to referenceViewCounts (same keys,
+    // counts and order, ties included).
+    ViewCounts count(const RecordFilter& filter) const;
+    // Runs and active users only (for the comparison with the previous period).
+    PeriodTotals totals(const RecordFilter& filter) const;
+
+private:
+    using Position = std::uint32_t;
+    using Key = std::uint32_t;
+
+    // One field's keys: the key number of every id, and the text of every key.
+    struct KeyMap {
+        std::vector<Key> keyOfId;
+        QStringList texts;
+        QHash<QString, Key> keyOfText;
+    };
+    struct Span {
+        std::size_t firstDay; // into m_days
+        std::size_t endDay;
+    };
+    Span daysIn(const std::optional<DayRange>& range) const;
+    // Per key: whether the filter lets it pass; empty when the filter lists no values.
+    static std::vector<char> allowed(const KeyMap& keys, const QStringList& values);
+    std::optional<Key> userKey(const std::optional<QString>& user) const;
+
+    std::span<const UsageRecord> m_records;
+    std::vector<Position> m_order;        // record positions by day, stable
+    std::vector<std::int64_t> m_days;     // the distinct days, ascending
+    std::vector<std::size_t> m_dayStarts; // where each day starts in m_order, plus the end
+    KeyMap m_apps;
+    KeyMap m_oses;
+    KeyMap m_users;
+    std::optional<Key> m_unknownUser;
+};
+
+} // namespace tallyscope
