@@ -1,4 +1,4 @@
-// tallyscope-stats: the dashboard's counts over year files, headless, as JSON.
+// tallyscope-stats: the dashboard's counts over year files, headless, as JSON or CSV.
 
 #include "json_writer.h"
 #include "record_file_reader.h"
@@ -51,13 +51,18 @@ int main(int argc, char** argv) {
 
     JsonWriter out(stdout);
     try {
-        if (options.user) {
-            records = recordsOfUser(records, *options.user);
-        }
-        if (options.records) {
-            writeRecords(out, records);
+        const RecordFilter filter = filterOf(options, records);
+        if (options.format == StatsOptions::Format::csv) {
+            writeCsv(out, records, filter, options.top);
         } else {
-            writeSummary(out, records, options.top);
+            if (!filter.isAllTimeUnfiltered()) {
+                records = filterRecords(records, filter);
+            }
+            if (options.records) {
+                writeRecords(out, records);
+            } else {
+                writeSummary(out, records, options.top);
+            }
         }
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "tallyscope-stats: %s\n", std::strerror(ENOMEM));

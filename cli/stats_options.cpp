@@ -1,6 +1,13 @@
 #include "stats_options.h"
 
+#include "data/aggregates/day_range.h"
+#include "data/records/timestamp.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
 #include <limits>
+#include <string>
 
 namespace tallyscope {
 
@@ -23,6 +30,31 @@ qint64 parseTop(const QString& text) {
                     : value * 10 + digit;
     }
     return value;
+}
+
+// A calendar date written YYYY-MM-DD, as days from 1970-01-01.
+std::int64_t parseDay(const QString& name, const QString& text) {
+    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    const QRegularExpressionMatch match = iso.match(text);
+    const QDate date =
+        match.hasMatch()
+            ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
+            : QDate();
+    if (!date.isValid()) {
+        throw UsageError(name.toStdString() + " needs a date as YYYY-MM-DD, not '" +
+                         text.toStdString() + "'");
+    }
+    return daysFromCivil(date.year(), date.month(), date.day());
+}
+
+StatsOptions::Format parseFormat(const QString& text) {
+    if (text == u"json") {
+        return StatsOptions::Format::json;
+    }
+    if (text == u"csv") {
+        return StatsOptions::Format::csv;
+    }
+    throw UsageError("--format needs json or csv, not '" + text.toStdString() + "'");
 }
 
 } // namespace
@@ -54,7 +86,9 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
         }
         const qsizetype equals = arg.indexOf(u'=');
         const QString name = equals < 0 ? arg : arg.first(equals);
-        if (name != u"--user" && name != u"--top") {
+        static const QStringList valued{"--user", "--top", "--from",  "--to",
+                                        "--app",  "--os",  "--format"};
+        if (!valued.contains(name)) {
             throw UsageError("unknown option '" + arg.toStdString() + "'");
         }
         QString value;
@@ -67,35 +101,75 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
         }
         if (name == u"--user") {
             options.user = value;
-        } else {
+        } else if (name == u"--top") {
             options.top = parseTop(value);
+        } else if (name == u"--from") {
+            options.from = parseDay(name, value);
+        } else if (name == u"--to") {
+            options.to = parseDay(name, value);
+        } else if (name == u"--app") {
+            options.apps << value;
+        } else if (name == u"--os") {
+            options.oses << value;
+        } else {
+            options.format = parseFormat(value);
         }
     }
-    if (!options.help && !options.version && options.files.isEmpty()) {
+    if (options.help || options.version) {
+        return options;
+    }
+    if (options.from && options.to && *options.from > *options.to) {
+        throw UsageError("--from " + dayKey(*options.from).toStdString() + " is after --to " +
+                         dayKey(*options.to).toStdString());
+    }
+    if (options.records && options.format == Format::csv) {
+        throw UsageError("--records prints JSON lines; it does not take --format csv");
+    }
+    if (options.files.isEmpty()) {
         throw UsageError("no FILE given");
     }
     return options;
 }
 
 const char* StatsOptions::usage() {
-    return "usage: tallyscope-stats [--user NAME] [--top N] [--records] FILE...\n";
+    return "usage: tallyscope-stats [--from DATE] [--to DATE] [--app NAME]... [--os NAME]...\n"
+           "                        [--user NAME] [--top N] [--format json|csv] [--records] "
+           "FILE...\n";
 }
 
 const char* StatsOptions::helpText() {
-    return "usage: tallyscope-stats [--user NAME] [--top N] [--records] FILE...\n"
-           "\n"
-           "Reads each FILE (a regular file or a named pipe) as a year file and prints counts\n"
-           "over all their records as one JSON object: records, years, months, apps, os and\n"
-           "users.\n"
-           "\n"
-           "  --user NAME  count only the records of this user (as listed under \"users\")\n"
-           "  --top N      list at most N applications under \"apps\" (default 9999)\n"
-           "  --records    print one JSON object per record instead, one per line\n"
-           "  -h, --help   print this help\n"
-           "  --version    print the version\n"
-           "\n"
-           "Exit status: 0 on success, 1 when a FILE cannot be read or the output cannot be\n"
-           "written, 2 for a bad command line.\n";
+    static const std::string text =
+        std::string(usage()) +
+        "\n"
+        "Reads each FILE (a regular file or a named pipe) as a year file and prints counts\n"
+        "over the records in view as one JSON object: records, years, months, apps, os,\n"
+        "users and activeUsers (distinct users, \"unknown\" not counted).\n"
+        "\n"
+        "The filters are the dashboard's: every one given must match, and records of any\n"
+        "of several --app (or --os) values match. Days are each record's calendar day in\n"
+        "its own time: local wall-clock time as written, or UTC when marked.\n"
+        "\n"
+        "  --from DATE    count only records on or after DATE (YYYY-MM-DD)\n"
+        "  --to DATE      count only records on or before DATE (YYYY-MM-DD)\n"
+        "  --app NAME     count only the records of this application (as listed under\n"
+        "                 \"apps\"); repeatable\n"
+        "  --os NAME      count only the records of this operating system (as listed\n"
+        "                 under \"os\"); repeatable\n"
+        "  --user NAME    count only the records of this user (as listed under \"users\")\n"
+        "  --top N        list at most N applications under \"apps\" (default 9999)\n"
+        "  --format FMT   json (the default) or csv: the dashboard's export of the same\n"
+        "                 view, one row a figure under the header section,key,runs,users;\n"
+        "                 its user rows ignore --user, as the dashboard's user list does;\n"
+        "                 with a range it lists every day of it (up to 92 days) or every\n"
+        "                 month, zeros included. A range open at one end reaches to the\n"
+        "                 first or last day with records.\n"
+        "  --records      print one JSON object per record in view instead, one per line\n"
+        "  -h, --help     print this help\n"
+        "  --version      print the version\n"
+        "\n"
+        "Exit status: 0 on success, 1 when a FILE cannot be read or the output cannot be\n"
+        "written, 2 for a bad command line.\n";
+    return text.c_str();
 }
 
 const char* StatsOptions::versionText() {

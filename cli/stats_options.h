@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -10,9 +11,16 @@ namespace tallyscope {
 
 // The command line of tallyscope-stats.
 struct StatsOptions {
-    std::optional<QString> user; // keep only records of this normalised user
-    qint64 top = 9999;           // pairs in "apps"
-    bool records = false;        // one JSON object per record instead of the summary
+    enum class Format { json, csv };
+
+    std::optional<QString> user;      // keep only records of this normalised user
+    std::optional<std::int64_t> from; // first day kept (days from 1970-01-01), inclusive
+    std::optional<std::int64_t> to;   // last day kept, inclusive
+    QStringList apps;                 // keep only records of any of these applications
+    QStringList oses;                 // keep only records of any of these normalised os names
+    Format format = Format::json;
+    qint64 top = 9999;    // pairs in "apps"
+    bool records = false; // one JSON object per record instead of the summary
     bool help = false;
     bool version = false;
     QStringList files;

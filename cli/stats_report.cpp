@@ -1,6 +1,8 @@
 #include "stats_report.h"
 
 #include "data/aggregates/dashboard_data.h"
+#include "data/aggregates/view_counts.h"
+#include "data/aggregates/view_csv.h"
 #include "data/records/string_pool.h"
 
 #include <algorithm>
@@ -73,23 +75,25 @@ void writePairs(JsonWriter& out, const char* name, const CountList<Key>& pairs) 
 
 } // namespace
 
-RecordList recordsOfUser(std::span<const UsageRecord> records, const QString& user) {
-    // Whether each distinct user id normalises to `user`: -1 not decided yet.
-    std::vector<signed char> matches(StringPool::instance().size(), -1);
-    RecordList kept;
-    for (const UsageRecord& record : records) {
-        const StringId id = record.userId();
-        if (id >= matches.size()) {
-            matches.resize(std::size_t(id) + 1, -1);
+RecordFilter filterOf(const StatsOptions& options, std::span<const UsageRecord> records) {
+    RecordFilter filter;
+    filter.apps = options.apps;
+    filter.oses = options.oses;
+    filter.user = options.user;
+    if (options.from && options.to) {
+        filter.range = DayRange{*options.from, *options.to};
+    } else if (options.from || options.to) {
+        // The open end goes as far as the records do, or stays at the given end without any.
+        std::int64_t first = options.to.value_or(*options.from);
+        std::int64_t last = options.from.value_or(*options.to);
+        for (const UsageRecord& record : records) {
+            const std::int64_t day = dayOf(record.timestamp());
+            first = std::min(first, day);
+            last = std::max(last, day);
         }
-        if (matches[id] < 0) {
-            matches[id] = normalizeUser(record.user()) == user ? 1 : 0;
-        }
-        if (matches[id] != 0) {
-            kept.push_back(record);
-        }
+        filter.range = DayRange{options.from.value_or(first), options.to.value_or(last)};
     }
-    return kept;
+    return filter;
 }
 
 void writeSummary(JsonWriter& out, std::span<const UsageRecord> records, qint64 top) {
@@ -100,8 +104,25 @@ void writeSummary(JsonWriter& out, std::span<const UsageRecord> records, qint64 
     writePairs(out, "months", data.countByYearMonth());
     writePairs(out, "apps", data.topApps(top));
     writePairs(out, "os", data.countByOs());
-    writePairs(out, "users", data.countByUser());
+    const TextCounts users = data.countByUser();
+    writePairs(out, "users", users);
+    out.raw(", \"activeUsers\": ");
+    out.integer(std::int64_t(std::count_if(
+        users.begin(), users.end(), [](const auto& entry) { return entry.first != u"unknown"; })));
     out.raw("}\n");
+}
+
+void writeCsv(JsonWriter& out, std::span<const UsageRecord> records, const RecordFilter& filter,
+              qint64 top) {
+    ViewCounts counts = referenceViewCounts(records, filter);
+    if (std::size_t(top) < counts.apps.size()) {
+        counts.apps.resize(std::size_t(top));
+    }
+    if (counts.topAppUsers.size() > counts.apps.size()) {
+        counts.topAppUsers.resize(counts.apps.size());
+    }
+    const QByteArray csv = viewCsv(counts);
+    out.raw(std::string_view(csv.constData(), std::size_t(csv.size())));
 }
 
 void writeRecords(JsonWriter& out, std::span<const UsageRecord> records) {

@@ -1,9 +1,17 @@
 #include "support/program_run.h"
 
+#include "data/aggregates/record_filter.h"
+#include "data/aggregates/record_index.h"
+#include "data/aggregates/view_csv.h"
+#include "data/records/timestamp.h"
+#include "data/records/year_file_parser.h"
+
 #include <QByteArray>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -17,8 +25,11 @@
 
 #include <thread>
 
+Q_DECLARE_METATYPE(tallyscope::RecordFilter)
+
 namespace {
 
+using namespace tallyscope;
 using Run = tallyscope::testing::ProgramRun;
 
 Run runStats(const QStringList& arguments, const QString& outputFile = {}) {
@@ -64,6 +75,15 @@ bool maps(qint64 pid, const QString& path) {
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(path));
 }
 
+constexpr QByteArrayView usageLine =
+    "usage: tallyscope-stats [--from DATE] [--to DATE] [--app NAME]... [--os NAME]...\n"
+    "                        [--user NAME] [--top N] [--format json|csv] [--records] FILE...\n";
+
+std::int64_t dayOfText(const char* iso) {
+    const QDate date = QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    return daysFromCivil(date.year(), date.month(), date.day());
+}
+
 QJsonObject parsedObject(const QByteArray& json) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
@@ -107,6 +127,12 @@ private slots:
     void memoryStaysBounded();
     void usageErrors_data();
     void usageErrors();
+    void badFilterOptions_data();
+    void badFilterOptions();
+    void csvOutput_data();
+    void csvOutput();
+    void matchesTheDashboardIndex_data();
+    void matchesTheDashboardIndex();
     void helpGoesToStdout();
     void versionGoesToStdout_data();
     void versionGoesToStdout();
@@ -155,39 +181,86 @@ void TestStatsCli::summary_data() {
             "months": [["2023-06", 1], ["2023-12", 1], ["2024-03", 2], ["2024-11", 2]],
             "apps": [["AppA", 3], ["AppB", 2], ["AppC", 1]],
             "os": [["Windows 11", 2], ["macOS", 1], ["mac OS", 1], ["unknown", 1], ["--", 1]],
-            "users": [["jdoe", 2], ["jd oe", 2], ["unknown", 2]]})");
+            "users": [["jdoe", 2], ["jd oe", 2], ["unknown", 2]],
+            "activeUsers": 2})");
     QTest::newRow("reversed files change first appearance")
         << QStringList{"{b}", "{a}"}
         << QByteArray(R"({"records": 6, "years": [[2023, 2], [2024, 4]],
             "months": [["2023-06", 1], ["2023-12", 1], ["2024-03", 2], ["2024-11", 2]],
             "apps": [["AppA", 3], ["AppB", 2], ["AppC", 1]],
             "os": [["Windows 11", 2], ["--", 1], ["macOS", 1], ["mac OS", 1], ["unknown", 1]],
-            "users": [["unknown", 2], ["jd oe", 2], ["jdoe", 2]]})");
+            "users": [["unknown", 2], ["jd oe", 2], ["jdoe", 2]],
+            "activeUsers": 2})");
     QTest::newRow("top cuts the applications")
         << QStringList{"--top", "2", "{a}", "{b}"}
         << QByteArray(R"({"records": 6, "years": [[2023, 2], [2024, 4]],
             "months": [["2023-06", 1], ["2023-12", 1], ["2024-03", 2], ["2024-11", 2]],
             "apps": [["AppA", 3], ["AppB", 2]],
             "os": [["Windows 11", 2], ["macOS", 1], ["mac OS", 1], ["unknown", 1], ["--", 1]],
-            "users": [["jdoe", 2], ["jd oe", 2], ["unknown", 2]]})");
+            "users": [["jdoe", 2], ["jd oe", 2], ["unknown", 2]],
+            "activeUsers": 2})");
     QTest::newRow("one user, by the normalised name")
         << QStringList{"{a}", "--user", "jd oe", "--top=0", "{b}"}
         << QByteArray(R"({"records": 2, "years": [[2023, 1], [2024, 1]],
             "months": [["2023-06", 1], ["2024-03", 1]], "apps": [],
-            "os": [["mac OS", 1], ["--", 1]], "users": [["jd oe", 2]]})");
+            "os": [["mac OS", 1], ["--", 1]], "users": [["jd oe", 2]], "activeUsers": 1})");
     QTest::newRow("unknown selects empty and dashes")
         << QStringList{"--user=unknown", "{a}", "{b}"}
         << QByteArray(R"({"records": 2, "years": [[2023, 1], [2024, 1]],
             "months": [["2023-12", 1], ["2024-11", 1]], "apps": [["AppA", 1], ["AppB", 1]],
-            "os": [["unknown", 1], ["Windows 11", 1]], "users": [["unknown", 2]]})");
+            "os": [["unknown", 1], ["Windows 11", 1]], "users": [["unknown", 2]],
+            "activeUsers": 0})");
     QTest::newRow("raw user name selects nothing")
         << QStringList{"--user", " jdoe", "{a}"}
         << QByteArray(R"({"records": 0, "years": [], "months": [], "apps": [], "os": [],
-            "users": []})");
+            "users": [], "activeUsers": 0})");
     QTest::newRow("the same file twice counts twice")
         << QStringList{"{b}", "--", "{b}"} << QByteArray(R"({"records": 4, "years": [[2023, 4]],
             "months": [["2023-06", 2], ["2023-12", 2]], "apps": [["AppB", 2], ["AppA", 2]],
-            "os": [["Windows 11", 2], ["--", 2]], "users": [["unknown", 2], ["jd oe", 2]]})");
+            "os": [["Windows 11", 2], ["--", 2]], "users": [["unknown", 2], ["jd oe", 2]],
+            "activeUsers": 1})");
+    QTest::newRow("a range: days inclusive, an offset time on its UTC day")
+        << QStringList{"--from", "2023-12-31", "--to=2024-03-05", "{a}", "{b}"}
+        << QByteArray(R"({"records": 2, "years": [[2023, 1], [2024, 1]],
+            "months": [["2023-12", 1], ["2024-03", 1]], "apps": [["AppA", 1], ["AppB", 1]],
+            "os": [["macOS", 1], ["Windows 11", 1]], "users": [["jdoe", 1], ["unknown", 1]],
+            "activeUsers": 1})");
+    QTest::newRow("from alone is open at the end")
+        << QStringList{"--from", "2024-01-01", "{a}", "{b}"}
+        << QByteArray(R"({"records": 4, "years": [[2024, 4]],
+            "months": [["2024-03", 2], ["2024-11", 2]],
+            "apps": [["AppA", 2], ["AppB", 1], ["AppC", 1]],
+            "os": [["macOS", 1], ["mac OS", 1], ["unknown", 1], ["Windows 11", 1]],
+            "users": [["jdoe", 2], ["jd oe", 1], ["unknown", 1]], "activeUsers": 2})");
+    QTest::newRow("to alone is open at the start")
+        << QStringList{"--to", "2023-12-31", "{a}", "{b}"}
+        << QByteArray(R"({"records": 2, "years": [[2023, 2]],
+            "months": [["2023-06", 1], ["2023-12", 1]], "apps": [["AppB", 1], ["AppA", 1]],
+            "os": [["Windows 11", 1], ["--", 1]], "users": [["unknown", 1], ["jd oe", 1]],
+            "activeUsers": 1})");
+    QTest::newRow("apps: any of them, and the os too")
+        << QStringList{"--app", "AppB", "--app=AppC", "--os", "Windows 11", "{a}", "{b}"}
+        << QByteArray(R"({"records": 2, "years": [[2023, 1], [2024, 1]],
+            "months": [["2023-12", 1], ["2024-11", 1]], "apps": [["AppC", 1], ["AppB", 1]],
+            "os": [["Windows 11", 2]], "users": [["jdoe", 1], ["unknown", 1]],
+            "activeUsers": 1})");
+    QTest::newRow("oses by their normalised names")
+        << QStringList{"--os", "mac OS", "--os", "unknown", "{a}", "{b}"}
+        << QByteArray(R"({"records": 2, "years": [[2024, 2]],
+            "months": [["2024-03", 1], ["2024-11", 1]], "apps": [["AppB", 1], ["AppA", 1]],
+            "os": [["mac OS", 1], ["unknown", 1]], "users": [["jd oe", 1], ["unknown", 1]],
+            "activeUsers": 1})");
+    QTest::newRow("an app exactly as parsed")
+        << QStringList{"--app", "appa", "{a}", "{b}"}
+        << QByteArray(R"({"records": 0, "years": [], "months": [], "apps": [], "os": [],
+            "users": [], "activeUsers": 0})");
+    QTest::newRow("range, apps and user together")
+        << QStringList{"--from", "2024-01-01", "--to",   "2024-12-31", "--app", "AppA",
+                       "--app",  "AppC",       "--user", "jdoe",       "{a}",   "{b}"}
+        << QByteArray(R"({"records": 2, "years": [[2024, 2]],
+            "months": [["2024-03", 1], ["2024-11", 1]], "apps": [["AppA", 1], ["AppC", 1]],
+            "os": [["macOS", 1], ["Windows 11", 1]], "users": [["jdoe", 2]],
+            "activeUsers": 1})");
 }
 
 void TestStatsCli::summary() {
@@ -441,9 +514,168 @@ void TestStatsCli::usageErrors() {
     const Run run = runStats(withFiles(arguments));
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
-    QVERIFY2(
-        run.err.contains("usage: tallyscope-stats [--user NAME] [--top N] [--records] FILE..."),
-        run.err.constData());
+    QVERIFY2(run.err.contains(usageLine), run.err.constData());
+}
+
+void TestStatsCli::badFilterOptions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("no such day") << QStringList{"--from", "2024-02-30", "{a}"}
+                                 << QByteArray(
+                                        "--from needs a date as YYYY-MM-DD, not '2024-02-30'");
+    QTest::newRow("not ISO") << QStringList{"--to=5.3.2024", "{a}"}
+                             << QByteArray("--to needs a date as YYYY-MM-DD, not '5.3.2024'");
+    QTest::newRow("a time is not a date")
+        << QStringList{"--to", "2024-03-05T10:00", "{a}"}
+        << QByteArray("--to needs a date as YYYY-MM-DD, not '2024-03-05T10:00'");
+    QTest::newRow("from after to")
+        << QStringList{"--to", "2024-03-04", "--from", "2024-03-05", "{a}"}
+        << QByteArray("--from 2024-03-05 is after --to 2024-03-04");
+    QTest::newRow("from without value")
+        << QStringList{"{a}", "--from"} << QByteArray("--from needs a value");
+    QTest::newRow("app without value")
+        << QStringList{"{a}", "--app"} << QByteArray("--app needs a value");
+    QTest::newRow("unknown format") << QStringList{"--format", "xml", "{a}"}
+                                    << QByteArray("--format needs json or csv, not 'xml'");
+    QTest::newRow("records are JSON only") << QStringList{"--records", "--format=csv", "{a}"}
+                                           << QByteArray("--records prints JSON lines");
+}
+
+void TestStatsCli::badFilterOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+
+    const Run run = runStats(withFiles(arguments));
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith("tallyscope-stats: " + message), run.err.constData());
+    QVERIFY2(run.err.contains(usageLine), run.err.constData());
+}
+
+void TestStatsCli::csvOutput_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("a short range lists every day")
+        << QStringList{"--format",   "csv",  "--from",     "2023-12-31", "--to",
+                       "2024-01-02", "--os", "Windows 11", "{a}",        "{b}"}
+        << QByteArray("section,key,runs,users\n"
+                      "total,,1,\n"
+                      "activeUsers,,,0\n"
+                      "year,2023,1,\n"
+                      "day,2023-12-31,1,\n"
+                      "day,2024-01-01,0,\n"
+                      "day,2024-01-02,0,\n"
+                      "app,AppB,1,0\n"
+                      "os,Windows 11,1,\n"
+                      "user,unknown,1,\n");
+    QTest::newRow("the user rows ignore the user; top cuts the apps")
+        << QStringList{"--format=csv", "--user", "jdoe", "--top", "1", "{a}"}
+        << QByteArray("section,key,runs,users\n"
+                      "total,,2,\n"
+                      "activeUsers,,,1\n"
+                      "year,2024,2,\n"
+                      "month,2024-03,1,\n"
+                      "month,2024-11,1,\n"
+                      "app,AppA,1,1\n"
+                      "os,macOS,1,\n"
+                      "os,Windows 11,1,\n"
+                      "user,jdoe,2,\n"
+                      "user,jd oe,1,\n"
+                      "user,unknown,1,\n");
+    QTest::newRow("a long range lists every month")
+        << QStringList{"--format", "csv", "--from", "2023-11-15", "--to", "2024-03-01", "{b}"}
+        << QByteArray("section,key,runs,users\n"
+                      "total,,1,\n"
+                      "activeUsers,,,0\n"
+                      "year,2023,1,\n"
+                      "month,2023-11,0,\n"
+                      "month,2023-12,1,\n"
+                      "month,2024-01,0,\n"
+                      "month,2024-02,0,\n"
+                      "month,2024-03,0,\n"
+                      "app,AppB,1,0\n"
+                      "os,Windows 11,1,\n"
+                      "user,unknown,1,\n");
+}
+
+void TestStatsCli::csvOutput() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+
+    const Run run = runStats(withFiles(arguments));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
+}
+
+void TestStatsCli::matchesTheDashboardIndex_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<RecordFilter>("filter");
+
+    const auto range = [](const char* first, const char* last) {
+        return DayRange{dayOfText(first), dayOfText(last)};
+    };
+    QTest::newRow("all time") << QStringList{} << RecordFilter{};
+    QTest::newRow("days around a year end")
+        << QStringList{"--from", "2024-12-30", "--to", "2025-01-02"}
+        << RecordFilter{range("2024-12-30", "2025-01-02"), {}, {}, {}};
+    QTest::newRow("one day") << QStringList{"--from", "2025-01-01", "--to", "2025-01-01"}
+                             << RecordFilter{range("2025-01-01", "2025-01-01"), {}, {}, {}};
+    QTest::newRow("months") << QStringList{"--from", "2024-06-01", "--to", "2025-03-31"}
+                            << RecordFilter{range("2024-06-01", "2025-03-31"), {}, {}, {}};
+    QTest::newRow("apps and oses")
+        << QStringList{"--app", "Invoicer", "--app", "Zoë", "--os", "Linux", "--os", "unknown"}
+        << RecordFilter{std::nullopt, {"Invoicer", "Zoë"}, {"Linux", "unknown"}, {}};
+    QTest::newRow("everything") << QStringList{"--from", "2024-12-31", "--to", "2025-01-01",
+                                               "--app",  "Planner",    "--os", "Linux",
+                                               "--user", "jdoe"}
+                                << RecordFilter{range("2024-12-31", "2025-01-01"),
+                                                {"Planner"},
+                                                {"Linux"},
+                                                QStringLiteral("jdoe")};
+    QTest::newRow("unknown user") << QStringList{"--user", "unknown"}
+                                  << RecordFilter{std::nullopt, {}, {}, QStringLiteral("unknown")};
+}
+
+void TestStatsCli::matchesTheDashboardIndex() {
+    QFETCH(QStringList, options);
+    QFETCH(RecordFilter, filter);
+
+    // Local and UTC times on both sides of midnight around a year end, names that
+    // normalise together, blank and "--" users.
+    const char* times[] = {"2024-12-31 23:59:59",       "2025-01-01 00:00:00",
+                           "2024-12-31T23:30:00-01:00", "2025-01-01T00:30:00+02:00",
+                           "2024-06-15 12:00",          "2025-03-31 23:00"};
+    const char* apps[] = {"Invoicer", "Planner", " Invoicer", "Zoë", "A,pp"};
+    const char* users[] = {"jdoe", " jdoe ", "--", "", "Ann"};
+    const char* oses[] = {"Linux", " Linux", "", "macOS"};
+    QByteArray lines;
+    for (int i = 0; i < 240; ++i) {
+        lines += QByteArray(times[i % 6]) + '\t' + apps[(i / 6) % 5] + "\t1\t" +
+                 users[(i / 7) % 5] + "\tm\t" + oses[(i / 11) % 4] + '\n';
+    }
+    const QString path = write(QStringLiteral("record-mixed.tsv"), lines);
+    RecordList records;
+    YearFileParser parser;
+    QCOMPARE(parser.parseLines(lines.constData(), lines.constData() + lines.size(), records),
+             lines.constData() + lines.size());
+    QCOMPARE(records.size(), std::size_t(240));
+    const ViewCounts view = RecordIndex(records).count(filter);
+    QVERIFY(view.total > 0);
+
+    const Run csv = runStats(QStringList(options) << "--format"
+                                                  << "csv" << path);
+    QCOMPARE(csv.err, QByteArray());
+    QCOMPARE(csv.out, viewCsv(view));
+
+    const Run json = runStats(QStringList(options) << path);
+    QCOMPARE(json.err, QByteArray());
+    const QJsonObject summary = parsedObject(json.out);
+    QCOMPARE(summary[u"records"].toInteger(), view.total);
+    QCOMPARE(summary[u"activeUsers"].toInteger(), view.activeUsers);
+    QCOMPARE(summary[u"apps"].toArray().size(), qsizetype(view.apps.size()));
 }
 
 void TestStatsCli::helpGoesToStdout() {
