@@ -3,11 +3,13 @@
 #include "data/records/string_pool.h"
 
 #include <algorithm>
-#include <bit>
+#include <functional>
 #include <limits>
-#include <numeric>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 namespace tallyscope {
@@ -16,6 +18,12 @@ namespace {
 
 constexpr std::uint32_t noKey = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t noPosition = std::numeric_limits<std::uint32_t>::max();
+// Below this many records in view a second thread costs more than it saves.
+constexpr std::size_t minRecordsToShare = std::size_t(1) << 20;
+// 32 MB: the bits of every user and app in one count, beyond which a second pass is cheaper.
+constexpr std::size_t maxAppsOfUsersWords = std::size_t(1) << 22;
+
+const QString unknownUserKey = QStringLiteral("unknown");
 
 QString keepAsParsed(const QString& text) {
     return text;
@@ -42,23 +50,44 @@ void assignKey(std::vector<std::uint32_t>& keyOfId, QStringList& texts,
 
 // The keys with runs, by count descending, ties by the position where each key first ran:
 // the order a stable sort by count gives over the records in their list order.
-TextCounts byCount(const QStringList& texts, const std::vector<qint64>& counts,
+TextCounts byCount(const QStringList& texts, const std::vector<std::uint32_t>& runs,
                    const std::vector<std::uint32_t>& first) {
     std::vector<std::uint32_t> keys;
-    for (std::uint32_t key = 0; key < counts.size(); ++key) {
-        if (counts[key] > 0) {
+    for (std::uint32_t key = 0; key < runs.size(); ++key) {
+        if (runs[key] > 0) {
             keys.push_back(key);
         }
     }
     std::sort(keys.begin(), keys.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return counts[a] != counts[b] ? counts[a] > counts[b] : first[a] < first[b];
+        return runs[a] != runs[b] ? runs[a] > runs[b] : first[a] < first[b];
     });
     TextCounts result;
     result.reserve(keys.size());
     for (const std::uint32_t key : keys) {
-        result.emplace_back(texts[qsizetype(key)], counts[key]);
+        result.emplace_back(texts[qsizetype(key)], qint64(runs[key]));
     }
     return result;
+}
+
+// 1 for every key with runs whose count another key shares: only these need their first
+// position, and in a large view they are few. Adds their number to `tiedCount`.
+std::vector<std::uint8_t> tiedKeys(const std::vector<std::uint32_t>& runs, std::size_t& tiedCount) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byRuns; // (runs, key)
+    for (std::uint32_t key = 0; key < runs.size(); ++key) {
+        if (runs[key] > 0) {
+            byRuns.emplace_back(runs[key], key);
+        }
+    }
+    std::sort(byRuns.begin(), byRuns.end());
+    std::vector<std::uint8_t> tied(runs.size(), 0);
+    for (std::size_t i = 1; i < byRuns.size(); ++i) {
+        if (byRuns[i].first == byRuns[i - 1].first) {
+            tied[byRuns[i].second] = 1;
+            tied[byRuns[i - 1].second] = 1;
+        }
+    }
+    tiedCount += std::size_t(std::count(tied.begin(), tied.end(), std::uint8_t(1)));
+    return tied;
 }
 
 std::int64_t lastDayOfMonth(std::int64_t day) {
@@ -106,7 +135,7 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
         assignKey(m_users.keyOfId, m_users.texts, m_users.keyOfText, record.userId(),
                   normalizeUser);
     }
-    const auto unknown = m_users.keyOfText.constFind(QStringLiteral("unknown"));
+    const auto unknown = m_users.keyOfText.constFind(unknownUserKey);
     if (unknown != m_users.keyOfText.cend()) {
         m_unknownUser = *unknown;
     }
@@ -154,86 +183,286 @@ RecordIndex::Span RecordIndex::daysIn(const std::optional<DayRange>& range) cons
     return {std::size_t(first - m_days.begin()), std::size_t(end - m_days.begin())};
 }
 
-std::vector<char> RecordIndex::allowed(const KeyMap& keys, const QStringList& values) {
-    if (values.isEmpty()) {
-        return {};
-    }
-    std::vector<char> pass(std::size_t(keys.texts.size()), 0);
-    for (const QString& value : values) {
-        const auto found = keys.keyOfText.constFind(value);
-        if (found != keys.keyOfText.cend()) {
-            pass[*found] = 1;
+// Per-query work, kept apart from the index so that queries share nothing.
+struct RecordIndex::Tally {
+    // Runs per key of the records in view; for users, of the records that pass every filter
+    // but the user (what the user list shows).
+    std::vector<std::uint32_t> appRuns;
+    std::vector<std::uint32_t> osRuns;
+    std::vector<std::uint32_t> userRuns;
+    // The first record position of each tied key; noPosition for the others.
+    std::vector<Position> appFirst;
+    std::vector<Position> osFirst;
+    std::vector<Position> userFirst;
+    // For every user a row of bits, one per app key, set for each app the user ran in view;
+    // empty when the rows would take too much memory.
+    std::size_t wordsPerUser = 0;
+    std::vector<std::uint64_t> appsOfUsers;
+    std::vector<qint64> dayRuns; // per day of the span
+    qint64 total = 0;
+};
+
+RecordIndex::Passes RecordIndex::passesOf(const RecordFilter& filter) const {
+    const auto passes = [](const KeyMap& keys, const QStringList& values) {
+        std::vector<std::uint8_t> pass(std::size_t(keys.texts.size()), values.isEmpty() ? 1 : 0);
+        for (const QString& value : values) {
+            const auto found = keys.keyOfText.constFind(value);
+            if (found != keys.keyOfText.cend()) {
+                pass[*found] = 1;
+            }
         }
-    }
-    return pass;
+        return pass;
+    };
+    // A user without records still filters: nothing passes.
+    return Passes{passes(m_apps, filter.apps), passes(m_oses, filter.oses),
+                  passes(m_users, filter.user ? QStringList{*filter.user} : QStringList{}),
+                  filter.apps.isEmpty() && filter.oses.isEmpty()};
 }
 
-std::optional<RecordIndex::Key> RecordIndex::userKey(const std::optional<QString>& user) const {
-    if (!user) {
-        return std::nullopt;
+// One branch-free pass: a filter that lets about half the records through would mispredict a
+// branch on every other record. Raw pointers, so that the stores do not reload the vectors.
+template <bool keepAppsOfUsers>
+void RecordIndex::countRuns(Span span, const Passes& passes, Tally& tally, qint64* dayRuns) const {
+    const UsageRecord* const records = m_records.data();
+    const Position* const order = m_order.data();
+    const Key* const appOf = m_apps.keyOfId.data();
+    const Key* const osOf = m_oses.keyOfId.data();
+    const Key* const userOf = m_users.keyOfId.data();
+    const std::uint8_t* const appPass = passes.apps.data();
+    const std::uint8_t* const osPass = passes.oses.data();
+    const std::uint8_t* const userPass = passes.users.data();
+    std::uint32_t* const appRuns = tally.appRuns.data();
+    std::uint32_t* const osRuns = tally.osRuns.data();
+    std::uint32_t* const userRuns = tally.userRuns.data();
+    std::uint64_t* const appsOfUsers = tally.appsOfUsers.data();
+    const std::size_t wordsPerUser = tally.wordsPerUser;
+    for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
+        std::uint32_t runs = 0;
+        for (std::size_t i = m_dayStarts[d]; i < m_dayStarts[d + 1]; ++i) {
+            const UsageRecord& record = records[order[i]];
+            const Key app = appOf[record.appId()];
+            const Key os = osOf[record.osId()];
+            const Key user = userOf[record.userId()];
+            const std::uint32_t listed = appPass[app] & osPass[os];
+            const std::uint32_t inView = listed & userPass[user];
+            userRuns[user] += listed;
+            appRuns[app] += inView;
+            osRuns[os] += inView;
+            if constexpr (keepAppsOfUsers) {
+                appsOfUsers[user * wordsPerUser + app / 64] |= std::uint64_t(inView) << (app % 64);
+            }
+            runs += inView;
+        }
+        dayRuns[d - span.firstDay] = runs;
+        tally.total += runs;
     }
-    // A user without records still filters: every record fails to match it.
-    return m_users.keyOfText.value(*user, noKey);
+}
+
+void RecordIndex::countRuns(Span span, const Passes& passes, Tally& tally) const {
+    const auto countPart = [&](Span part, Tally& into) {
+        qint64* const dayRuns = tally.dayRuns.data() + (part.firstDay - span.firstDay);
+        if (into.wordsPerUser > 0) {
+            countRuns<true>(part, passes, into, dayRuns);
+        } else {
+            countRuns<false>(part, passes, into, dayRuns);
+        }
+    };
+    const std::size_t records = m_dayStarts[span.endDay] - m_dayStarts[span.firstDay];
+    if (records < minRecordsToShare || std::thread::hardware_concurrency() < 2) {
+        countPart(span, tally);
+        return;
+    }
+    // The later half of the records on a second core, into a tally of its own.
+    const std::size_t half = m_dayStarts[span.firstDay] + records / 2;
+    const std::size_t middle =
+        std::size_t(std::upper_bound(m_dayStarts.begin() + std::ptrdiff_t(span.firstDay),
+                                     m_dayStarts.begin() + std::ptrdiff_t(span.endDay), half) -
+                    m_dayStarts.begin());
+    Tally later;
+    later.appRuns.assign(tally.appRuns.size(), 0);
+    later.osRuns.assign(tally.osRuns.size(), 0);
+    later.userRuns.assign(tally.userRuns.size(), 0);
+    later.wordsPerUser = tally.wordsPerUser;
+    later.appsOfUsers.assign(tally.appsOfUsers.size(), 0);
+    std::thread helper;
+    try {
+        helper = std::thread([&] { countPart(Span{middle, span.endDay}, later); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the same count, on this one.
+        countPart(span, tally);
+        return;
+    }
+    countPart(Span{span.firstDay, middle}, tally);
+    helper.join();
+    const auto add = [](auto& into, const auto& from, auto combine) {
+        for (std::size_t i = 0; i < into.size(); ++i) {
+            into[i] = combine(into[i], from[i]);
+        }
+    };
+    add(tally.appRuns, later.appRuns, std::plus<>());
+    add(tally.osRuns, later.osRuns, std::plus<>());
+    add(tally.userRuns, later.userRuns, std::plus<>());
+    add(tally.appsOfUsers, later.appsOfUsers, std::bit_or<>());
+    tally.total += later.total;
+}
+
+void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tally) const {
+    std::size_t unfound = 0;
+    const std::vector<std::uint8_t> appTied = tiedKeys(tally.appRuns, unfound);
+    const std::vector<std::uint8_t> osTied = tiedKeys(tally.osRuns, unfound);
+    // Mostly only users tie; without an app or os filter their pass reads the users alone.
+    const bool usersOnly = unfound == 0 && passes.everyAppAndOs;
+    const std::vector<std::uint8_t> userTied = tiedKeys(tally.userRuns, unfound);
+    tally.appFirst.assign(tally.appRuns.size(), noPosition);
+    tally.osFirst.assign(tally.osRuns.size(), noPosition);
+    tally.userFirst.assign(tally.userRuns.size(), noPosition);
+    if (unfound == 0) {
+        return;
+    }
+    // The days run in time order, not in list order, so a first position is a minimum. The
+    // pass ends once every tied key has been seen and no later day holds an earlier record;
+    // within a day the positions ascend, so a day's first one is its smallest.
+    std::vector<Position> earliestFrom(span.endDay - span.firstDay + 1, noPosition);
+    for (std::size_t d = span.endDay; d-- > span.firstDay;) {
+        earliestFrom[d - span.firstDay] =
+            std::min(m_order[m_dayStarts[d]], earliestFrom[d + 1 - span.firstDay]);
+    }
+    const UsageRecord* const records = m_records.data();
+    const Position* const order = m_order.data();
+    const Key* const appOf = m_apps.keyOfId.data();
+    const Key* const osOf = m_oses.keyOfId.data();
+    const Key* const userOf = m_users.keyOfId.data();
+    const std::uint8_t* const appPass = passes.apps.data();
+    const std::uint8_t* const osPass = passes.oses.data();
+    const std::uint8_t* const userPass = passes.users.data();
+    const std::uint8_t* const appIsTied = appTied.data();
+    const std::uint8_t* const osIsTied = osTied.data();
+    const std::uint8_t* const userIsTied = userTied.data();
+    Position* const appFirst = tally.appFirst.data();
+    Position* const osFirst = tally.osFirst.data();
+    Position* const userFirst = tally.userFirst.data();
+    Position latestFound = 0;
+    // Every first position found so far is at most latestFound.
+    const auto lower = [&](Position& first, std::uint32_t take, Position p) {
+        const bool lowers = take != 0 && p < first;
+        unfound -= lowers && first == noPosition ? 1 : 0;
+        latestFound = std::max(latestFound, lowers ? p : 0);
+        first = lowers ? p : first;
+    };
+    const auto scan = [&](auto usersAlone) {
+        for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
+            for (std::size_t i = m_dayStarts[d]; i < m_dayStarts[d + 1]; ++i) {
+                const Position p = order[i];
+                const UsageRecord& record = records[p];
+                const Key user = userOf[record.userId()];
+                if constexpr (usersAlone) {
+                    lower(userFirst[user], userIsTied[user], p);
+                } else {
+                    const Key app = appOf[record.appId()];
+                    const Key os = osOf[record.osId()];
+                    const std::uint32_t listed = appPass[app] & osPass[os];
+                    const std::uint32_t inView = listed & userPass[user];
+                    lower(userFirst[user], listed & userIsTied[user], p);
+                    lower(appFirst[app], inView & appIsTied[app], p);
+                    lower(osFirst[os], inView & osIsTied[os], p);
+                }
+            }
+            if (unfound == 0 && latestFound < earliestFrom[d + 1 - span.firstDay]) {
+                return;
+            }
+        }
+    };
+    if (usersOnly) {
+        scan(std::true_type{});
+    } else {
+        scan(std::false_type{});
+    }
+}
+
+std::vector<qint64> RecordIndex::usersOfTopApps(Span span, const Passes& passes, const Tally& tally,
+                                                const TextCounts& apps) const {
+    const std::size_t top = std::min(ViewCounts::topAppCount, apps.size());
+    std::vector<qint64> users(top, 0);
+    const std::size_t userKeys = tally.userRuns.size();
+    const auto countUnlessUnknown = [&](Key user, auto ran) {
+        if (user == m_unknownUser) {
+            return;
+        }
+        for (std::size_t i = 0; i < top; ++i) {
+            users[i] += ran(i) ? 1 : 0;
+        }
+    };
+    if (tally.wordsPerUser > 0) {
+        std::vector<Key> topKeys;
+        for (std::size_t i = 0; i < top; ++i) {
+            topKeys.push_back(m_apps.keyOfText.value(apps[i].first));
+        }
+        for (Key user = 0; user < userKeys; ++user) {
+            const std::uint64_t* row = tally.appsOfUsers.data() + user * tally.wordsPerUser;
+            countUnlessUnknown(user, [&](std::size_t i) {
+                return (row[topKeys[i] / 64] >> (topKeys[i] % 64) & 1) != 0;
+            });
+        }
+        return users;
+    }
+
+    // Without the rows: a second pass, now that the top apps are known, with a bit per top app.
+    static_assert(ViewCounts::topAppCount <= 16);
+    std::vector<std::int8_t> topSlot(tally.appRuns.size(), -1);
+    for (std::size_t i = 0; i < top; ++i) {
+        topSlot[m_apps.keyOfText.value(apps[i].first)] = std::int8_t(i);
+    }
+    std::vector<std::uint16_t> topAppsOfUser(userKeys, 0);
+    for (std::size_t i = m_dayStarts[span.firstDay]; i < m_dayStarts[span.endDay]; ++i) {
+        const UsageRecord& record = m_records[m_order[i]];
+        const Key user = m_users.keyOfId[record.userId()];
+        const std::int8_t slot = topSlot[m_apps.keyOfId[record.appId()]];
+        if (slot >= 0 && passes.oses[m_oses.keyOfId[record.osId()]] != 0 &&
+            passes.users[user] != 0) {
+            topAppsOfUser[user] |= std::uint16_t(1u << slot);
+        }
+    }
+    for (Key user = 0; user < userKeys; ++user) {
+        countUnlessUnknown(user,
+                           [&](std::size_t i) { return (topAppsOfUser[user] >> i & 1) != 0; });
+    }
+    return users;
 }
 
 ViewCounts RecordIndex::count(const RecordFilter& filter) const {
     const Span span = daysIn(filter.range);
-    const std::vector<char> appPasses = allowed(m_apps, filter.apps);
-    const std::vector<char> osPasses = allowed(m_oses, filter.oses);
-    const std::optional<Key> wanted = userKey(filter.user);
-
+    const Passes passes = passesOf(filter);
     const std::size_t appKeys = std::size_t(m_apps.texts.size());
-    const std::size_t osKeys = std::size_t(m_oses.texts.size());
     const std::size_t userKeys = std::size_t(m_users.texts.size());
-    std::vector<qint64> appCount(appKeys, 0);
-    std::vector<qint64> osCount(osKeys, 0);
-    std::vector<qint64> userCount(userKeys, 0);
-    std::vector<Position> appFirst(appKeys, noPosition);
-    std::vector<Position> osFirst(osKeys, noPosition);
-    std::vector<Position> userFirst(userKeys, noPosition);
-    std::vector<qint64> dayCount(span.endDay - span.firstDay, 0);
+
+    Tally tally;
+    tally.appRuns.assign(appKeys, 0);
+    tally.osRuns.assign(std::size_t(m_oses.texts.size()), 0);
+    tally.userRuns.assign(userKeys, 0);
+    tally.dayRuns.assign(span.endDay - span.firstDay, 0);
+    // A bit per user and app spares a second pass for the users of the top apps, unless
+    // there are so many of both that the rows would outweigh that pass.
+    const std::size_t wordsPerUser = (appKeys + 63) / 64;
+    if (userKeys * wordsPerUser <= maxAppsOfUsersWords) {
+        tally.wordsPerUser = wordsPerUser;
+        tally.appsOfUsers.assign(userKeys * wordsPerUser, 0);
+    }
+    countRuns(span, passes, tally);
+    findFirstPositions(span, passes, tally);
 
     ViewCounts counts;
-    for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
-        qint64 runs = 0;
-        for (std::size_t i = m_dayStarts[d]; i < m_dayStarts[d + 1]; ++i) {
-            const Position p = m_order[i];
-            const UsageRecord& record = m_records[p];
-            const Key app = m_apps.keyOfId[record.appId()];
-            if (!appPasses.empty() && !appPasses[app]) {
-                continue;
-            }
-            const Key os = m_oses.keyOfId[record.osId()];
-            if (!osPasses.empty() && !osPasses[os]) {
-                continue;
-            }
-            const Key user = m_users.keyOfId[record.userId()];
-            ++userCount[user];
-            userFirst[user] = std::min(userFirst[user], p);
-            if (wanted && user != *wanted) {
-                continue;
-            }
-            ++runs;
-            ++appCount[app];
-            appFirst[app] = std::min(appFirst[app], p);
-            ++osCount[os];
-            osFirst[os] = std::min(osFirst[os], p);
-        }
-        dayCount[d - span.firstDay] = runs;
-        counts.total += runs;
-    }
-
-    if (wanted) {
-        counts.activeUsers = counts.total > 0 && *wanted != m_unknownUser ? 1 : 0;
+    counts.total = tally.total;
+    if (filter.user) {
+        counts.activeUsers = counts.total > 0 && *filter.user != unknownUserKey ? 1 : 0;
     } else {
         for (Key user = 0; user < userKeys; ++user) {
-            counts.activeUsers += userCount[user] > 0 && user != m_unknownUser ? 1 : 0;
+            counts.activeUsers += tally.userRuns[user] > 0 && user != m_unknownUser ? 1 : 0;
         }
     }
 
     // Years and months roll up from the days, which are ascending.
     for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
-        const qint64 runs = dayCount[d - span.firstDay];
+        const qint64 runs = tally.dayRuns[d - span.firstDay];
         if (runs == 0) {
             continue;
         }
@@ -249,7 +478,7 @@ ViewCounts RecordIndex::count(const RecordFilter& filter) const {
     counts.timeUnit = timeUnitFor(filter.range);
     if (!filter.range) {
         for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
-            const qint64 runs = dayCount[d - span.firstDay];
+            const qint64 runs = tally.dayRuns[d - span.firstDay];
             if (runs == 0) {
                 continue;
             }
@@ -270,7 +499,7 @@ ViewCounts RecordIndex::count(const RecordFilter& filter) const {
                 byDay ? day : std::min(lastDayOfMonth(day), filter.range->last);
             qint64 runs = 0;
             for (; d < span.endDay && m_days[d] <= end; ++d) {
-                runs += dayCount[d - span.firstDay];
+                runs += tally.dayRuns[d - span.firstDay];
             }
             counts.timeline.emplace_back(byDay ? dayKey(day) : monthKey(day), runs);
             if (end == std::numeric_limits<std::int64_t>::max()) {
@@ -280,68 +509,38 @@ ViewCounts RecordIndex::count(const RecordFilter& filter) const {
         }
     }
 
-    counts.apps = byCount(m_apps.texts, appCount, appFirst);
-    counts.oses = byCount(m_oses.texts, osCount, osFirst);
-    counts.users = byCount(m_users.texts, userCount, userFirst);
-
-    // Distinct users of the top apps: a second pass, now that the top apps are known, with a
-    // bit per top app for every user.
-    const std::size_t top = std::min(ViewCounts::topAppCount, counts.apps.size());
-    counts.topAppUsers.assign(top, 0);
-    if (wanted) {
-        // Only the selected user is in view, and it ran every app listed.
-        std::fill(counts.topAppUsers.begin(), counts.topAppUsers.end(),
-                  *wanted != m_unknownUser ? 1 : 0);
-    } else if (top > 0) {
-        static_assert(ViewCounts::topAppCount <= 16);
-        std::vector<std::int8_t> topSlot(appKeys, -1);
-        for (std::size_t i = 0; i < top; ++i) {
-            topSlot[m_apps.keyOfText.value(counts.apps[i].first)] = std::int8_t(i);
-        }
-        std::vector<std::uint16_t> appsOfUser(userKeys, 0);
-        for (std::size_t i = m_dayStarts[span.firstDay]; i < m_dayStarts[span.endDay]; ++i) {
-            const UsageRecord& record = m_records[m_order[i]];
-            const std::int8_t slot = topSlot[m_apps.keyOfId[record.appId()]];
-            if (slot < 0 || (!osPasses.empty() && !osPasses[m_oses.keyOfId[record.osId()]])) {
-                continue;
-            }
-            appsOfUser[m_users.keyOfId[record.userId()]] |= std::uint16_t(1u << slot);
-        }
-        for (Key user = 0; user < userKeys; ++user) {
-            if (user == m_unknownUser) {
-                continue;
-            }
-            for (std::uint16_t bits = appsOfUser[user]; bits != 0; bits &= bits - 1) {
-                ++counts.topAppUsers[std::size_t(std::countr_zero(bits))];
-            }
-        }
-    }
+    counts.apps = byCount(m_apps.texts, tally.appRuns, tally.appFirst);
+    counts.oses = byCount(m_oses.texts, tally.osRuns, tally.osFirst);
+    counts.users = byCount(m_users.texts, tally.userRuns, tally.userFirst);
+    counts.topAppUsers = usersOfTopApps(span, passes, tally, counts.apps);
     return counts;
 }
 
 PeriodTotals RecordIndex::totals(const RecordFilter& filter) const {
     const Span span = daysIn(filter.range);
-    const std::vector<char> appPasses = allowed(m_apps, filter.apps);
-    const std::vector<char> osPasses = allowed(m_oses, filter.oses);
-    const std::optional<Key> wanted = userKey(filter.user);
-    std::vector<char> seen(std::size_t(m_users.texts.size()), 0);
+    const Passes passes = passesOf(filter);
+    std::vector<std::uint8_t> seen(std::size_t(m_users.texts.size()), 0);
 
-    PeriodTotals totals;
+    const UsageRecord* const records = m_records.data();
+    const Position* const order = m_order.data();
+    const Key* const appOf = m_apps.keyOfId.data();
+    const Key* const osOf = m_oses.keyOfId.data();
+    const Key* const userOf = m_users.keyOfId.data();
+    const std::uint8_t* const appPass = passes.apps.data();
+    const std::uint8_t* const osPass = passes.oses.data();
+    const std::uint8_t* const userPass = passes.users.data();
+    std::uint8_t* const seenUser = seen.data();
+    qint64 runs = 0;
     for (std::size_t i = m_dayStarts[span.firstDay]; i < m_dayStarts[span.endDay]; ++i) {
-        const UsageRecord& record = m_records[m_order[i]];
-        if (!appPasses.empty() && !appPasses[m_apps.keyOfId[record.appId()]]) {
-            continue;
-        }
-        if (!osPasses.empty() && !osPasses[m_oses.keyOfId[record.osId()]]) {
-            continue;
-        }
-        const Key user = m_users.keyOfId[record.userId()];
-        if (wanted && user != *wanted) {
-            continue;
-        }
-        ++totals.runs;
-        seen[user] = 1;
+        const UsageRecord& record = records[order[i]];
+        const Key user = userOf[record.userId()];
+        const std::uint8_t inView =
+            appPass[appOf[record.appId()]] & osPass[osOf[record.osId()]] & userPass[user];
+        seenUser[user] |= inView;
+        runs += inView;
     }
+    PeriodTotals totals;
+    totals.runs = runs;
     for (Key user = 0; user < seen.size(); ++user) {
         totals.activeUsers += seen[user] != 0 && user != m_unknownUser ? 1 : 0;
     }

@@ -51,10 +51,24 @@ private:
         std::size_t firstDay; // into m_days
         std::size_t endDay;
     };
+    // Per key, 1 when the filter lets it pass.
+    struct Passes {
+        std::vector<std::uint8_t> apps;
+        std::vector<std::uint8_t> oses;
+        std::vector<std::uint8_t> users;
+        bool everyAppAndOs = true; // no app or os filter
+    };
+    struct Tally;
+
     Span daysIn(const std::optional<DayRange>& range) const;
-    // Per key: whether the filter lets it pass; empty when the filter lists no values.
-    static std::vector<char> allowed(const KeyMap& keys, const QStringList& values);
-    std::optional<Key> userKey(const std::optional<QString>& user) const;
+    Passes passesOf(const RecordFilter& filter) const;
+    // Counts the records of the span into the tally, on two cores for a large span.
+    void countRuns(Span span, const Passes& passes, Tally& tally) const;
+    template <bool keepAppsOfUsers>
+    void countRuns(Span span, const Passes& passes, Tally& tally, qint64* dayRuns) const;
+    void findFirstPositions(Span span, const Passes& passes, Tally& tally) const;
+    std::vector<qint64> usersOfTopApps(Span span, const Passes& passes, const Tally& tally,
+                                       const TextCounts& apps) const;
 
     std::span<const UsageRecord> m_records;
     std::vector<Position> m_order;        // record positions by day, stable

@@ -4,6 +4,7 @@
 #include "data/aggregates/record_index.h"
 #include "data/aggregates/view_counts.h"
 #include "data/aggregates/view_csv.h"
+#include "data/records/string_pool.h"
 #include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
 
@@ -130,6 +131,10 @@ private slots:
     void indexMatchesReference();
     void allTimeMatchesDashboardData();
     void tiesKeepListOrder();
+    void usersOfTopAppsAmongManyApps_data();
+    void usersOfTopAppsAmongManyApps();
+    void usersOfTopAppsAmongManyAppsAndUsers();
+    void largeViewsShareTheWork();
     void emptyRecords();
     void csvQuotingAndOrder();
 };
@@ -483,6 +488,110 @@ void TestViewCounts::tiesKeepListOrder() {
     const RecordFilter march = filterOf(DayRange{day(2025, 3, 1), day(2025, 3, 31)});
     QCOMPARE(flat(index.count(march).apps), (QStringList{"C:1", "B:1", "A:1"}));
     compareViews(index.count(march), referenceViewCounts(records, march));
+}
+
+void TestViewCounts::usersOfTopAppsAmongManyApps_data() {
+    QTest::addColumn<int>("appCount");
+    QTest::newRow("64 apps") << 64;
+    QTest::newRow("65 apps") << 65;
+    QTest::newRow("200 apps") << 200;
+}
+
+void TestViewCounts::usersOfTopAppsAmongManyApps() {
+    QFETCH(int, appCount);
+    // The most used apps first appear last, so their keys are the highest.
+    RecordList records;
+    for (int app = appCount - 1; app >= 0; --app) {
+        const QString name = QStringLiteral("app%1").arg(app);
+        for (int run = 0; run <= app % 20; ++run) {
+            const QString user = QStringLiteral("user%1").arg((app * 7 + run) % 13);
+            records.emplace_back(at(run % 2 == 0 ? "2025-01-10" : "2025-03-20"), name,
+                                 run % 5 == 4 ? QStringLiteral("--") : user,
+                                 run % 3 == 0 ? QStringLiteral("Linux") : QStringLiteral("macOS"));
+        }
+    }
+    const RecordIndex index(records);
+    const RecordFilter filters[] = {
+        {},
+        filterOf(DayRange{day(2025, 1, 1), day(2025, 1, 31)}),
+        filterOf(std::nullopt, {}, {"Linux"}),
+        filterOf(std::nullopt, {}, {}, QStringLiteral("user3")),
+    };
+    for (const RecordFilter& filter : filters) {
+        const ViewCounts view = index.count(filter);
+        QCOMPARE(view.topAppUsers.size(), std::min(std::size_t(15), view.apps.size()));
+        compareViews(view, referenceViewCounts(records, filter));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+}
+
+void TestViewCounts::usersOfTopAppsAmongManyAppsAndUsers() {
+    // 4100 apps and about 68 600 users: a bit for every user and app would take more than
+    // 32 MB, so the users of the top apps are found in a second pass.
+    RecordList records;
+    for (int i = 0; i < 70'000; ++i) {
+        records.emplace_back(at(i % 2 == 0 ? "2025-05-01" : "2025-05-02"),
+                             QStringLiteral("a%1").arg(i % 4100),
+                             i % 50 == 0 ? QStringLiteral("--") : QStringLiteral("u%1").arg(i),
+                             i % 3 == 0 ? QStringLiteral("Linux") : QStringLiteral("macOS"));
+    }
+    const RecordIndex index(records);
+    const RecordFilter filters[] = {
+        {},
+        filterOf(DayRange{day(2025, 5, 2), day(2025, 5, 2)}, {}, {"Linux"}),
+    };
+    for (const RecordFilter& filter : filters) {
+        compareViews(index.count(filter), referenceViewCounts(records, filter));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+}
+
+void TestViewCounts::largeViewsShareTheWork() {
+    // Over a million records in view are counted in two halves on two threads; ties between
+    // the halves must still go to the key that ran first in the list.
+    RecordList records;
+    records.reserve(1'200'000);
+    const StringId apps[] = {StringPool::instance().intern(u"Invoicer"),
+                             StringPool::instance().intern(u"Planner"),
+                             StringPool::instance().intern(u"Timer")};
+    std::vector<StringId> users;
+    for (int i = 0; i < 40; ++i) {
+        users.push_back(StringPool::instance().intern(i == 0 ? QStringLiteral("--")
+                                                             : QStringLiteral("user%1").arg(i)));
+    }
+    std::vector<StringId> lateUsers;
+    for (int i = 0; i < 10; ++i) {
+        lateUsers.push_back(StringPool::instance().intern(QStringLiteral("late%1").arg(i)));
+    }
+    const StringId linux = StringPool::instance().intern(u"Linux");
+    const StringId mac = StringPool::instance().intern(u" macOS");
+    const std::int64_t firstDay = day(2024, 1, 1);
+    for (std::uint32_t i = 0; i < 1'200'000; ++i) {
+        // Later days first in every block of a thousand, so list and day order differ.
+        const std::int64_t d = firstDay + (i / 1000) * 2 + (i % 1000 < 500 ? 1 : 0);
+        // Some users run one app, late: only the later half sees them.
+        const StringId user =
+            i >= 900'000 && i % 3 == 2 ? lateUsers[(i / 3) % 10] : users[(i / 3) % 40];
+        records.emplace_back(Timestamp(d * Timestamp::microsPerDay, i % 7 == 0), apps[i % 3], user,
+                             i % 5 == 0 ? mac : linux);
+    }
+    const RecordIndex index(records);
+    const RecordFilter filters[] = {
+        {},
+        filterOf(DayRange{firstDay + 10, firstDay + 2200}, {"Invoicer", "Timer"}),
+    };
+    for (const RecordFilter& filter : filters) {
+        const ViewCounts view = index.count(filter);
+        QVERIFY(view.total > 700'000);
+        compareViews(view, referenceViewCounts(records, filter));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
 }
 
 void TestViewCounts::emptyRecords() {
