@@ -4,8 +4,9 @@
 # same file in the same run (bench/count_keys.awk), and measures its peak memory. Writes
 # nothing into the tree but bench/data/ (ignored by git).
 #
-# Then the window's responsiveness (bench_responsiveness) over year files of three million lines
-# each for 2024 up to the current year, made once into bench/data/responsiveness-<lines>/.
+# Then, over year files of three million lines each for 2024 up to the current year, made once
+# into bench/data/responsiveness-<lines>/: the view's counts for every range and filter
+# (bench_view) and the window's responsiveness (bench_responsiveness).
 #
 # BUILD_DIR picks the build folder (default: build); BENCH_LINES the line counts (default:
 # "1000000 10000000"); BENCH_RUNS the hyperfine runs per command (default: 10);
@@ -42,8 +43,8 @@ echo "== load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc)
 shopt -s nullglob
 for bench in "$build"/bench/bench_*; do
     [ -x "$bench" ] && [ -f "$bench" ] || continue
-    # Not a Google Benchmark: it needs its year files, below.
-    [ "$(basename "$bench")" = bench_responsiveness ] && continue
+    # Not Google Benchmarks: they need their year files, below.
+    case "$(basename "$bench")" in bench_responsiveness | bench_view) continue ;; esac
     echo "== $(basename "$bench")"
     "$bench"
 done
@@ -91,5 +92,7 @@ for year in $(seq 2024 "$(date +%Y)"); do
         "$generator" --out "$folder" --lines "$year_lines" --seed "$year" --from "$year" --to "$year"
     fi
 done
+echo "== bench_view, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$build/bench/bench_view" "$folder"
 echo "== load average before the responsiveness run: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_responsiveness" "$folder"

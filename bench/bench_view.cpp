@@ -1,0 +1,198 @@
+// How fast the dashboard's view follows a change: year files of three million lines each are
+// parsed as the loader parses them, a RecordIndex is built over all of them, and each view the
+// screen can ask for is counted, as a range, a filter or a selected user changes. Prints the
+// index's build time, the time of every count (the slowest of a few runs, and the processor time
+// the work takes) and the peak memory of the whole process per record. Not a Google Benchmark: it
+// needs its year files, and the figures are the ones a user waits for.
+//
+// usage: bench_view DATA_DIR   (DATA_DIR holds record-2024.tsv and the years after it)
+
+#include "data/aggregates/day_range.h"
+#include "data/aggregates/record_filter.h"
+#include "data/aggregates/record_index.h"
+#include "data/aggregates/view_counts.h"
+#include "data/records/timestamp.h"
+#include "data/records/usage_record.h"
+#include "data/records/year_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <time.h>
+
+using namespace tallyscope;
+
+namespace {
+
+constexpr int firstYear = 2024;
+constexpr int runs = 5;
+constexpr double countTargetMs = 100;
+constexpr double countAimMs = 50;
+constexpr double bytesPerRecordTarget = 100;
+
+std::optional<long> statusKib(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLong();
+        }
+    }
+    return std::nullopt;
+}
+
+// Wall-clock and processor time of a few runs. The slowest wall-clock time is the figure a user
+// meets; the fastest processor time shows the work itself on a machine shared with others.
+struct Timing {
+    double slowestMs = 0;
+    double cpuMs = 0;
+};
+
+double threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+Timing time(const std::function<void()>& work) {
+    Timing timing;
+    timing.cpuMs = std::numeric_limits<double>::max();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = threadCpuMs();
+        work();
+        timing.cpuMs = std::min(timing.cpuMs, threadCpuMs() - cpuStart);
+        timing.slowestMs = std::max(timing.slowestMs, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return timing;
+}
+
+void report(const char* what, Timing timing, qint64 inView) {
+    const double ms = timing.slowestMs;
+    std::printf("   %-30s %8.1f ms (processor %6.1f ms) %9lld in view  %s\n", what, ms,
+                timing.cpuMs, static_cast<long long>(inView),
+                ms < countAimMs      ? "ok"
+                : ms < countTargetMs ? "ok (over the 50 ms aim)"
+                                     : "MISSED");
+}
+
+struct Preset {
+    const char* name;
+    RangePreset preset;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_view DATA_DIR\n");
+        return 2;
+    }
+    const QDir dataDir(QString::fromLocal8Bit(argv[1]));
+
+    RecordList records;
+    QElapsedTimer timer;
+    timer.start();
+    int year = firstYear;
+    for (; year == firstYear || dataDir.exists(yearFileName(year)); ++year) {
+        QFile file(dataDir.filePath(yearFileName(year)));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "bench_view: cannot read %s: %s\n", qPrintable(file.fileName()),
+                         qPrintable(file.errorString()));
+            return 1;
+        }
+        const QByteArray bytes = file.readAll();
+        appendYearFileUtf8(bytes, records);
+    }
+    std::printf("   %lld records of %d..%d parsed in %.0f ms\n",
+                static_cast<long long>(records.size()), firstYear, year - 1,
+                double(timer.elapsed()));
+
+    timer.restart();
+    const RecordIndex index(records);
+    std::printf("   %-30s %8.1f ms\n", "index built", double(timer.nsecsElapsed()) / 1e6);
+
+    // The most used app, os and named user, as a click on a chart or the list would pick them.
+    const ViewCounts all = index.count({});
+    const QString app = all.apps.empty() ? QString() : all.apps.front().first;
+    const QString os = all.oses.empty() ? QString() : all.oses.front().first;
+    QString user;
+    for (const auto& [key, runs] : all.users) {
+        if (key != u"unknown") {
+            user = key;
+            break;
+        }
+    }
+    // Today inside the data, so that every preset has records to count.
+    const std::int64_t today =
+        std::min(localToday(QDateTime::currentMSecsSinceEpoch() * 1000),
+                 index.daySpan() ? index.daySpan()->last : daysFromCivil(year - 1, 12, 31));
+    std::printf("   today %s; app \"%s\", os \"%s\", user \"%s\"\n", qPrintable(dayKey(today)),
+                qPrintable(app), qPrintable(os), qPrintable(user));
+
+    double worst = 0;
+    const auto timeCount = [&](const char* what, const RecordFilter& filter) {
+        ViewCounts view;
+        const Timing timing = time([&] { view = index.count(filter); });
+        worst = std::max(worst, timing.slowestMs);
+        report(what, timing, view.total);
+    };
+
+    std::printf("   count(), the slowest of %d runs:\n", runs);
+    timeCount("all time, unfiltered", {});
+    const Preset presets[] = {
+        {"last 7 days", RangePreset::last7Days},   {"last 30 days", RangePreset::last30Days},
+        {"last 90 days", RangePreset::last90Days}, {"this month", RangePreset::thisMonth},
+        {"last month", RangePreset::lastMonth},    {"this year", RangePreset::thisYear},
+        {"last year", RangePreset::lastYear},      {"last 12 months", RangePreset::last12Months},
+    };
+    for (const Preset& p : presets) {
+        timeCount(p.name, RecordFilter{presetRange(p.preset, today), {}, {}, {}});
+    }
+    const std::optional<DayRange> last90 = presetRange(RangePreset::last90Days, today);
+    timeCount("an app", RecordFilter{{}, {app}, {}, {}});
+    timeCount("an os", RecordFilter{{}, {}, {os}, {}});
+    timeCount("app + os + last 90 days", RecordFilter{last90, {app}, {os}, {}});
+    timeCount("a user", RecordFilter{{}, {}, {}, user});
+    timeCount("a user + last 90 days", RecordFilter{last90, {}, {}, user});
+
+    std::printf("   totals() of the previous period, the slowest of %d runs:\n", runs);
+    for (const Preset& p : presets) {
+        const std::optional<DayRange> previous =
+            previousRange(p.preset, *presetRange(p.preset, today));
+        PeriodTotals totals;
+        const Timing timing = time([&] {
+            totals = index.totals(RecordFilter{previous, {}, {}, {}});
+        });
+        worst = std::max(worst, timing.slowestMs);
+        report(p.name, timing, totals.runs);
+    }
+    std::printf("   slowest of all: %.1f ms (target < %.0f, aim < %.0f) %s\n", worst, countTargetMs,
+                countAimMs, worst < countTargetMs ? "ok" : "MISSED");
+
+    const std::optional<long> peakKib = statusKib("VmHWM:");
+    const std::optional<long> nowKib = statusKib("VmRSS:");
+    if (peakKib && nowKib && !records.empty()) {
+        const double perRecord = double(*peakKib) * 1024 / double(records.size());
+        std::printf("   peak resident memory per record %.1f bytes (target < %.0f) %s; peak %.0f "
+                    "MB, now %.0f MB\n",
+                    perRecord, bytesPerRecordTarget,
+                    perRecord < bytesPerRecordTarget ? "ok" : "MISSED",
+                    double(*peakKib) * 1024 / 1e6, double(*nowKib) * 1024 / 1e6);
+    }
+    return 0;
+}
