@@ -22,12 +22,15 @@ TextCounts rangeTimeline(DayRange range, TimeUnit unit, const TextCounts& byKey)
         countOf.insert(key, count);
     }
     TextCounts timeline;
-    for (std::int64_t day = range.first; day <= range.last; ++day) {
+    for (std::int64_t day = range.first; day <= range.last;) {
         QString key = unit == TimeUnit::day ? dayKey(day) : monthKey(day);
-        if (timeline.empty() || timeline.back().first != key) {
-            const qint64 count = countOf.value(key, 0);
-            timeline.emplace_back(std::move(key), count);
-        }
+        const qint64 count = countOf.value(key, 0);
+        timeline.emplace_back(std::move(key), count);
+        std::int64_t year = 0;
+        int month = 0;
+        int dayOfMonth = 0;
+        civilFromDays(day, year, month, dayOfMonth);
+        day = unit == TimeUnit::day ? day + 1 : daysFromCivil(year, month + 1, 1);
     }
     return timeline;
 }
