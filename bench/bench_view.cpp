@@ -55,36 +55,42 @@ std::optional<long> statusKib(const char* field) {
 }
 
 // Wall-clock and processor time of a few runs. The slowest wall-clock time is the figure a user
-// meets; the fastest processor time shows the work itself on a machine shared with others.
+// meets, the median the usual one; the fastest processor time (of the whole process, both
+// threads of a shared count) shows the work itself on a machine shared with others.
 struct Timing {
     double slowestMs = 0;
+    double medianMs = 0;
     double cpuMs = 0;
 };
 
-double threadCpuMs() {
+double processCpuMs() {
     timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 Timing time(const std::function<void()>& work) {
     Timing timing;
     timing.cpuMs = std::numeric_limits<double>::max();
+    std::vector<double> wall;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = processCpuMs();
         work();
-        timing.cpuMs = std::min(timing.cpuMs, threadCpuMs() - cpuStart);
-        timing.slowestMs = std::max(timing.slowestMs, double(timer.nsecsElapsed()) / 1e6);
+        timing.cpuMs = std::min(timing.cpuMs, processCpuMs() - cpuStart);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    std::sort(wall.begin(), wall.end());
+    timing.slowestMs = wall.back();
+    timing.medianMs = wall[wall.size() / 2];
     return timing;
 }
 
 void report(const char* what, Timing timing, qint64 inView) {
     const double ms = timing.slowestMs;
-    std::printf("   %-30s %8.1f ms (processor %6.1f ms) %9lld in view  %s\n", what, ms,
-                timing.cpuMs, static_cast<long long>(inView),
+    std::printf("   %-24s %7.1f ms (median %6.1f, processor %6.1f) %8lld in view  %s\n", what, ms,
+                timing.medianMs, timing.cpuMs, static_cast<long long>(inView),
                 ms < countAimMs      ? "ok"
                 : ms < countTargetMs ? "ok (over the 50 ms aim)"
                                      : "MISSED");
@@ -124,7 +130,7 @@ int main(int argc, char* argv[]) {
 
     timer.restart();
     const RecordIndex index(records);
-    std::printf("   %-30s %8.1f ms\n", "index built", double(timer.nsecsElapsed()) / 1e6);
+    std::printf("   %-24s %7.1f ms\n", "index built", double(timer.nsecsElapsed()) / 1e6);
 
     // The most used app, os and named user, as a click on a chart or the list would pick them.
     const ViewCounts all = index.count({});
