@@ -23,7 +23,8 @@ constexpr std::size_t minRecordsToShare = std::size_t(1) << 20;
 // 32 MB: the bits of every user and app in one count, beyond which a second pass is cheaper.
 constexpr std::size_t maxAppsOfUsersWords = std::size_t(1) << 22;
 
-const QString unknownUserKey = QStringLiteral("unknown");
+// The user key of blank and "--" names: nobody in particular, never an active user.
+constexpr QStringView unknownUserKey = u"unknown";
 
 QString keepAsParsed(const QString& text) {
     return text;
@@ -135,7 +136,7 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
         assignKey(m_users.keyOfId, m_users.texts, m_users.keyOfText, record.userId(),
                   normalizeUser);
     }
-    const auto unknown = m_users.keyOfText.constFind(unknownUserKey);
+    const auto unknown = m_users.keyOfText.constFind(unknownUserKey.toString());
     if (unknown != m_users.keyOfText.cend()) {
         m_unknownUser = *unknown;
     }

@@ -8,7 +8,7 @@ namespace tallyscope {
 
 namespace {
 
-const QString unknownUser = QStringLiteral("unknown");
+constexpr QStringView unknownUser = u"unknown";
 
 qint64 countKnownUsers(const TextCounts& users) {
     return qint64(std::count_if(users.begin(), users.end(),
@@ -85,7 +85,7 @@ ViewCounts referenceViewCounts(std::span<const UsageRecord> records, const Recor
                 users.insert(normalizeUser(record.user()));
             }
         }
-        users.remove(unknownUser);
+        users.remove(unknownUser.toString());
         counts.topAppUsers.push_back(users.size());
     }
     counts.oses = data.countByOs();
