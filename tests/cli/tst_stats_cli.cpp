@@ -345,6 +345,17 @@ void TestStatsCli::recordLines_data() {
                 R"("app": "B", "user": "jd  oe", "os": "macOS")") +
                line("2024-03-01T00:00:00.000000", false, 2024,
                     R"("app": "A", "user": "jd oe", "os": "macOS")");
+    QTest::newRow("records in view: range, app and os")
+        << QStringList{"--from", "2024-03-01", "--to", "2024-04-30", "--app", "A", "--os", "mac OS"}
+        << QByteArray("2024-02-29\tA\tx\tjdoe\ty\tmacOS\n"
+                      "2024-03-01\tA\tx\tjdoe\ty\tmac  OS\n"
+                      "2024-04-01\tB\tx\tjdoe\ty\tmac OS\n"
+                      "2024-04-30T23:59:59Z\tA\tx\tann\ty\t mac OS\n"
+                      "2024-05-01\tA\tx\tjdoe\ty\tmac OS\n")
+        << line("2024-03-01T00:00:00.000000", false, 2024,
+                R"("app": "A", "user": "jdoe", "os": "mac  OS")") +
+               line("2024-04-30T23:59:59.000000", true, 2024,
+                    R"("app": "A", "user": "ann", "os": "mac OS")");
 }
 
 void TestStatsCli::recordLines() {
