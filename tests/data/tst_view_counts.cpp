@@ -570,6 +570,12 @@ void TestViewCounts::largeViewsShareTheWork() {
     const StringId linux = StringPool::instance().intern(u"Linux");
     const StringId mac = StringPool::instance().intern(u" macOS");
     const std::int64_t firstDay = day(2024, 1, 1);
+    // The late users come first in the list in reverse order, outside the range and apps
+    // of the second filter: in its view they first run in the opposite order.
+    for (int i = 9; i >= 0; --i) {
+        records.emplace_back(Timestamp(firstDay * Timestamp::microsPerDay, false), apps[1],
+                             lateUsers[std::size_t(i)], linux);
+    }
     for (std::uint32_t i = 0; i < 1'200'000; ++i) {
         // Later days first in every block of a thousand, so list and day order differ.
         const std::int64_t d = firstDay + (i / 1000) * 2 + (i % 1000 < 500 ? 1 : 0);
