@@ -47,10 +47,6 @@ std::optional<std::int64_t> modificationMicros(const QString& path) {
     return std::int64_t(info.st_mtim.tv_sec) * 1'000'000 + info.st_mtim.tv_nsec / 1000;
 }
 
-bool exists(const QString& path) {
-    return modificationMicros(path).has_value();
-}
-
 // The whole file, read into a buffer of its size in huge pages: on the virtual machine the
 // first touch of a 4 KiB page costs more than reading and checking the bytes on it, which made
 // reading and checking a cached year file of 200 MB several times slower (about 1 s against
@@ -159,7 +155,17 @@ RecordFileCache::RecordFileCache(BaseDirectory baseDirectory, std::shared_ptr<co
 
 QCoro::Task<Utf8Text> RecordFileCache::getOrDownload(QString fileName, Download download,
                                                      bool force) const {
+    return _textOf(_getOrDownload(m_settings, std::move(fileName), std::move(download), force));
+}
+
+QCoro::Task<RecordFileCache::Read> RecordFileCache::read(QString fileName, Download download,
+                                                         bool force) const {
     return _getOrDownload(m_settings, std::move(fileName), std::move(download), force);
+}
+
+QCoro::Task<Utf8Text> RecordFileCache::_textOf(QCoro::Task<Read> reading) {
+    Read read = co_await reading;
+    co_return std::move(read.text);
 }
 
 QCoro::Task<> RecordFileCache::clearAll() const {
@@ -174,8 +180,9 @@ QCoro::Task<QString> RecordFileCache::applicationSupportDirectory() {
     co_return directory;
 }
 
-QCoro::Task<Utf8Text> RecordFileCache::_getOrDownload(SharedSettings settings, QString fileName,
-                                                      Download download, bool force) {
+QCoro::Task<RecordFileCache::Read> RecordFileCache::_getOrDownload(SharedSettings settings,
+                                                                   QString fileName,
+                                                                   Download download, bool force) {
     QCoro::Task<QString> locating = _getCacheFile(settings, fileName);
     const QString file = co_await locating;
 
@@ -184,7 +191,7 @@ QCoro::Task<Utf8Text> RecordFileCache::_getOrDownload(SharedSettings settings, Q
         QCoro::Task<ReadOutcome> reading = readInBackground(file);
         ReadOutcome cached = co_await reading;
         if (auto* text = std::get_if<Utf8Text>(&cached))
-            co_return std::move(*text);
+            co_return Read{std::move(*text), std::nullopt};
         // A fresh copy that cannot be read is no copy at all: fetch a sound one.
         copyUnreadable = true;
     }
@@ -206,17 +213,19 @@ QCoro::Task<Utf8Text> RecordFileCache::_getOrDownload(SharedSettings settings, Q
         failure = std::current_exception();
     }
     if (downloaded)
-        co_return *std::move(downloaded);
+        co_return Read{*std::move(downloaded), std::nullopt};
 
     // A copy already found unreadable does not hide what went wrong with the download.
-    if (copyUnreadable || !exists(file))
+    const std::optional<std::int64_t> copied =
+        copyUnreadable ? std::nullopt : modificationMicros(file);
+    if (!copied)
         std::rethrow_exception(failure);
     // The copy stays untouched, so its age still asks for a download next time.
     QCoro::Task<ReadOutcome> reading = readInBackground(file);
     ReadOutcome fallback = co_await reading;
     if (auto* failed = std::get_if<FileAccessException>(&fallback))
         throw *failed;
-    co_return std::get<Utf8Text>(std::move(fallback));
+    co_return Read{std::get<Utf8Text>(std::move(fallback)), copied};
 }
 
 QCoro::Task<> RecordFileCache::_clearAll(SharedSettings settings) {

@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tallyscope {
 
@@ -27,6 +29,14 @@ public:
 
     static constexpr std::chrono::microseconds defaultMaxAge = std::chrono::seconds(86400);
 
+    // A year file's text, and where it came from when the server could not provide it.
+    struct Read {
+        Utf8Text text;
+        // The modification time (microseconds since the epoch) of the older copy served because
+        // the download or its write failed; nothing when the text is fresh or downloaded.
+        std::optional<std::int64_t> staleCopyMicros;
+    };
+
     // The application's cache: the application-support directory, the system clock, one day.
     RecordFileCache();
     RecordFileCache(BaseDirectory baseDirectory, std::shared_ptr<const Clock> clock,
@@ -39,6 +49,9 @@ public:
     // failure is rethrown unchanged. A copy is checked for valid UTF-8, never decoded.
     QCoro::Task<Utf8Text> getOrDownload(QString fileName, Download download,
                                         bool force = false) const;
+    // The same, telling a fallback to an older copy apart, so the caller can say the data is
+    // not current.
+    QCoro::Task<Read> read(QString fileName, Download download, bool force = false) const;
 
     // Removes the cache directory with everything in it; nothing happens when it is absent.
     QCoro::Task<> clearAll() const;
@@ -55,8 +68,9 @@ private:
     };
     using SharedSettings = std::shared_ptr<const Settings>;
 
-    static QCoro::Task<Utf8Text> _getOrDownload(SharedSettings settings, QString fileName,
-                                                Download download, bool force);
+    static QCoro::Task<Read> _getOrDownload(SharedSettings settings, QString fileName,
+                                            Download download, bool force);
+    static QCoro::Task<Utf8Text> _textOf(QCoro::Task<Read> reading);
     static QCoro::Task<> _clearAll(SharedSettings settings);
     static QCoro::Task<QString> _cacheDirectory(SharedSettings settings);
     static QCoro::Task<QString> _getCacheFile(SharedSettings settings, QString fileName);

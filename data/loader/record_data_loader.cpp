@@ -68,24 +68,36 @@ const TransferLimits& RecordDataLoader::limits() const {
     return m_settings->limits;
 }
 
+const std::shared_ptr<const Clock>& RecordDataLoader::clock() const {
+    return m_settings->clock;
+}
+
 QCoro::Task<RecordList> RecordDataLoader::loadAllYears(ProgressCallback onProgress) const {
+    return _recordsOf(_loadAllYears(m_settings, std::move(onProgress)));
+}
+
+QCoro::Task<ReloadDataResult>
+RecordDataLoader::loadAllYearsNotingStale(ProgressCallback onProgress) const {
     return _loadAllYears(m_settings, std::move(onProgress));
 }
 
-QCoro::Task<RecordList> RecordDataLoader::_loadAllYears(SharedSettings settings,
-                                                        ProgressCallback onProgress) {
-    const int currentYear = settings->clock->currentLocalYear();
-    QList<int> years;
-    for (int year = settings->firstYear; year <= currentYear; ++year)
-        years.append(year);
-    QCoro::Task<ReloadDataResult> loading =
-        _loadYears(settings, std::move(onProgress), years, QSet<int>());
+QCoro::Task<RecordList> RecordDataLoader::_recordsOf(QCoro::Task<ReloadDataResult> loading) {
     ReloadDataResult result = co_await loading;
     co_return std::move(result.records);
 }
 
+QCoro::Task<ReloadDataResult> RecordDataLoader::_loadAllYears(SharedSettings settings,
+                                                              ProgressCallback onProgress) {
+    const int currentYear = settings->clock->currentLocalYear();
+    QList<int> years;
+    for (int year = settings->firstYear; year <= currentYear; ++year)
+        years.append(year);
+    return _loadYears(settings, std::move(onProgress), years, QSet<int>());
+}
+
 QCoro::Task<ReloadDataResult>
-RecordDataLoader::reloadMissingAndCurrent(const RecordList& records) const {
+RecordDataLoader::reloadMissingAndCurrent(const RecordList& records,
+                                          const QSet<int>& staleYears) const {
     const int currentYear = m_settings->clock->currentLocalYear();
     // Records come in runs of one year, so only a record outside the last year's span needs
     // its calendar year worked out; the UI thread scans millions of records here.
@@ -103,12 +115,17 @@ RecordDataLoader::reloadMissingAndCurrent(const RecordList& records) const {
         spanEnd = daysFromCivil(year + 1, 1, 1) * Timestamp::microsPerDay;
     }
     QList<int> years;
+    // A stale year's copy may still count as fresh (the current year's, after the year turned),
+    // so it is downloaded again like the current year.
+    QSet<int> force{currentYear};
     for (int year = m_settings->firstYear; year < currentYear; ++year) {
-        if (!present.contains(year))
+        if (staleYears.contains(year))
+            force.insert(year);
+        if (!present.contains(year) || staleYears.contains(year))
             years.append(year);
     }
     years.append(currentYear);
-    return _loadYears(m_settings, {}, years, {currentYear});
+    return _loadYears(m_settings, {}, years, force);
 }
 
 QCoro::Task<ReloadDataResult> RecordDataLoader::_loadYears(SharedSettings settings,
@@ -119,13 +136,14 @@ QCoro::Task<ReloadDataResult> RecordDataLoader::_loadYears(SharedSettings settin
         std::exception_ptr failure;
         try {
             const QString fileName = yearFileName(year);
-            QCoro::Task<Utf8Text> reading = settings->cache->getOrDownload(
+            QCoro::Task<RecordFileCache::Read> reading = settings->cache->read(
                 fileName,
                 [settings, fileName, year, onProgress] {
                     return _download(settings, fileName, year, onProgress);
                 },
                 forceYears.contains(year));
-            const Utf8Text text = co_await reading;
+            const RecordFileCache::Read read = co_await reading;
+            const Utf8Text& text = read.text;
             // The list goes to the worker and back, so the year is parsed straight onto the
             // years before it; shared, so that it travels without a copy.
             auto records = std::make_shared<RecordList>(std::move(result.records));
@@ -136,6 +154,8 @@ QCoro::Task<ReloadDataResult> RecordDataLoader::_loadYears(SharedSettings settin
             const std::shared_ptr<RecordList> parsed = co_await parsing;
             result.records = std::move(*parsed);
             result.years.append(year);
+            if (read.staleCopyMicros)
+                result.staleCopies.insert(year, *read.staleCopyMicros);
             if (onProgress)
                 onProgress(year, 1.0);
         } catch (...) {

@@ -52,13 +52,18 @@ public:
     // The records of every year from firstYear to the current local year, each year served
     // from a fresh cached copy when there is one. `onProgress` may be empty.
     QCoro::Task<RecordList> loadAllYears(ProgressCallback onProgress) const;
+    // The same, with the years and which of them came from an older copy.
+    QCoro::Task<ReloadDataResult> loadAllYearsNotingStale(ProgressCallback onProgress) const;
 
-    // The years from firstYear to last year of which `records` hold none, ascending, then the
-    // current year, always downloaded again (the cache still falls back to its copy). No
-    // progress is reported. `records` is read before this returns.
-    QCoro::Task<ReloadDataResult> reloadMissingAndCurrent(const RecordList& records) const;
+    // The years from firstYear to last year of which `records` hold none, and those of
+    // `staleYears` (years served from an older copy before), ascending, then the current year;
+    // the stale years and the current year are always downloaded again (the cache still falls
+    // back to its copy). No progress is reported. `records` is read before this returns.
+    QCoro::Task<ReloadDataResult> reloadMissingAndCurrent(const RecordList& records,
+                                                          const QSet<int>& staleYears = {}) const;
 
     int firstYear() const;
+    const std::shared_ptr<const Clock>& clock() const;
     // The base URL without trailing "/", as given (also when it is refused).
     QString baseUrl() const;
     const TransferLimits& limits() const;
@@ -70,8 +75,9 @@ private:
     static QCoro::Task<ReloadDataResult> _loadYears(SharedSettings settings,
                                                     ProgressCallback onProgress, QList<int> years,
                                                     QSet<int> forceYears);
-    static QCoro::Task<RecordList> _loadAllYears(SharedSettings settings,
-                                                 ProgressCallback onProgress);
+    static QCoro::Task<ReloadDataResult> _loadAllYears(SharedSettings settings,
+                                                       ProgressCallback onProgress);
+    static QCoro::Task<RecordList> _recordsOf(QCoro::Task<ReloadDataResult> loading);
     static QCoro::Task<Utf8Text> _download(SharedSettings settings, QString fileName, int year,
                                            ProgressCallback onProgress);
 

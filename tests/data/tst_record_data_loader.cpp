@@ -107,6 +107,9 @@ private slots:
     void progress_data();
     void progress();
     void notFoundFallsBackToAnOldCopy();
+    void staleCopiesAreNoted();
+    void reloadRetriesStaleYears_data();
+    void reloadRetriesStaleYears();
     void emptyBodyIsALoadedYear();
     void redirects_data();
     void redirects();
@@ -365,6 +368,57 @@ void TestRecordDataLoader::notFoundFallsBackToAnOldCopy() {
     QCOMPARE(m_server->requests().value("/record-2026.tsv"), 1);
     QFileInfo info(cachedPath(2026));
     QCOMPARE(info.lastModified().toMSecsSinceEpoch(), modified / 1000);
+}
+
+void TestRecordDataLoader::staleCopiesAreNoted() {
+    cacheYear(2024, "cached 2024", hour);
+    cacheYear(2025, "cached 2025", 3 * day);
+    cacheYear(2026, "cached 2026", 7 * day);
+    serveYear(2026, "server 2026");
+    QVERIFY(startServer({"--status", "record-2025.tsv=404"}));
+    m_clock->year = 2026;
+
+    const auto outcome =
+        waitForOutcome(makeLoader(m_server->baseUrl())->loadAllYearsNotingStale({}));
+    QVERIFY(!outcome.failure);
+    QCOMPARE(outcome.value->years, (QList<int>{2024, 2025, 2026}));
+    QCOMPARE(apps(outcome.value->records),
+             (QStringList{"cached 2024", "cached 2025", "server 2026"}));
+    // Only the year the server failed counts; a fresh copy is as good as a download.
+    QCOMPARE(outcome.value->staleCopies, (StaleCopies{{2025, m_clock->now - 3 * day}}));
+}
+
+void TestRecordDataLoader::reloadRetriesStaleYears_data() {
+    QTest::addColumn<bool>("serverFails");
+    QTest::newRow("the server answers now") << false;
+    QTest::newRow("the server fails again") << true;
+}
+
+void TestRecordDataLoader::reloadRetriesStaleYears() {
+    QFETCH(bool, serverFails);
+    // The stale year's copy is young enough to count as fresh: the retry must not settle for it.
+    cacheYear(2025, "cached 2025", hour);
+    for (int year = 2024; year <= 2026; ++year)
+        serveYear(year, QStringLiteral("server %1").arg(year));
+    QVERIFY(
+        startServer(serverFails ? QStringList{"--status", "record-2025.tsv=503"} : QStringList{}));
+    m_clock->year = 2026;
+    const RecordList held = {*UsageRecord::tryParse(recordLine(2024, "held")),
+                             *UsageRecord::tryParse(recordLine(2025, "held")),
+                             *UsageRecord::tryParse(recordLine(2026, "held"))};
+
+    const auto outcome = waitForOutcome(
+        makeLoader(m_server->baseUrl())->reloadMissingAndCurrent(held, QSet<int>{2025}));
+    QVERIFY(!outcome.failure);
+    QCOMPARE(outcome.value->years, (QList<int>{2025, 2026}));
+    QCOMPARE(m_server->requestedFiles(), fileNames({2025, 2026}));
+    if (serverFails) {
+        QCOMPARE(apps(outcome.value->records), (QStringList{"cached 2025", "server 2026"}));
+        QCOMPARE(outcome.value->staleCopies, (StaleCopies{{2025, m_clock->now - hour}}));
+    } else {
+        QCOMPARE(apps(outcome.value->records), (QStringList{"server 2025", "server 2026"}));
+        QCOMPARE(outcome.value->staleCopies, StaleCopies());
+    }
 }
 
 void TestRecordDataLoader::emptyBodyIsALoadedYear() {

@@ -175,6 +175,11 @@ void TestRecordFileCache::freshness() {
     const QString expected = downloads ? "downloaded\n" : "cached copy\n";
     QCOMPARE(outcome.value->toString(), expected);
     QCOMPARE(contents(cacheFile()), expected.toUtf8());
+
+    // A copy served because it is fresh, or replaced by a download, is not a stale one.
+    const auto read = waitForOutcome(m_cache->read("record-2025.tsv", textDownload("again\n")));
+    QVERIFY(!read.failure);
+    QCOMPARE(read.value->staleCopyMicros, std::nullopt);
 }
 
 void TestRecordFileCache::fallback_data() {
@@ -205,9 +210,9 @@ void TestRecordFileCache::fallback() {
         setModified(cacheFile(), modified);
     }
 
-    const auto outcome = waitForOutcome(m_cache->getOrDownload(
-        "record-2025.tsv", downloadFails ? failingDownload() : textDownload("downloaded\n"),
-        force));
+    const auto outcome = waitForOutcome(
+        m_cache->read("record-2025.tsv",
+                      downloadFails ? failingDownload() : textDownload("downloaded\n"), force));
     QCOMPARE(m_downloads, 1);
     if (expected.isEmpty()) {
         const auto failure = outcome.failureAs<DownloadBroke>();
@@ -217,10 +222,15 @@ void TestRecordFileCache::fallback() {
         return;
     }
     QVERIFY(!outcome.failure);
-    QCOMPARE(outcome.value->toString(), expected);
+    QCOMPARE(outcome.value->text.toString(), expected);
     QCOMPARE(contents(cacheFile()), expected.toUtf8());
-    if (downloadFails)
+    if (downloadFails) {
         QCOMPARE(modifiedMicros(cacheFile()), modified); // left untouched: still old
+        // The caller learns that it got the old copy, and of when.
+        QCOMPARE(outcome.value->staleCopyMicros, std::optional<std::int64_t>(modified));
+    } else {
+        QCOMPARE(outcome.value->staleCopyMicros, std::nullopt);
+    }
 }
 
 void TestRecordFileCache::emptyDownloadIsCachedAndFresh() {
