@@ -1,5 +1,7 @@
 #include "frame/cross_scroll/cross_scroll_view.h"
 
+#include "frame/cross_scroll/focus_ring.h"
+
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -24,6 +26,8 @@ CrossScrollView::CrossScrollView(QWidget* parent)
     setWidgetResizable(true);
     // The widgets behind the view (a scaffold's background) show through.
     viewport()->setAutoFillBackground(false);
+    // The content covers the view's own border, so the focus shows over it.
+    new FocusRing(this);
 }
 
 void CrossScrollView::setPhysics(ScrollPhysics horizontal, ScrollPhysics vertical) {

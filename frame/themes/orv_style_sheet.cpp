@@ -64,6 +64,7 @@ QListView, QTreeView, QTableView {
     border-radius: @{radius}px;
     outline: none;
 }
+QListView:focus, QTreeView:focus, QTableView:focus { border-color: @{ring}; }
 QListView[orvSurface="plain"] { border: none; border-radius: 0px; }
 QListView::item, QTreeView::item { padding: @{padY}px @{padX}px; }
 QListView::item:hover, QTreeView::item:hover { background-color: @{secondary}; color: @{secondaryForeground}; }

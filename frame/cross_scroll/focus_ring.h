@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tallyscope {
+
+// A ring along the inside of its parent's edge in the palette's link colour (the theme's ring
+// colour), over the parent's children and transparent to the pointer. It shows where the
+// keyboard focus is on a widget whose content covers its own border, such as a scroll view.
+class FocusRing : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int width = 2;
+
+    explicit FocusRing(QWidget* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace tallyscope
