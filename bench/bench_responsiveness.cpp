@@ -206,7 +206,7 @@ int main(int argc, char* argv[]) {
         .clock = clock,
         .startDelay = 0ms,
         .openDashboard =
-            [&](RecordList records, std::shared_ptr<RecordFileCache> given) {
+            [&](RecordList records, std::shared_ptr<RecordFileCache> given, StaleCopies) {
                 openedMs = msSince(sinceStart);
                 loadGap = gaps.stop();
                 gaps.start();

@@ -16,12 +16,16 @@
 #include "../data/fake_clock.h"
 
 #include <QCoroTimer>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <chrono>
 #include <stdexcept>
@@ -86,6 +90,7 @@ struct Opened {
     QPointer<QWidget> page;
     std::optional<RecordList> records;
     std::shared_ptr<RecordFileCache> cache;
+    StaleCopies staleCopies;
 };
 
 // The screen on a root navigator under the application service, the frame's models, theme and
@@ -124,9 +129,11 @@ struct LoadingFixture {
             .clock = rowClock,
             .startDelay = startDelay,
             .openDashboard =
-                [this](RecordList records, std::shared_ptr<RecordFileCache> given) {
+                [this](RecordList records, std::shared_ptr<RecordFileCache> given,
+                       StaleCopies staleCopies) {
                     opened.records = std::move(records);
                     opened.cache = std::move(given);
+                    opened.staleCopies = std::move(staleCopies);
                     opened.page = new QWidget;
                     opened.page->setObjectName(QStringLiteral("dashboard"));
                     return opened.page.data();
@@ -252,6 +259,29 @@ private slots:
         QCOMPARE(fixture.opened.records->size(), std::size_t(12));
         QCOMPARE(fixture.opened.records->front().year(), 2024);
         QCOMPARE(fixture.opened.records->back().year(), 2026);
+        QCOMPARE(fixture.opened.staleCopies, StaleCopies());
+    }
+
+    void yearFromAnOldCopyIsHandedOverAsStale() {
+        const std::int64_t copied = FakeClock::defaultNow - 7 * 86'400'000'000LL;
+        LoadingFixture fixture(2026, [copied](LoadingFixture& f) {
+            f.serve(2024, 2026);
+            f.server->failing = {2025};
+            const QString path = f.cacheDir.path() + u"/records_cache/record-2025.tsv"_qs;
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(yearFile(2025, 2));
+            file.flush();
+            // Only an open file takes a new time.
+            QVERIFY(
+                file.setFileTime(QDateTime::fromMSecsSinceEpoch(copied / 1000, QTimeZone::utc()),
+                                 QFileDevice::FileModificationTime));
+            file.close();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.opened.page, 5000);
+        QCOMPARE(fixture.opened.records->size(), std::size_t(8));
+        QCOMPARE(fixture.opened.staleCopies, (StaleCopies{{2025, copied / 1000 * 1000}}));
     }
 
     void progressUpdatesRowsInPlace() {

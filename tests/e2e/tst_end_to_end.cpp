@@ -194,10 +194,12 @@ struct Application {
             .clock = clock,
             .startDelay = 20ms,
             .openDashboard =
-                [this, makeLoader](RecordList records, std::shared_ptr<RecordFileCache> given) {
+                [this, makeLoader](RecordList records, std::shared_ptr<RecordFileCache> given,
+                                   StaleCopies staleCopies) {
                     std::unique_ptr<RecordDataLoader> loader = makeLoader(given);
                     dashboard = new DashboardScreen(std::move(records), std::move(given),
                                                     std::move(loader));
+                    dashboard->setStaleCopies(std::move(staleCopies));
                     return dashboard.data();
                 },
         };

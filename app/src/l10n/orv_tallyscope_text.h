@@ -31,6 +31,32 @@ public:
     virtual QString sortByRuns() const = 0;
     virtual QString sortByName() const = 0;
 
+    // Freshness of the data, export, shortcuts and the app bar's accessible names.
+    // "Updated 14:02", time in the locale's short format.
+    virtual QString updatedAt(const QString& time) const = 0;
+    // The stale-copy chip: each year with the day of its copy, as in "Offline copy of 2026
+    // from 15 Dec" (several: one text listing them).
+    virtual QString offlineCopies(const QList<QPair<int, QString>>& yearsAndDays) const = 0;
+    virtual QString offlineCopiesHint() const = 0;
+    virtual QString exportAction() const = 0;
+    virtual QString exportCsv() const = 0;
+    virtual QString exportDashboardPng() const = 0;
+    virtual QString saveChartPng() const = 0;
+    virtual QString savedTo(const QString& path) const = 0;
+    virtual QString failedToSave(const QString& path, const QString& reason) const = 0;
+    virtual QString keyboardShortcuts() const = 0;
+    virtual QString reloadData() const = 0;
+    virtual QString searchUsersShortcut() const = 0;
+    virtual QString toggleDarkMode() const = 0;
+    virtual QString clearFilters() const = 0;
+    virtual QString showShortcuts() const = 0;
+    virtual QString clearDiskCache() const = 0;
+    virtual QString language() const = 0;
+    // The areas a keyboard reaches: the user list, the figures, the whole dashboard.
+    virtual QString users() const = 0;
+    virtual QString figures() const = 0;
+    virtual QString dashboard() const = 0;
+
     // Messages both languages show in English; a set that translates them overrides these.
     // years in the given order joined by ", ", count in plain digits.
     virtual QString reloadedYears(const QList<int>& years, qint64 count) const;

@@ -2,6 +2,8 @@
 
 #include "l10n/orv_tallyscope_text.h"
 
+#include <QStringList>
+
 namespace tallyscope {
 
 class OrvTallyscopeTextEn : public OrvTallyscopeText {
@@ -19,6 +21,44 @@ public:
     }
     QString sortByRuns() const override { return QStringLiteral("By runs"); }
     QString sortByName() const override { return QStringLiteral("By name"); }
+
+    // Freshness of the data, export, shortcuts and the app bar's accessible names.
+    QString updatedAt(const QString& time) const override {
+        return QStringLiteral("Updated ") + time;
+    }
+    QString offlineCopies(const QList<QPair<int, QString>>& yearsAndDays) const override {
+        QStringList parts;
+        for (const auto& [year, day] : yearsAndDays) {
+            parts << QStringLiteral("%1 from %2").arg(year).arg(day);
+        }
+        return QStringLiteral("Offline copy of ") + parts.join(QStringLiteral(", "));
+    }
+    QString offlineCopiesHint() const override {
+        return QStringLiteral("The server could not be reached; Reload tries again.");
+    }
+    QString exportAction() const override { return QStringLiteral("Export\u2026"); }
+    QString exportCsv() const override {
+        return QStringLiteral("CSV of the figures in view\u2026");
+    }
+    QString exportDashboardPng() const override { return QStringLiteral("Dashboard as PNG\u2026"); }
+    QString saveChartPng() const override { return QStringLiteral("Save chart as PNG\u2026"); }
+    QString savedTo(const QString& path) const override {
+        return QStringLiteral("Saved to ") + path;
+    }
+    QString failedToSave(const QString& path, const QString& reason) const override {
+        return QStringLiteral("Could not save %1: %2").arg(path, reason);
+    }
+    QString keyboardShortcuts() const override { return QStringLiteral("Keyboard shortcuts"); }
+    QString reloadData() const override { return QStringLiteral("Reload data"); }
+    QString searchUsersShortcut() const override { return QStringLiteral("Search users"); }
+    QString toggleDarkMode() const override { return QStringLiteral("Dark mode on or off"); }
+    QString clearFilters() const override { return QStringLiteral("Clear filters"); }
+    QString showShortcuts() const override { return QStringLiteral("Show these shortcuts"); }
+    QString clearDiskCache() const override { return QStringLiteral("Clear disk cache"); }
+    QString language() const override { return QStringLiteral("Language"); }
+    QString users() const override { return QStringLiteral("Users"); }
+    QString figures() const override { return QStringLiteral("Figures"); }
+    QString dashboard() const override { return QStringLiteral("Dashboard"); }
 };
 
 } // namespace tallyscope

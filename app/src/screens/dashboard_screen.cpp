@@ -1,6 +1,9 @@
 #include "screens/dashboard_screen.h"
 
 #include "core/failure_text.h"
+#include "data/aggregates/record_filter.h"
+#include "data/aggregates/record_index.h"
+#include "data/aggregates/view_csv.h"
 #include "data/cache/record_file_cache.h"
 #include "data/loader/record_data_loader.h"
 #include "frame/components/control/orv_button.h"
@@ -16,23 +19,36 @@
 #include "frame/components/overlay/orv_tooltip.h"
 #include "frame/components/pickers/orv_dark_mode_toggle_button.h"
 #include "frame/components/pickers/orv_locale_picker.h"
+#include "frame/cross_scroll/cross_scroll_view.h"
 #include "frame/models/i_application.h"
 #include "frame/models/start_unawaited.h"
 #include "l10n/fixed_texts.h"
 #include "l10n/orv_tallyscope_text.h"
+#include "screens/dashboard_export.h"
+#include "screens/dashboard_shortcuts.h"
+#include "screens/export_file.h"
+#include "screens/file_dialog_save_location_picker.h"
 #include "state/orv_provider.h"
 #include "state/orv_tree_guard.h"
+#include "widgets/chart_image_menu.h"
+#include "widgets/export_button.h"
+#include "widgets/freshness_indicator.h"
 #include "widgets/monthly_chart.h"
 #include "widgets/os_pie_chart.h"
 #include "widgets/section_title.h"
+#include "widgets/shortcut_overlay.h"
 #include "widgets/summary_row.h"
 #include "widgets/top_apps_chart.h"
 #include "widgets/user_list.h"
 
+#include <QChartView>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QPromise>
+#include <QSet>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -83,11 +99,24 @@ DashboardScreen::DashboardScreen(RecordList records, std::shared_ptr<RecordFileC
     : OrvComponent(parent)
     , m_records(std::move(records))
     , m_cache(std::move(cache))
-    , m_loader(std::move(loader)) {
+    , m_loader(std::move(loader))
+    , m_loadedAt(m_loader->clock()->nowUtcMicros())
+    , m_exporter(std::make_unique<DashboardExport>(std::make_shared<FileDialogSaveLocationPicker>(),
+                                                   m_loader->clock())) {
     m_title = new OrvText(fixedText::appTitle);
     m_appBar = new OrvAppBar(m_title, {}, makeActions());
     auto* scaffold = new OrvScaffold(makeBody(), {m_appBar});
     setView(new OrvMinSizeContainer(scaffold, minContentWidth, minContentHeight));
+    m_shortcutOverlay = new ShortcutOverlay(this);
+    m_shortcuts =
+        new DashboardShortcuts(this, {
+                                         .reload = [this] { pressReload(); },
+                                         .focusSearch = [this] { focusUserSearch(); },
+                                         .openExport = [this] { m_export->openMenu(); },
+                                         .toggleDarkMode = [this] { toggleDarkMode(); },
+                                         .clearFilters = {},
+                                         .toggleHelp = [this] { m_shortcutOverlay->toggle(); },
+                                     });
 }
 
 DashboardScreen::~DashboardScreen() {
@@ -99,9 +128,7 @@ DashboardScreen::~DashboardScreen() {
 }
 
 QList<QWidget*> DashboardScreen::makeActions() {
-    m_reloadButton = OrvButton::icon(OrvIcons::refresh, [this] {
-        startUnawaited(_reloadData(), lcDashboardScreen(), QStringLiteral("Reloading the data"));
-    });
+    m_reloadButton = OrvButton::icon(OrvIcons::refresh, [this] { pressReload(); });
     m_reloadButton->setObjectName(QStringLiteral("reload"));
     m_busy = new OrvCircularProgressIndicator(2);
     m_busy->setFixedSize(busyIndicatorSize, busyIndicatorSize);
@@ -117,8 +144,16 @@ QList<QWidget*> DashboardScreen::makeActions() {
 
     m_clearCacheButton = OrvButton::icon(OrvIcons::clear, [this] { pressClearCache(); });
     m_clearCacheButton->setObjectName(QStringLiteral("clearCache"));
-    return {reloadSlot, new OrvTooltip(fixedText::clearCacheTooltip, m_clearCacheButton),
-            new OrvDarkModeToggleButton, new OrvLocalePicker};
+    m_freshness = new FreshnessIndicator;
+    m_export = new ExportButton([this] { exportCsv(); }, [this] { exportDashboardPng(); });
+    m_darkModeToggle = new OrvDarkModeToggleButton;
+    m_localePicker = new OrvLocalePicker;
+    return {m_freshness,
+            reloadSlot,
+            new OrvTooltip(fixedText::clearCacheTooltip, m_clearCacheButton),
+            m_export,
+            m_darkModeToggle,
+            m_localePicker};
 }
 
 QWidget* DashboardScreen::makeBody() {
@@ -139,7 +174,8 @@ QWidget* DashboardScreen::makeBody() {
     divider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     row->addWidget(divider);
 
-    row->addWidget(new OrvScrollContainerV2(makeRightSide()), 1);
+    m_figuresScroll = new OrvScrollContainerV2(makeRightSide());
+    row->addWidget(m_figuresScroll, 1);
     return body;
 }
 
@@ -181,6 +217,11 @@ QWidget* DashboardScreen::makeRightSide() {
     charts->addWidget(section(m_osTitle, chartCard(m_osPie, chartCardHeight)), 2);
     column->addLayout(charts);
     column->addStretch(1);
+    for (QChartView* view : content->findChildren<QChartView*>()) {
+        new ChartImageMenu(view, [this, view] { exportChartPng(view); });
+        // A chart is no control: the keyboard passes it by.
+        view->setFocusPolicy(Qt::NoFocus);
+    }
     return content;
 }
 
@@ -208,6 +249,8 @@ void DashboardScreen::rebuild() {
     refreshTexts();
     m_reloadAction->setVisible(!m_reloading);
     m_busyBox->setVisible(m_reloading);
+    m_freshness->setLoadedAt(m_loadedAt);
+    m_freshness->setStaleCopies(m_staleCopies);
     if (m_fullChanged) {
         m_userList->setCounts(m_records.full().countByUser());
     }
@@ -242,9 +285,33 @@ void DashboardScreen::refreshTexts() {
         m_title->setText(fixedText::appTitle + fixedText::titleSeparator +
                          (user ? *user : texts.allUsers()));
         m_monthlyTitle->setTitle(texts.monthlyActivity());
+        refreshAccessibleNames(texts);
     } catch (const std::exception& e) {
         qCCritical(lcDashboardScreen).noquote()
             << "Reading the dashboard texts failed:" << e.what();
+    }
+}
+
+void DashboardScreen::refreshAccessibleNames(const OrvTallyscopeText& texts) {
+    // The icon buttons show no text, so a screen reader has only these names; the pickers make
+    // their controls once they are in the tree.
+    m_reloadButton->control()->setAccessibleName(texts.reloadData());
+    m_clearCacheButton->control()->setAccessibleName(texts.clearDiskCache());
+    if (OrvButton* darkMode = m_darkModeToggle->button()) {
+        darkMode->control()->setAccessibleName(texts.toggleDarkMode());
+    }
+    if (QWidget* language = m_localePicker->select()) {
+        for (QWidget* control : language->findChildren<QWidget*>()) {
+            if (control->focusPolicy() != Qt::NoFocus) {
+                control->setAccessibleName(texts.language());
+            }
+        }
+    }
+    // The scroll views take the focus to scroll by keyboard: the figures' and, around
+    // everything, the one that scrolls a window smaller than the screen's minimum size.
+    for (CrossScrollView* scroll : findChildren<CrossScrollView*>()) {
+        scroll->setAccessibleName(m_figuresScroll->isAncestorOf(scroll) ? texts.figures()
+                                                                        : texts.dashboard());
     }
 }
 
@@ -264,8 +331,9 @@ QCoro::Task<> DashboardScreen::_reloadData() {
     std::optional<ReloadDataResult> result;
     QString failure;
     try {
-        QCoro::Task<ReloadDataResult> reloading =
-            m_loader->reloadMissingAndCurrent(m_records.records());
+        const QList<int> staleYears = m_staleCopies.keys();
+        QCoro::Task<ReloadDataResult> reloading = m_loader->reloadMissingAndCurrent(
+            m_records.records(), QSet<int>(staleYears.cbegin(), staleYears.cend()));
         result = co_await reloading;
     } catch (...) {
         failure = failureText(std::current_exception());
@@ -300,6 +368,11 @@ QCoro::Task<> DashboardScreen::_reloadData() {
     if (preparation && preparation->reloaded) {
         m_records.adopt(*std::move(preparation->reloaded));
         m_fullChanged = true;
+        for (const int year : reloaded->years) {
+            m_staleCopies.remove(year);
+        }
+        m_staleCopies.insert(reloaded->staleCopies);
+        m_loadedAt = m_loader->clock()->nowUtcMicros();
         OrvToast(
             texts->reloadedYears(reloaded->years, static_cast<qint64>(reloaded->records.size())))
             .show(this, ErrorSeverity::ok);
@@ -308,6 +381,57 @@ QCoro::Task<> DashboardScreen::_reloadData() {
     }
     m_reloading = false;
     scheduleRebuild();
+}
+
+void DashboardScreen::pressReload() {
+    startUnawaited(_reloadData(), lcDashboardScreen(), QStringLiteral("Reloading the data"));
+}
+
+void DashboardScreen::focusUserSearch() {
+    QLineEdit* field = m_userList->searchField();
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
+}
+
+void DashboardScreen::toggleDarkMode() {
+    // The toggle's own press, so the choice is stored as when it is clicked.
+    if (OrvButton* button = m_darkModeToggle->button()) {
+        button->control()->click();
+    }
+}
+
+void DashboardScreen::setStaleCopies(StaleCopies copies) {
+    m_staleCopies = std::move(copies);
+    scheduleRebuild();
+}
+
+void DashboardScreen::setSaveLocationPicker(std::shared_ptr<SaveLocationPicker> picker) {
+    m_exporter->setPicker(std::move(picker));
+}
+
+void DashboardScreen::exportCsv() {
+    const std::shared_ptr<const OrvTallyscopeText> texts = currentTexts();
+    m_exporter->save(this, texts, DashboardExport::Format::csv, texts->exportCsv(),
+                     QStringLiteral("tallyscope"), [this] {
+                         // What is in view: the selected user's records, or all of them.
+                         RecordFilter filter;
+                         filter.user = m_records.selectedUser();
+                         return viewCsv(RecordIndex(m_records.records()).count(filter));
+                     });
+}
+
+void DashboardScreen::exportDashboardPng() {
+    const std::shared_ptr<const OrvTallyscopeText> texts = currentTexts();
+    m_exporter->save(this, texts, DashboardExport::Format::png, texts->exportDashboardPng(),
+                     QStringLiteral("tallyscope"), [this] { return widgetPng(this); });
+}
+
+void DashboardScreen::exportChartPng(QWidget* chartView) {
+    const std::shared_ptr<const OrvTallyscopeText> texts = currentTexts();
+    const QPointer<QWidget> chart(chartView);
+    m_exporter->save(this, texts, DashboardExport::Format::png, texts->saveChartPng(),
+                     QStringLiteral("tallyscope-chart"),
+                     [chart] { return chart ? widgetPng(chart) : QByteArray(); });
 }
 
 void DashboardScreen::pressClearCache() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/loader/reload_data_result.h"
 #include "data/records/usage_record.h"
 #include "screens/dashboard_records.h"
 #include "state/orv_component.h"
@@ -9,6 +10,7 @@
 #include <QFuture>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -16,7 +18,13 @@ class QWidget;
 
 namespace tallyscope {
 
+class DashboardExport;
+class DashboardShortcuts;
+class ExportButton;
+class FreshnessIndicator;
 class MonthlyChart;
+class OrvDarkModeToggleButton;
+class OrvLocalePicker;
 class OrvAppBar;
 class OrvButton;
 class OrvCircularProgressIndicator;
@@ -25,7 +33,9 @@ class OrvText;
 class OsPieChart;
 class RecordDataLoader;
 class RecordFileCache;
+class SaveLocationPicker;
 class SectionTitle;
+class ShortcutOverlay;
 class SummaryRow;
 class TopAppsChart;
 class UserList;
@@ -74,10 +84,28 @@ public:
     // The clear-cache action, reported by a toast; the records shown are not touched.
     QCoro::Task<> _clearCache();
 
+    // The years the data came from an older cached copy (the loading screen's); a reload
+    // fetches them again and keeps those that still fail.
+    void setStaleCopies(StaleCopies copies);
+    const StaleCopies& staleCopies() const { return m_staleCopies; }
+    // When the data was last loaded or reloaded, in microseconds since the epoch.
+    std::int64_t loadedAt() const { return m_loadedAt; }
+
+    // The exports, each asking where to save through the picker (a file dialog by default).
+    void setSaveLocationPicker(std::shared_ptr<SaveLocationPicker> picker);
+    void exportCsv();
+    void exportDashboardPng();
+    // The chart view as it is drawn.
+    void exportChartPng(QWidget* chartView);
+
     QString title() const;
     OrvAppBar* appBar() const { return m_appBar; }
     OrvButton* reloadButton() const { return m_reloadButton; }
     OrvButton* clearCacheButton() const { return m_clearCacheButton; }
+    ExportButton* exportButton() const { return m_export; }
+    FreshnessIndicator* freshness() const { return m_freshness; }
+    ShortcutOverlay* shortcutOverlay() const { return m_shortcutOverlay; }
+    DashboardShortcuts* shortcuts() const { return m_shortcuts; }
     OrvCircularProgressIndicator* busyIndicator() const { return m_busy; }
     UserList* userList() const { return m_userList; }
     SummaryRow* summaryRow() const { return m_summary; }
@@ -98,6 +126,10 @@ private:
     void refreshTexts();
     void pushShown();
     void pressClearCache();
+    void pressReload();
+    void focusUserSearch();
+    void toggleDarkMode();
+    void refreshAccessibleNames(const OrvTallyscopeText& texts);
     // The text set of the current language, kept by the action that reports with it.
     std::shared_ptr<const OrvTallyscopeText> currentTexts() const;
 
@@ -111,6 +143,9 @@ private:
     QFuture<void> m_preparing;
     bool m_fullChanged = true;
     bool m_shownChanged = true;
+    StaleCopies m_staleCopies;
+    std::int64_t m_loadedAt = 0;
+    std::unique_ptr<DashboardExport> m_exporter;
 
     OrvText* m_title = nullptr;
     OrvAppBar* m_appBar = nullptr;
@@ -119,6 +154,13 @@ private:
     QWidget* m_busyBox = nullptr;
     OrvCircularProgressIndicator* m_busy = nullptr;
     OrvButton* m_clearCacheButton = nullptr;
+    FreshnessIndicator* m_freshness = nullptr;
+    ExportButton* m_export = nullptr;
+    OrvDarkModeToggleButton* m_darkModeToggle = nullptr;
+    OrvLocalePicker* m_localePicker = nullptr;
+    QWidget* m_figuresScroll = nullptr;
+    ShortcutOverlay* m_shortcutOverlay = nullptr;
+    DashboardShortcuts* m_shortcuts = nullptr;
     UserList* m_userList = nullptr;
     SummaryRow* m_summary = nullptr;
     SectionTitle* m_monthlyTitle = nullptr;

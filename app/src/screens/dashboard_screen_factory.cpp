@@ -6,8 +6,10 @@
 namespace tallyscope {
 
 QWidget* makeDashboardScreen(RecordList records, std::shared_ptr<RecordFileCache> cache,
-                             QWidget* parent) {
-    return new DashboardScreen(std::move(records), std::move(cache), parent);
+                             StaleCopies staleCopies, QWidget* parent) {
+    auto* screen = new DashboardScreen(std::move(records), std::move(cache), parent);
+    screen->setStaleCopies(std::move(staleCopies));
+    return screen;
 }
 
 } // namespace tallyscope

@@ -41,8 +41,10 @@ LoadingScreen::Settings applicationSettings() {
         .clock = std::make_shared<SystemClock>(),
         .startDelay = LoadingScreen::startDelay,
         .openDashboard =
-            [](RecordList records, std::shared_ptr<RecordFileCache> cache) {
-                return makeDashboardScreen(std::move(records), std::move(cache));
+            [](RecordList records, std::shared_ptr<RecordFileCache> cache,
+               StaleCopies staleCopies) {
+                return makeDashboardScreen(std::move(records), std::move(cache),
+                                           std::move(staleCopies));
             },
     };
 }
@@ -169,11 +171,12 @@ QCoro::Task<> LoadingScreen::_loadAll() {
             self->scheduleRebuild();
         }
     };
-    std::optional<RecordList> records;
+    std::optional<ReloadDataResult> loaded;
     std::optional<RecordYearLoadException> failure;
     try {
-        QCoro::Task<RecordList> loading = m_loader->loadAllYears(std::move(onProgress));
-        records = co_await loading;
+        QCoro::Task<ReloadDataResult> loading =
+            m_loader->loadAllYearsNotingStale(std::move(onProgress));
+        loaded = co_await loading;
     } catch (const RecordYearLoadException& e) {
         failure = e;
     }
@@ -194,7 +197,8 @@ QCoro::Task<> LoadingScreen::_loadAll() {
     if (!navigator) {
         throw std::logic_error("The loading screen has no navigator to open the dashboard in");
     }
-    navigator->replace(m_settings.openDashboard(std::move(*records), m_cache));
+    navigator->replace(m_settings.openDashboard(std::move(loaded->records), m_cache,
+                                                std::move(loaded->staleCopies)));
 }
 
 void LoadingScreen::pressRetry() {

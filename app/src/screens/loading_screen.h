@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/loader/reload_data_result.h"
 #include "data/records/usage_record.h"
 #include "screens/file_status.h"
 #include "state/orv_component.h"
@@ -47,8 +48,9 @@ public:
 
     using MakeLoader =
         std::function<std::unique_ptr<RecordDataLoader>(std::shared_ptr<RecordFileCache> cache)>;
-    using OpenDashboard =
-        std::function<QWidget*(RecordList records, std::shared_ptr<RecordFileCache> cache)>;
+    // staleCopies: the years served from an older cached copy, which the dashboard points out.
+    using OpenDashboard = std::function<QWidget*(
+        RecordList records, std::shared_ptr<RecordFileCache> cache, StaleCopies staleCopies)>;
 
     struct Settings {
         std::shared_ptr<RecordFileCache> cache;

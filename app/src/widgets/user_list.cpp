@@ -238,6 +238,7 @@ void UserList::refreshTexts() {
         m_model->setAllUsersName(texts.allUsers());
         m_field->setPlaceholderText(texts.searchUsers());
         m_field->setAccessibleName(texts.searchUsers());
+        m_view->setAccessibleName(texts.users());
         m_noMatches->setText(texts.noUsersFound());
         m_byRuns->control()->setAccessibleName(texts.sortByRuns());
         m_byName->control()->setAccessibleName(texts.sortByName());

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "state/orv_component.h"
+
+#include <QList>
+
+class QGridLayout;
+class QLabel;
+
+namespace tallyscope {
+
+// A card over the whole dashboard listing the keyboard shortcuts, on a dimmed backdrop. It
+// closes on Escape, F1, "?" or a click anywhere, and gives the focus back to where it was.
+class ShortcutOverlay : public OrvComponent {
+    Q_OBJECT
+
+public:
+    // Covers parent and follows its size.
+    explicit ShortcutOverlay(QWidget* parent);
+
+    void open();
+    void close();
+    void toggle();
+    bool isOpen() const { return isVisible(); }
+
+    QWidget* card() const { return m_card; }
+    // The key and the description of every row, in order.
+    QList<QPair<QString, QString>> rows() const;
+
+protected:
+    void rebuild() override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void refreshTexts();
+
+    QWidget* m_card;
+    QLabel* m_title;
+    QList<QLabel*> m_keys;
+    QList<QLabel*> m_descriptions;
+    QPointer<QWidget> m_focusBefore;
+};
+
+} // namespace tallyscope
