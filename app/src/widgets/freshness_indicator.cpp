@@ -1,6 +1,5 @@
 #include "widgets/freshness_indicator.h"
 
-#include "colors/color_extension.h"
 #include "frame/context/orv_build_context_extension.h"
 #include "frame/themes/orv_theme.h"
 #include "l10n/orv_tallyscope_text.h"
@@ -131,13 +130,12 @@ void FreshnessIndicator::applyLook() {
     palette.setColor(QPalette::WindowText, theme.colorScheme->mutedForeground());
     m_updated->setPalette(palette);
     const QColor warning = customerScheme(this).warningColor();
-    // The warning colour itself as the border, a tint of it as the fill: both read on the app
-    // bar's light and dark card colour, with the scheme's own text colour.
+    // Filled with the warning colour itself, with dark text: a light, saturated fill that reads
+    // on the app bar's colour in both modes.
     m_chip->setStyleSheet(
-        QStringLiteral("QLabel { background-color: %1; border: 1px solid %2; border-radius: 10px;"
-                       " padding: 2px 8px; color: %3; }")
-            .arg(scaleAlpha(warning, 0.25).name(QColor::HexArgb), warning.name(QColor::HexArgb),
-                 theme.colorScheme->foreground().name(QColor::HexArgb)));
+        QStringLiteral("QLabel { background-color: %1; border-radius: 10px; padding: 2px 8px;"
+                       " color: %2; }")
+            .arg(warning.name(QColor::HexArgb), QColor(0x1F, 0x1F, 0x1F).name(QColor::HexArgb)));
 }
 
 } // namespace tallyscope
