@@ -1,7 +1,9 @@
-// What the dashboard counts when the selection changes, over three years of three million
-// records each: the selected user's records and every figure shown for them.
+// What the dashboard counts when the selection, the range or a filter changes, and when it
+// takes over the records, over three years of three million records each.
 
 #include "data/aggregates/dashboard_data.h"
+#include "data/aggregates/day_range.h"
+#include "data/aggregates/record_filter.h"
 #include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
 #include "screens/dashboard_records.h"
@@ -85,6 +87,37 @@ void selectUserAndBack(benchmark::State& state) {
         static_cast<double>(recordsOfUser(records.records(), user).size());
 }
 BENCHMARK(selectUserAndBack)->Arg(0)->Arg(250)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Taking over the loaded records: the index by day and the first (all-time) view.
+void takeOverRecords(benchmark::State& state) {
+    const RecordList loaded = makeRecords();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RecordList records = loaded;
+        state.ResumeTiming();
+        DashboardRecords taken(std::move(records));
+        benchmark::DoNotOptimize(taken.view().total);
+    }
+}
+BENCHMARK(takeOverRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new range or filter: the view counted again, with the previous period's totals.
+void changeView(benchmark::State& state) {
+    DashboardRecords records(makeRecords());
+    const std::int64_t lastDay = daysFromCivil(firstYear + years, 1, 1) - 1;
+    const DayRange month{lastDay - 29, lastDay};
+    const DayRange year{lastDay - 364, lastDay};
+    RecordFilter filter;
+    filter.apps = {QStringLiteral("flutter_app_3")};
+    for (auto _ : state) {
+        records.setFilter({month, {}, {}, {}}, DayRange{month.first - 30, month.first - 1});
+        records.setFilter({year, {}, {}, {}}, DayRange{year.first - 365, year.first - 1});
+        records.setFilter(filter, std::nullopt);
+        records.setFilter({}, std::nullopt);
+    }
+    state.counters["views"] = benchmark::Counter(4, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(changeView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

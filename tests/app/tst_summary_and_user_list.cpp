@@ -181,8 +181,10 @@ private slots:
         }
         page.summary->setData(DashboardData(records));
         settle();
-        const QList<StatCard*> cards = page.summary->cards();
-        QCOMPARE(cards.size(), 9);
+        // As they flow: the active-users card stands after the total.
+        QList<StatCard*> cards = page.summary->cards();
+        cards.insert(1, page.summary->activeUsersCard());
+        QCOMPARE(cards.size(), 10);
         // Wide: one line, cards 20 apart.
         for (int i = 1; i < cards.size(); ++i) {
             QCOMPARE(cards.at(i)->y(), cards.first()->y());

@@ -1,12 +1,15 @@
 #include "app/app_root.h"
 #include "app/dashboard_probes.h"
 #include "data/aggregates/dashboard_data.h"
+#include "data/aggregates/day_range.h"
+#include "data/aggregates/record_filter.h"
 #include "data/cache/record_file_cache.h"
 #include "data/cache/system_clock.h"
 #include "data/loader/curl_http_client.h"
 #include "data/loader/record_data_loader.h"
 #include "frame/components/control/orv_button.h"
 #include "frame/components/display/orv_text.h"
+#include "frame/components/form/orv_select.h"
 #include "frame/navigation/orv_navigator.h"
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/recording_key_value_store.h"
@@ -17,20 +20,27 @@
 #include "support/program_run.h"
 #include "support/records_server_process.h"
 #include "widgets/compact_count.h"
+#include "widgets/filter_chips.h"
 #include "widgets/monthly_chart.h"
 #include "widgets/os_pie_chart.h"
+#include "widgets/range_picker.h"
+#include "widgets/range_popup.h"
 #include "widgets/stat_card.h"
 #include "widgets/summary_row.h"
 #include "widgets/top_apps_chart.h"
 #include "widgets/user_list.h"
 #include "widgets/user_list_model.h"
+#include "widgets/user_search_model.h"
 
 #include <QBarSet>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QListView>
+#include <QMap>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -75,6 +85,7 @@ struct Report {
     TextCounts apps;
     TextCounts os;
     TextCounts users;
+    qint64 activeUsers = 0;
 };
 
 template <typename Key>
@@ -91,12 +102,8 @@ CountList<Key> pairs(const QJsonValue& value) {
     return list;
 }
 
-// The report over `files`, or nothing when the program failed.
-std::optional<Report> stats(const QStringList& files, const std::optional<QString>& user = {}) {
-    QStringList arguments;
-    if (user) {
-        arguments << QStringLiteral("--user") << *user;
-    }
+// The report over `files` with the given options, or nothing when the program failed.
+std::optional<Report> stats(const QStringList& files, const QStringList& arguments) {
     const testing::ProgramRun run =
         testing::runProgram(QStringLiteral(STATS_PATH), arguments + files);
     if (run.exitCode != 0) {
@@ -109,7 +116,32 @@ std::optional<Report> stats(const QStringList& files, const std::optional<QStrin
                   .months = pairs<QString>(json.value(u"months")),
                   .apps = pairs<QString>(json.value(u"apps")),
                   .os = pairs<QString>(json.value(u"os")),
-                  .users = pairs<QString>(json.value(u"users"))};
+                  .users = pairs<QString>(json.value(u"users")),
+                  .activeUsers = json.value(u"activeUsers").toInteger()};
+}
+
+std::optional<Report> stats(const QStringList& files, const std::optional<QString>& user = {}) {
+    QStringList arguments;
+    if (user) {
+        arguments << QStringLiteral("--user") << *user;
+    }
+    return stats(files, arguments);
+}
+
+// tallyscope-stats' options for the dashboard's range and filters, without the user.
+QStringList viewOptions(const RecordFilter& filter) {
+    QStringList options;
+    if (filter.range) {
+        options << u"--from"_qs << dayKey(filter.range->first) << u"--to"_qs
+                << dayKey(filter.range->last);
+    }
+    for (const QString& app : filter.apps) {
+        options << u"--app"_qs << app;
+    }
+    for (const QString& os : filter.oses) {
+        options << u"--os"_qs << os;
+    }
+    return options;
 }
 
 // "<label>=<value>" of every summary card, as the report's figures must show.
@@ -155,6 +187,47 @@ void compareFigures(DashboardScreen& screen, const Report& everybody, const Repo
     } else {
         QVERIFY(!screen.osPieChart()->showsRing());
         QCOMPARE(slices(*screen.osPieChart()), shown.os);
+    }
+}
+
+// Every figure of the dashboard's view against tallyscope-stats run with the same range,
+// filters and user: the user list the report without the user, the rest the one with it.
+void compareView(DashboardScreen& screen, const QStringList& files) {
+    const RecordFilter& filter = screen.data().filter();
+    const QStringList options = viewOptions(filter);
+    const std::optional<Report> listed = stats(files, options);
+    QVERIFY(listed);
+    const std::optional<Report> shown =
+        filter.user ? stats(files, options + QStringList{u"--user"_qs, *filter.user}) : listed;
+    QVERIFY(shown);
+    TextCounts users = screen.userList()->model()->counts();
+    if (filter.user && std::none_of(listed->users.cbegin(), listed->users.cend(),
+                                    [&](const auto& user) { return user.first == *filter.user; })) {
+        QCOMPARE(users.back(), std::pair(*filter.user, qint64(0)));
+        users.pop_back();
+    }
+    QCOMPARE(users, listed->users);
+    QCOMPARE(cardTexts(*screen.summaryRow()), expectedCards(*shown));
+    QCOMPARE(screen.summaryRow()->activeUsersCard()->value(), _fmt(shown->activeUsers));
+    // The time chart shows every day or month of the range, empty ones too; the report lists
+    // the months with runs.
+    QMap<QString, qint64> months;
+    for (const auto& [key, runs] : bars(*screen.monthlyChart())) {
+        if (runs > 0) {
+            months[key.left(7)] += runs;
+        }
+    }
+    TextCounts monthRows(months.keyValueBegin(), months.keyValueEnd());
+    QCOMPARE(monthRows, shown->months);
+    const auto topApps =
+        TextCounts(shown->apps.begin(),
+                   shown->apps.begin() +
+                       std::min<qsizetype>(qsizetype(shown->apps.size()), TopAppsChart::appLimit));
+    QCOMPARE(bars(*screen.topAppsChart()), topApps);
+    if (shown->os.size() == 1) {
+        QVERIFY(screen.osPieChart()->showsRing());
+    } else if (!shown->os.empty()) {
+        QCOMPARE(slices(*screen.osPieChart()), shown->os);
     }
 }
 
@@ -387,6 +460,67 @@ private slots:
         compareFigures(*second.dashboard, m_everybody, m_everybody);
     }
 
+    // The real window: a range from the picker, a filter by the busiest application and by the
+    // first OS of the pie, a search in the user list and a tap on its first match; after each
+    // step every figure is what tallyscope-stats prints with the same options.
+    void rangeFiltersAndSearchMatchStats() {
+        RecordsServerProcess server(QStringLiteral(RECORDS_SERVER_PATH));
+        QVERIFY(server.start(m_serverFiles.path()));
+        Application app(server.baseUrl());
+        QVERIFY(app.dashboardOpens());
+        DashboardScreen& screen = *app.dashboard;
+
+        RangePicker* picker = screen.rangePicker();
+        picker->select()->openPopup();
+        settle();
+        QVERIFY(picker->select()->popup());
+        // All time, the last 7, 30 and 90 days: the fourth entry below all time.
+        picker->select()->popup()->items().at(3)->click();
+        settle();
+        QCOMPARE(screen.range(), (RangeSelection{RangePreset::last90Days, {}}));
+        QVERIFY(screen.data().filter().range);
+        compareView(screen, m_files);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        // What a click on the busiest application's bar and on the first OS slice asks for.
+        const QString app0 = screen.topAppsChart()->keys().first();
+        screen.addAppFilter(app0);
+        settle();
+        QCOMPARE(screen.data().filter().apps, QStringList{app0});
+        compareView(screen, m_files);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        const QString os0 =
+            screen.osPieChart()->series()->slices().first()->label().section(u'\n', 0, 0);
+        screen.addOsFilter(os0);
+        settle();
+        QCOMPARE(screen.data().filter().oses, QStringList{os0});
+        QCOMPARE(screen.filterChips()->chips().size(), 2);
+        compareView(screen, m_files);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        // The first user in view, found by the first three letters of their name.
+        UserList* list = screen.userList();
+        const QString someone = list->model()->counts().front().first;
+        QTest::keyClicks(list->searchField(), someone.left(3));
+        settle();
+        const QModelIndex match = list->searchModel()->index(UserListModel::firstUserRow, 0);
+        QVERIFY(match.isValid());
+        const QString user = match.data(UserListModel::UserNameRole).toString();
+        list->view()->scrollTo(match);
+        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {},
+                          list->view()->visualRect(match).center());
+        settle();
+        QCOMPARE(screen.selectedUser(), std::optional(user));
+        compareView(screen, m_files);
+    }
+
     // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the loading screen in the middle
     // of a slow year and the dashboard over the sample, in light and dark mode, English and
     // Dutch, at the minimum size and smaller, for a person to look at.
@@ -428,6 +562,33 @@ private slots:
                     // The charts' animations end.
                     QTest::qWait(600);
                     QVERIFY(app.root->window.grab().save(name("dashboard")));
+                    // A range compared with the period before, then filters on top of it.
+                    app.dashboard->setRange({RangePreset::last90Days, {}});
+                    settle();
+                    QTest::qWait(600);
+                    QVERIFY(app.root->window.grab().save(name("dashboard-range")));
+                    app.dashboard->addAppFilter(m_everybody.apps.front().first);
+                    app.dashboard->addOsFilter(m_everybody.os.front().first);
+                    settle();
+                    QTest::qWait(600);
+                    QVERIFY(app.root->window.grab().save(name("dashboard-filter")));
+                    // The custom range pop-up is a window of its own, drawn over the grab
+                    // where a screen as wide as the window would show it: under the picker,
+                    // right-aligned with it (the offscreen screen is narrower).
+                    RangePicker* picker = app.dashboard->rangePicker();
+                    picker->openCustomRange();
+                    settle();
+                    QImage shot = app.root->window.grab().toImage();
+                    if (RangePopup* popup = picker->popup()) {
+                        const QPoint corner = picker->mapTo(
+                            &app.root->window, QPoint(picker->width(), picker->height() + 4));
+                        QPainter painter(&shot);
+                        painter.drawPixmap(corner - QPoint(popup->width(), 0), popup->grab());
+                    }
+                    QVERIFY(shot.save(name("range-popup")));
+                    picker->popup()->close();
+                    app.dashboard->setRange({});
+                    settle();
                 }
             }
         }

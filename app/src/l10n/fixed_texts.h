@@ -23,4 +23,13 @@ inline const QString loadErrorSeparator = QStringLiteral(": ");
 inline const QString thousandsSuffix = QStringLiteral("k");
 inline const QString ellipsis = QStringLiteral("\u2026");
 
+// The view: date range, filters and the comparison with the previous period.
+inline const QString chipRemove = QStringLiteral(" \u00d7");
+inline const QString dateRangeSeparator = QStringLiteral(" \u2013 ");
+inline const QString titleStateSeparator = QStringLiteral(" \u00b7 ");
+inline const QString changeUp = QStringLiteral("\u25b2 ");
+inline const QString changeDown = QStringLiteral("\u25bc ");
+inline const QString changePercent = QStringLiteral(" %");
+inline const QString noChangeBase = QStringLiteral("\u2013");
+
 } // namespace tallyscope::fixedText

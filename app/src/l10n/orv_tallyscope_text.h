@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/aggregates/day_range.h"
+
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -62,6 +64,23 @@ public:
     virtual QString reloadedYears(const QList<int>& years, qint64 count) const;
     virtual QString failedToReloadData(const QString& error) const;
     virtual QString failedToClearCache(const QString& error) const;
+
+    // The view: date range, filters, active users and the comparison with the previous period.
+    virtual QString rangeName(RangePreset preset) const = 0;
+    // The custom-range entry of the range menu, as in "Custom range…".
+    virtual QString customRange() const = 0;
+    virtual QString rangeFrom() const = 0;
+    virtual QString rangeTo() const = 0;
+    virtual QString ok() const = 0;
+    virtual QString cancel() const = 0;
+    virtual QString activeUsers() const = 0;
+    virtual QString appFilter(const QString& app) const = 0;
+    virtual QString osFilter(const QString& os) const = 0;
+    // As the title shows it: "1 filter", "2 filters".
+    virtual QString filterCount(int count) const = 0;
+    virtual QString removeFilter(const QString& filter) const = 0;
+    virtual QString thisPeriod() const = 0;
+    virtual QString previousPeriod() const = 0;
 
     // The set the root frame loaded for the current language above context; throws
     // std::logic_error when none has been loaded there.

@@ -59,6 +59,51 @@ public:
     QString users() const override { return QStringLiteral("Users"); }
     QString figures() const override { return QStringLiteral("Figures"); }
     QString dashboard() const override { return QStringLiteral("Dashboard"); }
+
+    // The view: date range, filters, active users and the comparison with the previous period.
+    QString rangeName(RangePreset preset) const override {
+        switch (preset) {
+        case RangePreset::allTime:
+            return QStringLiteral("All time");
+        case RangePreset::last7Days:
+            return QStringLiteral("Last 7 days");
+        case RangePreset::last30Days:
+            return QStringLiteral("Last 30 days");
+        case RangePreset::last90Days:
+            return QStringLiteral("Last 90 days");
+        case RangePreset::thisMonth:
+            return QStringLiteral("This month");
+        case RangePreset::lastMonth:
+            return QStringLiteral("Last month");
+        case RangePreset::thisYear:
+            return QStringLiteral("This year");
+        case RangePreset::lastYear:
+            return QStringLiteral("Last year");
+        case RangePreset::last12Months:
+            return QStringLiteral("Last 12 months");
+        case RangePreset::custom:
+            return QStringLiteral("Custom range");
+        }
+        return {};
+    }
+    QString customRange() const override { return QStringLiteral("Custom range\u2026"); }
+    QString rangeFrom() const override { return QStringLiteral("From"); }
+    QString rangeTo() const override { return QStringLiteral("To"); }
+    QString ok() const override { return QStringLiteral("OK"); }
+    QString cancel() const override { return QStringLiteral("Cancel"); }
+    QString activeUsers() const override { return QStringLiteral("Active users"); }
+    QString appFilter(const QString& app) const override {
+        return QStringLiteral("App: %1").arg(app);
+    }
+    QString osFilter(const QString& os) const override { return QStringLiteral("OS: %1").arg(os); }
+    QString filterCount(int count) const override {
+        return count == 1 ? QStringLiteral("1 filter") : QStringLiteral("%1 filters").arg(count);
+    }
+    QString removeFilter(const QString& filter) const override {
+        return QStringLiteral("Remove filter %1").arg(filter);
+    }
+    QString thisPeriod() const override { return QStringLiteral("This period"); }
+    QString previousPeriod() const override { return QStringLiteral("Previous period"); }
 };
 
 } // namespace tallyscope

@@ -63,6 +63,53 @@ public:
     QString users() const override { return QStringLiteral("Gebruikers"); }
     QString figures() const override { return QStringLiteral("Cijfers"); }
     QString dashboard() const override { return QStringLiteral("Dashboard"); }
+
+    // The view: date range, filters, active users and the comparison with the previous period.
+    QString rangeName(RangePreset preset) const override {
+        switch (preset) {
+        case RangePreset::allTime:
+            return QStringLiteral("Altijd");
+        case RangePreset::last7Days:
+            return QStringLiteral("Laatste 7 dagen");
+        case RangePreset::last30Days:
+            return QStringLiteral("Laatste 30 dagen");
+        case RangePreset::last90Days:
+            return QStringLiteral("Laatste 90 dagen");
+        case RangePreset::thisMonth:
+            return QStringLiteral("Deze maand");
+        case RangePreset::lastMonth:
+            return QStringLiteral("Vorige maand");
+        case RangePreset::thisYear:
+            return QStringLiteral("Dit jaar");
+        case RangePreset::lastYear:
+            return QStringLiteral("Vorig jaar");
+        case RangePreset::last12Months:
+            return QStringLiteral("Laatste 12 maanden");
+        case RangePreset::custom:
+            return QStringLiteral("Aangepast bereik");
+        }
+        return {};
+    }
+    QString customRange() const override { return QStringLiteral("Aangepast bereik\u2026"); }
+    QString rangeFrom() const override { return QStringLiteral("Van"); }
+    QString rangeTo() const override { return QStringLiteral("Tot en met"); }
+    QString ok() const override { return QStringLiteral("OK"); }
+    QString cancel() const override { return QStringLiteral("Annuleren"); }
+    QString activeUsers() const override { return QStringLiteral("Actieve gebruikers"); }
+    QString appFilter(const QString& app) const override {
+        return QStringLiteral("App: %1").arg(app);
+    }
+    QString osFilter(const QString& os) const override {
+        return QStringLiteral("Besturingssysteem: %1").arg(os);
+    }
+    QString filterCount(int count) const override {
+        return count == 1 ? QStringLiteral("1 filter") : QStringLiteral("%1 filters").arg(count);
+    }
+    QString removeFilter(const QString& filter) const override {
+        return QStringLiteral("Filter %1 verwijderen").arg(filter);
+    }
+    QString thisPeriod() const override { return QStringLiteral("Deze periode"); }
+    QString previousPeriod() const override { return QStringLiteral("Vorige periode"); }
 };
 
 } // namespace tallyscope

@@ -10,23 +10,51 @@
 namespace tallyscope {
 
 DashboardRecords::DashboardRecords(RecordList records)
-    : m_records(std::move(records)) {
-    countAll();
+    : m_records(std::move(records))
+    , m_index(std::make_unique<RecordIndex>(m_records))
+    , m_full(std::make_unique<DashboardData>(m_records)) {
+    countView();
 }
 
 std::span<const UsageRecord> DashboardRecords::filtered() const {
-    if (m_selected) {
-        return m_selectedRecords;
+    if (!m_filter.user) {
+        return m_records;
     }
-    return m_records;
+    if (!m_selectedRecords) {
+        m_selectedRecords = recordsOfUser(m_records, *m_filter.user);
+    }
+    return *m_selectedRecords;
+}
+
+const DashboardData& DashboardRecords::shown() const {
+    if (!m_filter.user) {
+        return *m_full;
+    }
+    if (!m_shown) {
+        m_shown = std::make_unique<DashboardData>(filtered());
+    }
+    return *m_shown;
 }
 
 bool DashboardRecords::select(std::optional<QString> user) {
-    if (user == m_selected) {
+    if (user == m_filter.user) {
         return false;
     }
-    m_selected = std::move(user);
-    countShown();
+    m_shown.reset();
+    m_selectedRecords.reset();
+    m_filter.user = std::move(user);
+    countView();
+    return true;
+}
+
+bool DashboardRecords::setFilter(RecordFilter filter, std::optional<DayRange> previous) {
+    filter.user = m_filter.user;
+    if (filter == m_filter && previous == m_previousRange) {
+        return false;
+    }
+    m_filter = std::move(filter);
+    m_previousRange = previous;
+    countView();
     return true;
 }
 
@@ -36,39 +64,42 @@ void DashboardRecords::applyReload(const ReloadDataResult& result) {
 
 DashboardRecords::Reloaded DashboardRecords::prepareReload(const RecordList& records,
                                                            const ReloadDataResult& result) {
-    Reloaded reloaded{replaceReloadedYears(records, result), nullptr};
+    Reloaded reloaded{replaceReloadedYears(records, result), nullptr, nullptr};
+    // Sorting millions of records by day and counting them are the long part of a reload; they
+    // run here, off the window's thread, so taking the records over only counts the view.
+    reloaded.index = std::make_unique<RecordIndex>(reloaded.records);
     reloaded.full = std::make_unique<DashboardData>(reloaded.records);
-    // Everything the user list, the summary and the charts ask of the full data, so taking it
-    // over counts nothing.
+    // What the charts read of the full data while all users are shown.
     const DashboardData& full = *reloaded.full;
-    full.countByYear();
     full.countByYearMonth();
     full.topApps(0);
-    full.countByOs();
-    full.countByUser();
     return reloaded;
 }
 
 void DashboardRecords::adopt(Reloaded reloaded) {
     // The views point into the list they count; they go before it does. Moving a list keeps
-    // its buffer, so the new full data still points into it.
-    m_shown.reset();
-    m_full.reset();
+    // its buffer, so the new index still points into it.
+    dropCounts();
+    m_index.reset();
     m_records = std::move(reloaded.records);
+    m_index = std::move(reloaded.index);
     m_full = std::move(reloaded.full);
-    countShown();
+    countView();
 }
 
-void DashboardRecords::countAll() {
-    m_full = std::make_unique<DashboardData>(m_records);
-    countShown();
-}
-
-void DashboardRecords::countShown() {
+void DashboardRecords::dropCounts() {
     m_shown.reset();
-    m_selectedRecords = m_selected ? recordsOfUser(m_records, *m_selected) : RecordList();
-    if (m_selected) {
-        m_shown = std::make_unique<DashboardData>(m_selectedRecords);
+    m_selectedRecords.reset();
+    m_full.reset();
+}
+
+void DashboardRecords::countView() {
+    m_view = m_index->count(m_filter);
+    m_previousTotals.reset();
+    if (m_previousRange && m_filter.range) {
+        RecordFilter previous = m_filter;
+        previous.range = m_previousRange;
+        m_previousTotals = m_index->totals(previous);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "frame/cross_scroll/cross_scroll_view.h"
 #include "frame/models/i_application.h"
 #include "frame/models/start_unawaited.h"
+#include "frame/preferences/orv_preferences.h"
 #include "l10n/fixed_texts.h"
 #include "l10n/orv_tallyscope_text.h"
 #include "screens/dashboard_export.h"
@@ -35,6 +36,7 @@
 #include "widgets/freshness_indicator.h"
 #include "widgets/monthly_chart.h"
 #include "widgets/os_pie_chart.h"
+#include "widgets/range_picker.h"
 #include "widgets/section_title.h"
 #include "widgets/shortcut_overlay.h"
 #include "widgets/summary_row.h"
@@ -52,6 +54,7 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -60,6 +63,8 @@ namespace tallyscope {
 namespace {
 
 Q_LOGGING_CATEGORY(lcDashboardScreen, "DashboardScreen")
+
+const QString rangeKey = QStringLiteral("dashboard.range");
 
 // A card of a fixed height holding one chart.
 OrvCard* chartCard(QWidget* chart, int height) {
@@ -114,7 +119,7 @@ DashboardScreen::DashboardScreen(RecordList records, std::shared_ptr<RecordFileC
                                          .focusSearch = [this] { focusUserSearch(); },
                                          .openExport = [this] { m_export->openMenu(); },
                                          .toggleDarkMode = [this] { toggleDarkMode(); },
-                                         .clearFilters = {},
+                                         .clearFilters = [this] { clearFilters(); },
                                          .toggleHelp = [this] { m_shortcutOverlay->toggle(); },
                                      });
 }
@@ -128,6 +133,8 @@ DashboardScreen::~DashboardScreen() {
 }
 
 QList<QWidget*> DashboardScreen::makeActions() {
+    m_rangePicker = new RangePicker;
+    m_rangePicker->setOnChanged([this](const RangeSelection& range) { setRange(range); });
     m_reloadButton = OrvButton::icon(OrvIcons::refresh, [this] { pressReload(); });
     m_reloadButton->setObjectName(QStringLiteral("reload"));
     m_busy = new OrvCircularProgressIndicator(2);
@@ -148,19 +155,26 @@ QList<QWidget*> DashboardScreen::makeActions() {
     m_export = new ExportButton([this] { exportCsv(); }, [this] { exportDashboardPng(); });
     m_darkModeToggle = new OrvDarkModeToggleButton;
     m_localePicker = new OrvLocalePicker;
-    return {m_freshness,
-            reloadSlot,
-            new OrvTooltip(fixedText::clearCacheTooltip, m_clearCacheButton),
-            m_export,
-            m_darkModeToggle,
+    return {m_freshness,   m_rangePicker,
+            reloadSlot,    new OrvTooltip(fixedText::clearCacheTooltip, m_clearCacheButton),
+            m_export,      m_darkModeToggle,
             m_localePicker};
 }
 
 QWidget* DashboardScreen::makeBody() {
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_chips = new FilterChips;
+    m_chips->setOnRemove(
+        [this](const FilterChips::Filter& filter) { removeFilter(filter.kind, filter.value); });
+    m_chips->setOnClear([this] { clearFilters(); });
+    column->addWidget(m_chips);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    column->addLayout(row, 1);
 
     m_userList = new UserList;
     m_userList->setFixedWidth(userListWidth);
@@ -232,13 +246,113 @@ QList<SectionTitle*> DashboardScreen::sectionTitles() const {
 void DashboardScreen::initState() {
     // The screen is made for the tree below the application service.
     of<IApplication>(this);
+    startUnawaited(restoreRange(), lcDashboardScreen(), QStringLiteral("Restoring the range"));
 }
 
 void DashboardScreen::select(std::optional<QString> user) {
     if (m_records.select(std::move(user))) {
-        m_shownChanged = true;
+        m_viewChanged = true;
         scheduleRebuild();
     }
+}
+
+void DashboardScreen::setRange(const RangeSelection& range) {
+    m_rangePicked = true;
+    if (range == m_range) {
+        return;
+    }
+    m_range = range;
+    startUnawaited(OrvPreferences::set(rangeKey, storedRangeText(m_range)), lcDashboardScreen(),
+                   QStringLiteral("Storing the range"));
+    recount(m_records.filter());
+}
+
+void DashboardScreen::addAppFilter(const QString& app) {
+    addFilter(FilterChips::Kind::app, app);
+}
+
+void DashboardScreen::addOsFilter(const QString& os) {
+    addFilter(FilterChips::Kind::os, os);
+}
+
+void DashboardScreen::addFilter(FilterChips::Kind kind, const QString& value) {
+    RecordFilter filter = m_records.filter();
+    QStringList& values = kind == FilterChips::Kind::app ? filter.apps : filter.oses;
+    if (values.contains(value)) {
+        return;
+    }
+    values.append(value);
+    recount(std::move(filter));
+}
+
+void DashboardScreen::narrowToTimeKey(const QString& key) {
+    if (const std::optional<DayRange> days = daysOfTimeKey(key)) {
+        setRange(RangeSelection::customDays(*days));
+    }
+}
+
+void DashboardScreen::removeFilter(FilterChips::Kind kind, const QString& value) {
+    RecordFilter filter = m_records.filter();
+    (kind == FilterChips::Kind::app ? filter.apps : filter.oses).removeAll(value);
+    recount(std::move(filter));
+}
+
+void DashboardScreen::clearFilters() {
+    RecordFilter filter = m_records.filter();
+    filter.apps.clear();
+    filter.oses.clear();
+    recount(std::move(filter));
+}
+
+int DashboardScreen::filterCount() const {
+    return static_cast<int>(m_records.filter().apps.size() + m_records.filter().oses.size());
+}
+
+void DashboardScreen::recount(RecordFilter filter) {
+    filter.range = m_range.days(today());
+    std::optional<DayRange> previous;
+    if (filter.range) {
+        previous = previousRange(m_range.preset, *filter.range);
+    }
+    if (m_records.setFilter(std::move(filter), previous)) {
+        m_viewChanged = true;
+        scheduleRebuild();
+    }
+}
+
+std::int64_t DashboardScreen::today() const {
+    return localToday(m_loader->clock()->nowUtcMicros());
+}
+
+DayRange DashboardScreen::shownDays() const {
+    if (m_records.filter().range) {
+        return *m_records.filter().range;
+    }
+    if (const std::optional<DayRange> span = m_records.index().daySpan()) {
+        return *span;
+    }
+    const std::int64_t now = today();
+    return {now, now};
+}
+
+QCoro::Task<> DashboardScreen::restoreRange() {
+    const OrvTreeGuard<DashboardScreen> self(this);
+    QCoro::Task<std::optional<QString>> reading = OrvPreferences::getString(rangeKey);
+    const std::optional<QString> stored = co_await reading;
+    // A range picked meanwhile is newer than the stored one.
+    if (!self || !stored || m_rangePicked) {
+        co_return;
+    }
+    const std::optional<RangeSelection> range = rangeSelectionFromText(*stored);
+    if (!range) {
+        qCWarning(lcDashboardScreen).noquote()
+            << QStringLiteral("\"%1\" holds \"%2\", which names no range; showing all time")
+                   .arg(rangeKey, *stored);
+        co_return;
+    }
+    m_range = *range;
+    recount(m_records.filter());
+    scheduleRebuild();
 }
 
 QString DashboardScreen::title() const {
@@ -251,23 +365,46 @@ void DashboardScreen::rebuild() {
     m_busyBox->setVisible(m_reloading);
     m_freshness->setLoadedAt(m_loadedAt);
     m_freshness->setStaleCopies(m_staleCopies);
-    if (m_fullChanged) {
-        m_userList->setCounts(m_records.full().countByUser());
-    }
-    if (m_fullChanged || m_shownChanged) {
-        pushShown();
+    if (m_viewChanged) {
+        pushView();
     }
     m_userList->setSelectedUser(m_records.selectedUser());
-    m_fullChanged = false;
-    m_shownChanged = false;
+    m_chips->setFilters(m_records.filter().apps, m_records.filter().oses);
+    m_rangePicker->setSelection(m_range, shownDays());
+    m_viewChanged = false;
 }
 
-void DashboardScreen::pushShown() {
-    const DashboardData& shown = m_records.shown();
-    m_summary->setData(shown);
+void DashboardScreen::pushView() {
+    const ViewCounts& view = m_records.view();
+    TextCounts users = view.users;
+    // The selected user stays listed, and so selected, when the range or a filter leaves them
+    // without runs.
+    if (const std::optional<QString>& user = m_records.selectedUser();
+        user && std::none_of(users.cbegin(), users.cend(),
+                             [&](const auto& entry) { return entry.first == *user; })) {
+        users.emplace_back(*user, 0);
+    }
+    m_userList->setCounts(std::move(users));
+    std::optional<SummaryRow::Comparison> comparison;
+    if (m_records.previousTotals()) {
+        comparison = SummaryRow::Comparison{*m_records.filter().range, *m_records.previousRange(),
+                                            *m_records.previousTotals()};
+    }
+    m_summary->setView(view, comparison);
+    // The time and apps charts read a DashboardData over the records in view: the records'
+    // own (all users or the selected one) when only the user is chosen, else one over a copy.
+    RecordFilter userOnly;
+    userOnly.user = m_records.filter().user;
+    std::optional<RecordList> inView;
+    std::optional<DashboardData> counted;
+    if (m_records.filter() != userOnly) {
+        inView = filterRecords(m_records.records(), m_records.filter());
+        counted.emplace(*inView);
+    }
+    const DashboardData& shown = counted ? *counted : m_records.shown();
     m_monthly->setData(shown);
     m_topApps->setData(shown);
-    m_osPie->setCounts(shown.countByOs());
+    m_osPie->setCounts(view.oses);
 }
 
 void DashboardScreen::changeEvent(QEvent* event) {
@@ -282,8 +419,12 @@ void DashboardScreen::refreshTexts() {
     try {
         const OrvTallyscopeText& texts = OrvTallyscopeText::of(this);
         const std::optional<QString>& user = m_records.selectedUser();
-        m_title->setText(fixedText::appTitle + fixedText::titleSeparator +
-                         (user ? *user : texts.allUsers()));
+        QString title =
+            fixedText::appTitle + fixedText::titleSeparator + (user ? *user : texts.allUsers());
+        if (const int filters = filterCount(); filters > 0) {
+            title += fixedText::titleStateSeparator + texts.filterCount(filters);
+        }
+        m_title->setText(title);
         m_monthlyTitle->setTitle(texts.monthlyActivity());
         refreshAccessibleNames(texts);
     } catch (const std::exception& e) {
@@ -367,12 +508,14 @@ QCoro::Task<> DashboardScreen::_reloadData() {
     }
     if (preparation && preparation->reloaded) {
         m_records.adopt(*std::move(preparation->reloaded));
-        m_fullChanged = true;
         for (const int year : reloaded->years) {
             m_staleCopies.remove(year);
         }
         m_staleCopies.insert(reloaded->staleCopies);
         m_loadedAt = m_loader->clock()->nowUtcMicros();
+        // A reload can pass midnight; the range follows today.
+        recount(m_records.filter());
+        m_viewChanged = true;
         OrvToast(
             texts->reloadedYears(reloaded->years, static_cast<qint64>(reloaded->records.size())))
             .show(this, ErrorSeverity::ok);
@@ -413,10 +556,8 @@ void DashboardScreen::exportCsv() {
     const std::shared_ptr<const OrvTallyscopeText> texts = currentTexts();
     m_exporter->save(this, texts, DashboardExport::Format::csv, texts->exportCsv(),
                      QStringLiteral("tallyscope"), [this] {
-                         // What is in view: the selected user's records, or all of them.
-                         RecordFilter filter;
-                         filter.user = m_records.selectedUser();
-                         return viewCsv(RecordIndex(m_records.records()).count(filter));
+                         // What is in view: range, filters and user, as counted for the screen.
+                         return viewCsv(m_records.view());
                      });
 }
 

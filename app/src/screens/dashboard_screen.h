@@ -4,6 +4,8 @@
 #include "data/records/usage_record.h"
 #include "screens/dashboard_records.h"
 #include "state/orv_component.h"
+#include "widgets/filter_chips.h"
+#include "widgets/range_selection.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
@@ -22,6 +24,8 @@ class DashboardExport;
 class DashboardShortcuts;
 class ExportButton;
 class FreshnessIndicator;
+
+class FilterChips;
 class MonthlyChart;
 class OrvDarkModeToggleButton;
 class OrvLocalePicker;
@@ -31,6 +35,7 @@ class OrvCircularProgressIndicator;
 class OrvTallyscopeText;
 class OrvText;
 class OsPieChart;
+class RangePicker;
 class RecordDataLoader;
 class RecordFileCache;
 class SaveLocationPicker;
@@ -42,13 +47,20 @@ class UserList;
 
 // The main screen: the user list on the left, and for all users or the selected one the
 // summary, runs per month, the most-run applications and the share of each operating system.
-// Its app bar reloads the missing years and the current year, clears the disk cache, and
-// switches theme and language. It owns the records and the cache the loading screen hands over.
+// Its app bar picks the date range, reloads the missing years and the current year, clears the
+// disk cache, and switches theme and language. It owns the records and the cache the loading
+// screen hands over.
 //
-// Everything is made once. A new selection counts the selected user's records and pushes the
-// figures into the summary and the charts; a reload counts all records again as well. Theme and
-// language switches only re-read colours and texts, so the list keeps its scroll position and
-// the charts animate instead of being made again.
+// What is in view is the range, the application and operating-system filters (shown as chips
+// under the app bar, set by clicking the charts) and the selected user, all of which must
+// match. The user list counts the runs of the range and filters, whoever is selected. The range
+// is kept in the preferences and restored at start; "today" comes from the clock.
+//
+// Everything is made once. A new range, filter or selection counts the view once through the
+// records' index and pushes the figures into the summary, the user list and the charts; a
+// reload indexes the new records first. Theme and language switches only re-read colours and
+// texts, so the list keeps its scroll position and the charts animate instead of being made
+// again.
 class DashboardScreen : public OrvComponent {
     Q_OBJECT
 
@@ -66,7 +78,8 @@ public:
     // The loader the application uses: the records server, the system clock, first year 2024.
     DashboardScreen(RecordList records, std::shared_ptr<RecordFileCache> cache,
                     QWidget* parent = nullptr);
-    // With a loader of the caller's (which must use cache).
+    // With a loader of the caller's (which must use cache); its clock decides "today" for the
+    // range.
     DashboardScreen(RecordList records, std::shared_ptr<RecordFileCache> cache,
                     std::unique_ptr<RecordDataLoader> loader, QWidget* parent = nullptr);
     ~DashboardScreen() override;
@@ -77,6 +90,22 @@ public:
 
     // Shows the user's records (nothing: all users); the same user again changes nothing.
     void select(std::optional<QString> user);
+
+    // The range in view, shown by the range picker and kept in the preferences.
+    const RangeSelection& range() const { return m_range; }
+    void setRange(const RangeSelection& range);
+    // Filters by an application (a key of the top-apps chart) or an operating system (a key of
+    // the OS chart), alongside the filters already set; a key already filtered changes nothing.
+    void addAppFilter(const QString& app);
+    void addOsFilter(const QString& os);
+    // Narrows the range to a time chart's key: a month "YYYY-MM" or a day "YYYY-MM-DD", as a
+    // custom range. A key that is neither changes nothing.
+    void narrowToTimeKey(const QString& key);
+    void removeFilter(FilterChips::Kind kind, const QString& value);
+    // Removes every application and operating-system filter; the range stays.
+    void clearFilters();
+    // Application and operating-system filters set.
+    int filterCount() const;
 
     // The reload action: the missing years and the current year from the server, reported by
     // a toast; the records stay as they were when it fails.
@@ -112,6 +141,8 @@ public:
     MonthlyChart* monthlyChart() const { return m_monthly; }
     TopAppsChart* topAppsChart() const { return m_topApps; }
     OsPieChart* osPieChart() const { return m_osPie; }
+    RangePicker* rangePicker() const { return m_rangePicker; }
+    FilterChips* filterChips() const { return m_chips; }
     QList<SectionTitle*> sectionTitles() const;
 
 protected:
@@ -124,7 +155,15 @@ private:
     QWidget* makeRightSide();
     QList<QWidget*> makeActions();
     void refreshTexts();
-    void pushShown();
+    void pushView();
+    void addFilter(FilterChips::Kind kind, const QString& value);
+    // Counts the view again after a change of range or filters.
+    void recount(RecordFilter filter);
+    std::int64_t today() const;
+    // The days the range picker's custom range starts on: those in view, else every day with
+    // records, else today.
+    DayRange shownDays() const;
+    QCoro::Task<> restoreRange();
     void pressClearCache();
     void pressReload();
     void focusUserSearch();
@@ -138,14 +177,17 @@ private:
     DashboardRecords m_records;
     std::shared_ptr<RecordFileCache> m_cache;
     std::unique_ptr<RecordDataLoader> m_loader;
+    RangeSelection m_range;
+    // Set once the user picks a range, so a stored one read later does not replace it.
+    bool m_rangePicked = false;
     bool m_reloading = false;
     // The counting of a reload's records, while it runs.
     QFuture<void> m_preparing;
-    bool m_fullChanged = true;
-    bool m_shownChanged = true;
     StaleCopies m_staleCopies;
     std::int64_t m_loadedAt = 0;
     std::unique_ptr<DashboardExport> m_exporter;
+
+    bool m_viewChanged = true;
 
     OrvText* m_title = nullptr;
     OrvAppBar* m_appBar = nullptr;
@@ -161,6 +203,9 @@ private:
     QWidget* m_figuresScroll = nullptr;
     ShortcutOverlay* m_shortcutOverlay = nullptr;
     DashboardShortcuts* m_shortcuts = nullptr;
+
+    RangePicker* m_rangePicker = nullptr;
+    FilterChips* m_chips = nullptr;
     UserList* m_userList = nullptr;
     SummaryRow* m_summary = nullptr;
     SectionTitle* m_monthlyTitle = nullptr;

@@ -4,12 +4,14 @@
 #include "l10n/orv_tallyscope_text.h"
 #include "widgets/compact_count.h"
 #include "widgets/flow_layout.h"
+#include "widgets/range_selection.h"
 #include "widgets/stat_card.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <exception>
 
 namespace tallyscope {
@@ -21,17 +23,29 @@ Q_LOGGING_CATEGORY(lcSummaryRow, "SummaryRow")
 // The summary counts distinct applications up to this many.
 constexpr qint64 appCountLimit = 9999;
 
+// The key of blank and "--" user names, who are nobody in particular.
+const QString unknownUser = QStringLiteral("unknown");
+
+QString periodLine(const QLocale& locale, const QString& name, DayRange days, qint64 value) {
+    return name + QStringLiteral(" (") + shortDate(locale, days.first) +
+           fixedText::dateRangeSeparator + shortDate(locale, days.last) + QStringLiteral("): ") +
+           locale.toString(value);
+}
+
 } // namespace
 
 SummaryRow::SummaryRow(QWidget* parent)
     : OrvComponent(parent)
     , m_flow(new FlowLayout(spacing, spacing, this))
     , m_total(new StatCard)
+    , m_activeUsers(new StatCard)
     , m_apps(new StatCard) {
     m_total->setObjectName(QStringLiteral("totalRuns"));
+    m_activeUsers->setObjectName(QStringLiteral("activeUsers"));
     m_apps->setObjectName(QStringLiteral("apps"));
     m_apps->setLabel(fixedText::appsTitle);
     m_flow->addWidget(m_total);
+    m_flow->addWidget(m_activeUsers);
     m_flow->addWidget(m_apps);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
@@ -40,6 +54,19 @@ void SummaryRow::setData(const DashboardData& data) {
     m_totalRuns = static_cast<qint64>(data.records().size());
     m_years = data.countByYear();
     m_appCount = static_cast<qint64>(data.topApps(appCountLimit).size());
+    const TextCounts& users = data.countByUser();
+    m_activeUserCount = static_cast<qint64>(std::count_if(
+        users.cbegin(), users.cend(), [](const auto& user) { return user.first != unknownUser; }));
+    m_comparison.reset();
+    scheduleRebuild();
+}
+
+void SummaryRow::setView(const ViewCounts& counts, std::optional<Comparison> comparison) {
+    m_totalRuns = counts.total;
+    m_years = counts.years;
+    m_appCount = std::min(static_cast<qint64>(counts.apps.size()), appCountLimit);
+    m_activeUserCount = counts.activeUsers;
+    m_comparison = std::move(comparison);
     scheduleRebuild();
 }
 
@@ -72,13 +99,14 @@ void SummaryRow::rebuild() {
         m_yearCards.at(i)->setValue(_fmt(m_years.at(i).second));
     }
     m_total->setValue(_fmt(m_totalRuns));
+    m_activeUsers->setValue(_fmt(m_activeUserCount));
     m_apps->setValue(_fmt(m_appCount));
-    refreshTotalLabel();
+    refreshTexts();
 }
 
 void SummaryRow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange && isMounted()) {
-        refreshTotalLabel();
+        refreshTexts();
     }
     OrvComponent::changeEvent(event);
 }
@@ -102,10 +130,26 @@ void SummaryRow::fitHeight(int width) {
     setMinimumHeight(m_flow->heightForWidth(width));
 }
 
-void SummaryRow::refreshTotalLabel() {
+void SummaryRow::refreshTexts() {
     // Runs from event handlers too, where an exception must not escape.
     try {
-        m_total->setLabel(OrvTallyscopeText::of(this).totalRuns());
+        const OrvTallyscopeText& texts = OrvTallyscopeText::of(this);
+        m_total->setLabel(texts.totalRuns());
+        m_activeUsers->setLabel(texts.activeUsers());
+        if (!m_comparison) {
+            m_total->setChange(std::nullopt);
+            m_activeUsers->setChange(std::nullopt);
+            return;
+        }
+        const Comparison& c = *m_comparison;
+        const auto explain = [&](qint64 current, qint64 previous) {
+            return periodLine(locale(), texts.thisPeriod(), c.current, current) + u'\n' +
+                   periodLine(locale(), texts.previousPeriod(), c.previous, previous);
+        };
+        m_total->setChange(periodChange(m_totalRuns, c.previousTotals.runs),
+                           explain(m_totalRuns, c.previousTotals.runs));
+        m_activeUsers->setChange(periodChange(m_activeUserCount, c.previousTotals.activeUsers),
+                                 explain(m_activeUserCount, c.previousTotals.activeUsers));
     } catch (const std::exception& e) {
         qCCritical(lcSummaryRow).noquote() << "Reading the summary texts failed:" << e.what();
     }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "state/orv_component.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tallyscope {
+
+class FlowLayout;
+class OrvButton;
+
+// The row of active filters under the app bar: one chip per filter ("App: Invoicer ×", "OS:
+// Windows ×") that removes it when pressed (by mouse, or Space on the focused chip), then
+// "Clear filters", above a divider. Hidden while no filter is set. The chips are kept: new filters
+// change their texts, and only a changed number adds or removes chips.
+class FilterChips : public OrvComponent {
+    Q_OBJECT
+
+public:
+    enum class Kind { app, os };
+    struct Filter {
+        Kind kind;
+        QString value;
+        friend bool operator==(const Filter&, const Filter&) = default;
+    };
+    using OnRemove = std::function<void(const Filter& filter)>;
+    using OnClear = std::function<void()>;
+
+    static constexpr int spacing = 8;
+    static constexpr int insetX = 16;
+    static constexpr int insetY = 8;
+
+    explicit FilterChips(QWidget* parent = nullptr);
+
+    void setFilters(const QStringList& apps, const QStringList& oses);
+    void setOnRemove(OnRemove onRemove) { m_onRemove = std::move(onRemove); }
+    void setOnClear(OnClear onClear) { m_onClear = std::move(onClear); }
+
+    const QList<Filter>& filters() const { return m_filters; }
+    // One button a filter, in order.
+    const QList<OrvButton*>& chips() const { return m_chips; }
+    OrvButton* clearButton() const { return m_clear; }
+    // The texts the chips show, in order.
+    QStringList chipTexts() const;
+
+protected:
+    void rebuild() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    OrvButton* makeChip(int index);
+    void refreshTexts();
+    void remove(int index);
+
+    FlowLayout* m_flow;
+    OrvButton* m_clear;
+    QList<OrvButton*> m_chips;
+    QList<Filter> m_filters;
+    OnRemove m_onRemove;
+    OnClear m_onClear;
+};
+
+} // namespace tallyscope

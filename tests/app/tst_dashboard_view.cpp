@@ -1,0 +1,552 @@
+#include "app_root.h"
+#include "dashboard_fixture.h"
+#include "dashboard_probes.h"
+#include "data/aggregates/day_range.h"
+#include "data/aggregates/record_filter.h"
+#include "data/aggregates/record_index.h"
+#include "data/aggregates/view_counts.h"
+#include "data/records/timestamp.h"
+#include "frame/components/control/orv_button.h"
+#include "frame/components/form/orv_select.h"
+#include "frame/components/form/orv_select_popup.h"
+#include "frame/context/orv_build_context_extension.h"
+#include "frame/recording_key_value_store.h"
+#include "screens/dashboard_screen.h"
+#include "support/log_capture.h"
+#include "widgets/compact_count.h"
+#include "widgets/filter_chips.h"
+#include "widgets/period_change.h"
+#include "widgets/range_picker.h"
+#include "widgets/range_popup.h"
+#include "widgets/range_selection.h"
+#include "widgets/stat_card.h"
+#include "widgets/summary_row.h"
+#include "widgets/user_list.h"
+#include "widgets/user_list_model.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QtTest>
+
+#include <optional>
+
+using namespace tallyscope;
+using tallyscope::testing::beginRootCase;
+using tallyscope::testing::cardTexts;
+using tallyscope::testing::Dashboard;
+using tallyscope::testing::endRootCase;
+using tallyscope::testing::LogCapture;
+using tallyscope::testing::RecordingKeyValueStore;
+using tallyscope::testing::settle;
+
+Q_DECLARE_METATYPE(RangePreset)
+Q_DECLARE_METATYPE(PeriodChange::Direction)
+
+namespace {
+
+// FakeClock's instant, noon UTC: the same calendar day in every time zone from -11 to +11.
+const std::int64_t today = daysFromCivil(2026, 6, 15);
+
+std::int64_t day(int year, int month, int dayOfMonth) {
+    return daysFromCivil(year, month, dayOfMonth);
+}
+
+// A run at 10:00 local time, `daysAgo` days before today.
+UsageRecord runAgo(int daysAgo, const QString& app, const QString& user,
+                   const QString& os = u"Windows"_qs) {
+    return {Timestamp((today - daysAgo) * Timestamp::microsPerDay + 10 * 3'600'000'000LL, false),
+            app, user, os};
+}
+
+// Runs over two months up to today: Invoicer on Windows by amy and bob, Mail on Linux by
+// carol, a run of nobody in particular, and older runs of 2025.
+RecordList mixedRecords() {
+    RecordList records;
+    for (int i = 0; i < 40; ++i) {
+        records.push_back(runAgo(i, u"Invoicer"_qs, i % 2 ? u"amy"_qs : u"bob"_qs));
+    }
+    for (int i = 0; i < 10; ++i) {
+        records.push_back(runAgo(i * 3, u"Mail"_qs, u"carol"_qs, u"Linux"_qs));
+    }
+    records.push_back(runAgo(2, u"Mail"_qs, u"--"_qs, u"Linux"_qs));
+    records.push_back(runAgo(300, u"Ledger"_qs, u"dave"_qs, u"macOS"_qs));
+    return records;
+}
+
+// Chooses the entry at `index` of the range picker's list, as a click would.
+void chooseRangeEntry(RangePicker* picker, int index) {
+    picker->select()->openPopup();
+    settle();
+    QVERIFY(picker->select()->popup() != nullptr);
+    picker->select()->popup()->items().at(index)->click();
+    settle();
+}
+
+RecordFilter filterOf(std::optional<DayRange> range, QStringList apps = {}, QStringList oses = {},
+                      std::optional<QString> user = std::nullopt) {
+    RecordFilter filter;
+    filter.range = range;
+    filter.apps = std::move(apps);
+    filter.oses = std::move(oses);
+    filter.user = std::move(user);
+    return filter;
+}
+
+} // namespace
+
+class TestDashboardView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { beginRootCase(); }
+    void cleanup() { endRootCase(); }
+
+    void storedRangeTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<RangeSelection>>("selection");
+        QTest::newRow("all time") << u"allTime"_qs << std::optional(RangeSelection{});
+        QTest::newRow("last 30 days")
+            << u"last30Days"_qs << std::optional(RangeSelection{RangePreset::last30Days, {}});
+        QTest::newRow("last 12 months")
+            << u"last12Months"_qs << std::optional(RangeSelection{RangePreset::last12Months, {}});
+        QTest::newRow("custom over a year end")
+            << u"custom:2025-12-30/2026-01-02"_qs
+            << std::optional(RangeSelection::customDays({day(2025, 12, 30), day(2026, 1, 2)}));
+        QTest::newRow("custom of one leap day")
+            << u"custom:2024-02-29/2024-02-29"_qs
+            << std::optional(RangeSelection::customDays({day(2024, 2, 29), day(2024, 2, 29)}));
+        QTest::newRow("unknown preset") << u"lastWeek"_qs << std::optional<RangeSelection>();
+        QTest::newRow("empty") << QString() << std::optional<RangeSelection>();
+        QTest::newRow("custom without days") << u"custom"_qs << std::optional<RangeSelection>();
+        QTest::newRow("custom with one day")
+            << u"custom:2025-03-01"_qs << std::optional<RangeSelection>();
+        QTest::newRow("no such date")
+            << u"custom:2025-02-29/2025-03-01"_qs << std::optional<RangeSelection>();
+        QTest::newRow("short date")
+            << u"custom:2025-03-01/2025-3-05"_qs << std::optional<RangeSelection>();
+        QTest::newRow("ends before it starts")
+            << u"custom:2025-03-02/2025-03-01"_qs << std::optional<RangeSelection>();
+    }
+
+    void storedRangeTexts() {
+        QFETCH(QString, text);
+        QFETCH(std::optional<RangeSelection>, selection);
+        QCOMPARE(rangeSelectionFromText(text), selection);
+        if (selection) {
+            QCOMPARE(storedRangeText(*selection), text);
+        }
+    }
+
+    void timeKeys_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<std::optional<DayRange>>("days");
+        QTest::newRow("leap February")
+            << u"2024-02"_qs << std::optional(DayRange{day(2024, 2, 1), day(2024, 2, 29)});
+        QTest::newRow("common February")
+            << u"2025-02"_qs << std::optional(DayRange{day(2025, 2, 1), day(2025, 2, 28)});
+        QTest::newRow("December") << u"2025-12"_qs
+                                  << std::optional(DayRange{day(2025, 12, 1), day(2025, 12, 31)});
+        QTest::newRow("a day") << u"2025-07-04"_qs
+                               << std::optional(DayRange{day(2025, 7, 4), day(2025, 7, 4)});
+        QTest::newRow("month 13") << u"2025-13"_qs << std::optional<DayRange>();
+        QTest::newRow("29 February 2025") << u"2025-02-29"_qs << std::optional<DayRange>();
+        QTest::newRow("a year") << u"2025"_qs << std::optional<DayRange>();
+        QTest::newRow("text") << u"Invoicer"_qs << std::optional<DayRange>();
+    }
+
+    void timeKeys() {
+        QFETCH(QString, key);
+        QFETCH(std::optional<DayRange>, days);
+        QCOMPARE(daysOfTimeKey(key), days);
+    }
+
+    void periodChanges_data() {
+        QTest::addColumn<qint64>("current");
+        QTest::addColumn<qint64>("previous");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<PeriodChange::Direction>("direction");
+        using D = PeriodChange::Direction;
+        QTest::newRow("up") << 112LL << 100LL << u"\u25b2 12 %"_qs << D::up;
+        QTest::newRow("down") << 97LL << 100LL << u"\u25bc 3 %"_qs << D::down;
+        QTest::newRow("same") << 40LL << 40LL << u"0 %"_qs << D::flat;
+        QTest::newRow("rounds to zero") << 1004LL << 1000LL << u"0 %"_qs << D::flat;
+        QTest::newRow("half rounds away") << 1005LL << 1000LL << u"\u25b2 1 %"_qs << D::up;
+        QTest::newRow("to nothing") << 0LL << 10LL << u"\u25bc 100 %"_qs << D::down;
+        QTest::newRow("many times") << 250LL << 10LL << u"\u25b2 2400 %"_qs << D::up;
+        QTest::newRow("nothing before") << 5LL << 0LL << u"\u2013"_qs << D::noBase;
+        QTest::newRow("nothing at all") << 0LL << 0LL << u"\u2013"_qs << D::noBase;
+    }
+
+    void periodChanges() {
+        QFETCH(qint64, current);
+        QFETCH(qint64, previous);
+        QFETCH(QString, text);
+        QFETCH(PeriodChange::Direction, direction);
+        QCOMPARE(periodChange(current, previous), (PeriodChange{direction, text}));
+    }
+
+    // At all time without filters the view is the index's count of everything, and the
+    // summary shows no comparison.
+    void allTimeShowsEverything() {
+        const RecordList records = mixedRecords();
+        Dashboard d(records);
+        const DashboardRecords& data = d.screen->data();
+        QVERIFY(data.filter().isAllTimeUnfiltered());
+        QCOMPARE(data.view(), referenceViewCounts(records, RecordFilter{}));
+        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+                 QStringList({"Total Runs=52", "2025=1", "2026=51", "Apps=3"}));
+        StatCard* active = d.screen->summaryRow()->activeUsersCard();
+        QCOMPARE(active->label() + u'=' + active->value(), u"Active users=4"_qs);
+        for (const StatCard* card : {d.screen->summaryRow()->cards().first(), active}) {
+            QVERIFY(!card->change());
+            QVERIFY(!card->changeLabel()->isVisible());
+            QVERIFY(card->toolTip().isEmpty());
+        }
+        QVERIFY(!d.screen->filterChips()->isVisible());
+        QCOMPARE(d.screen->title(), u"Orv - tallyscope - All Users"_qs);
+        QCOMPARE(d.screen->rangePicker()->select()->value()->text, u"All time"_qs);
+    }
+
+    // Every change of range, filter or user counts the view once, equal to the reference
+    // counts of the same filter, and pushes it into the summary and the user list.
+    void viewFollowsEveryChange() {
+        const RecordList records = mixedRecords();
+        Dashboard d(records);
+        const auto check = [&](const RecordFilter& expected) {
+            settle();
+            const DashboardRecords& data = d.screen->data();
+            QCOMPARE(data.filter(), expected);
+            QCOMPARE(data.view(), referenceViewCounts(records, expected));
+            QCOMPARE(d.screen->summaryRow()->cards().first()->value(), _fmt(data.view().total));
+            QCOMPARE(d.screen->summaryRow()->activeUsersCard()->value(),
+                     _fmt(data.view().activeUsers));
+            TextCounts listed = d.screen->userList()->model()->counts();
+            if (expected.user &&
+                std::none_of(data.view().users.cbegin(), data.view().users.cend(),
+                             [&](const auto& entry) { return entry.first == *expected.user; })) {
+                QCOMPARE(listed.back(), std::pair(*expected.user, qint64(0)));
+                listed.pop_back();
+            }
+            QCOMPARE(listed, data.view().users);
+        };
+        const DayRange week = *presetRange(RangePreset::last7Days, today);
+        d.screen->setRange({RangePreset::last7Days, {}});
+        check(filterOf(week));
+        d.screen->addAppFilter(u"Mail"_qs);
+        check(filterOf(week, {u"Mail"_qs}));
+        d.screen->addOsFilter(u"Windows"_qs);
+        // Every part must match: no Mail run is on Windows.
+        check(filterOf(week, {u"Mail"_qs}, {u"Windows"_qs}));
+        QCOMPARE(d.screen->data().view().total, 0);
+        d.screen->addAppFilter(u"Invoicer"_qs);
+        check(filterOf(week, {u"Mail"_qs, u"Invoicer"_qs}, {u"Windows"_qs}));
+        d.tapUser(u"amy"_qs);
+        check(filterOf(week, {u"Mail"_qs, u"Invoicer"_qs}, {u"Windows"_qs}, u"amy"_qs));
+        d.screen->removeFilter(FilterChips::Kind::app, u"Mail"_qs);
+        check(filterOf(week, {u"Invoicer"_qs}, {u"Windows"_qs}, u"amy"_qs));
+        // carol has no Invoicer runs: she stays selected with nothing in view.
+        d.screen->select(u"carol"_qs);
+        check(filterOf(week, {u"Invoicer"_qs}, {u"Windows"_qs}, u"carol"_qs));
+        QCOMPARE(d.screen->data().view().total, 0);
+        const UserListModel* model = d.screen->userList()->model();
+        QCOMPARE(model->selectedRow(), model->rowOf(u"carol"_qs));
+        QVERIFY(model->selectedRow() >= UserListModel::firstUserRow);
+        d.screen->clearFilters();
+        check(filterOf(week, {}, {}, u"carol"_qs));
+        d.screen->select(std::nullopt);
+        d.screen->setRange({});
+        check(RecordFilter{});
+        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+                 QStringList({"Total Runs=52", "2025=1", "2026=51", "Apps=3"}));
+    }
+
+    void rangePresetsFromThePicker_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<RangePreset>("preset");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("dutch");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("last 7 days") << 1 << RangePreset::last7Days << u"Last 7 days"_qs
+                                     << u"Laatste 7 dagen"_qs << u"last7Days"_qs;
+        QTest::newRow("this month") << 4 << RangePreset::thisMonth << u"This month"_qs
+                                    << u"Deze maand"_qs << u"thisMonth"_qs;
+        QTest::newRow("last month") << 5 << RangePreset::lastMonth << u"Last month"_qs
+                                    << u"Vorige maand"_qs << u"lastMonth"_qs;
+        QTest::newRow("last year")
+            << 7 << RangePreset::lastYear << u"Last year"_qs << u"Vorig jaar"_qs << u"lastYear"_qs;
+        QTest::newRow("last 12 months") << 8 << RangePreset::last12Months << u"Last 12 months"_qs
+                                        << u"Laatste 12 maanden"_qs << u"last12Months"_qs;
+    }
+
+    void rangePresetsFromThePicker() {
+        QFETCH(int, entry);
+        QFETCH(RangePreset, preset);
+        QFETCH(QString, shown);
+        QFETCH(QString, dutch);
+        QFETCH(QString, stored);
+        const auto store = RecordingKeyValueStore::install();
+        const RecordList records = mixedRecords();
+        Dashboard d(records);
+        chooseRangeEntry(d.screen->rangePicker(), entry);
+        QCOMPARE(d.screen->range(), (RangeSelection{preset, {}}));
+        const std::optional<DayRange> days = presetRange(preset, today);
+        QCOMPARE(d.screen->data().filter().range, days);
+        QCOMPARE(d.screen->data().previousRange(), previousRange(preset, *days));
+        QCOMPARE(d.screen->data().view(), referenceViewCounts(records, filterOf(days)));
+        QCOMPARE(d.screen->rangePicker()->select()->value()->text, shown);
+        QCOMPARE(store->writes, QStringList({u"dashboard.range="_qs + stored}));
+        d.root->locale.setLocale(u"nl_NL"_qs);
+        settle();
+        QCOMPARE(d.screen->rangePicker()->select()->value()->text, dutch);
+        d.root->locale.setLocale(u"en_US"_qs);
+        settle();
+        // Back to all time through the first entry.
+        chooseRangeEntry(d.screen->rangePicker(), 0);
+        QVERIFY(d.screen->data().filter().isAllTimeUnfiltered());
+        QCOMPARE(store->writes.last(), u"dashboard.range=allTime"_qs);
+    }
+
+    void customRangeFromThePopup() {
+        const auto store = RecordingKeyValueStore::install();
+        const RecordList records = mixedRecords();
+        Dashboard d(records);
+        RangePicker* picker = d.screen->rangePicker();
+        chooseRangeEntry(picker, 9);
+        QVERIFY(QTest::qWaitFor([&] { return picker->popup() != nullptr; }));
+        RangePopup* popup = picker->popup();
+        QVERIFY(popup->isVisible());
+        // It starts on every day with records.
+        QCOMPARE(popup->days(), (DayRange{today - 300, today}));
+        // A first day after the last one moves the last one along.
+        popup->toCalendar()->setSelectedDate(QDate(2026, 5, 25));
+        popup->fromCalendar()->setSelectedDate(QDate(2026, 6, 1));
+        QCOMPARE(popup->toCalendar()->selectedDate(), QDate(2026, 6, 1));
+        popup->fromCalendar()->setSelectedDate(QDate(2026, 5, 20));
+        popup->toCalendar()->setSelectedDate(QDate(2026, 6, 2));
+        d.click(popup->okButton());
+        settle();
+        QVERIFY(!picker->popup());
+        const DayRange chosen{day(2026, 5, 20), day(2026, 6, 2)};
+        QCOMPARE(d.screen->range(), RangeSelection::customDays(chosen));
+        QCOMPARE(d.screen->data().filter().range, std::optional(chosen));
+        // The same number of days just before.
+        QCOMPARE(d.screen->data().previousRange(),
+                 std::optional(DayRange{day(2026, 5, 6), day(2026, 5, 19)}));
+        const QLocale locale = picker->locale();
+        QCOMPARE(picker->select()->value()->text,
+                 locale.toString(QDate(2026, 5, 20), QLocale::ShortFormat) + u" \u2013 "_qs +
+                     locale.toString(QDate(2026, 6, 2), QLocale::ShortFormat));
+        QCOMPARE(store->writes, QStringList({u"dashboard.range=custom:2026-05-20/2026-06-02"_qs}));
+
+        // Cancel and Escape choose nothing.
+        picker->openCustomRange();
+        settle();
+        d.click(picker->popup()->cancelButton());
+        settle();
+        QVERIFY(!picker->popup());
+        picker->openCustomRange();
+        settle();
+        QCOMPARE(picker->popup()->days(), chosen);
+        QTest::keyClick(picker->popup(), Qt::Key_Escape);
+        settle();
+        QVERIFY(!picker->popup());
+        QCOMPARE(d.screen->range(), RangeSelection::customDays(chosen));
+        QCOMPARE(store->writes.size(), 1);
+    }
+
+    void rangeRestoredAtStart_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<RangeSelection>("range");
+        QTest::newRow("preset") << u"last30Days"_qs << RangeSelection{RangePreset::last30Days, {}};
+        QTest::newRow("custom") << u"custom:2025-12-30/2026-01-02"_qs
+                                << RangeSelection::customDays({day(2025, 12, 30), day(2026, 1, 2)});
+        QTest::newRow("unreadable") << u"fortnight"_qs << RangeSelection{};
+    }
+
+    void rangeRestoredAtStart() {
+        QFETCH(QString, stored);
+        QFETCH(RangeSelection, range);
+        const auto store = RecordingKeyValueStore::install();
+        store->values.insert(u"dashboard.range"_qs, stored);
+        store->deferAnswers = true;
+        const LogCapture log("DashboardScreen");
+        Dashboard d(mixedRecords());
+        settle();
+        QCOMPARE(d.screen->range(), range);
+        QCOMPARE(d.screen->data().filter().range, range.days(today));
+        // Restoring writes nothing back.
+        QVERIFY(store->writes.isEmpty());
+        const bool warned = std::any_of(
+            LogCapture::lines().cbegin(), LogCapture::lines().cend(),
+            [](const auto& line) { return line.message.contains(u"names no range"_qs); });
+        QCOMPARE(warned, range == RangeSelection{});
+    }
+
+    // A range picked before the stored one has been read is the one that stays.
+    void pickedRangeWinsOverTheStoredOne() {
+        const auto store = RecordingKeyValueStore::install();
+        store->values.insert(u"dashboard.range"_qs, u"lastYear"_qs);
+        store->deferAnswers = true;
+        Dashboard d(mixedRecords());
+        d.screen->setRange({RangePreset::last7Days, {}});
+        settle();
+        QCOMPARE(d.screen->range(), (RangeSelection{RangePreset::last7Days, {}}));
+    }
+
+    void comparisonWithThePreviousPeriod_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("previous");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<PeriodChange::Direction>("direction");
+        using D = PeriodChange::Direction;
+        QTest::newRow("up") << 6 << 4 << u"\u25b2 50 %"_qs << D::up;
+        QTest::newRow("down") << 3 << 4 << u"\u25bc 25 %"_qs << D::down;
+        QTest::newRow("same") << 4 << 4 << u"0 %"_qs << D::flat;
+        QTest::newRow("nothing before") << 4 << 0 << u"\u2013"_qs << D::noBase;
+    }
+
+    // Last 7 days against the 7 before: runs by one user each, so runs and active users move
+    // alike.
+    void comparisonWithThePreviousPeriod() {
+        QFETCH(int, current);
+        QFETCH(int, previous);
+        QFETCH(QString, text);
+        QFETCH(PeriodChange::Direction, direction);
+        using D = PeriodChange::Direction;
+        RecordList records;
+        for (int i = 0; i < current; ++i) {
+            records.push_back(runAgo(i, u"Invoicer"_qs, QString::number(i)));
+        }
+        for (int i = 0; i < previous; ++i) {
+            records.push_back(runAgo(7 + i, u"Invoicer"_qs, QString::number(i)));
+        }
+        Dashboard d(records);
+        d.screen->setRange({RangePreset::last7Days, {}});
+        settle();
+        const OrvCustomerScheme& scheme = customerScheme(d.screen);
+        for (StatCard* card :
+             {d.screen->summaryRow()->cards().first(), d.screen->summaryRow()->activeUsersCard()}) {
+            QCOMPARE(card->change(), std::optional(PeriodChange{direction, text}));
+            QVERIFY(card->changeLabel()->isVisible());
+            QCOMPARE(card->changeLabel()->text(), text);
+            const QColor color = card->changeLabel()->palette().color(QPalette::WindowText);
+            if (direction == D::up) {
+                QCOMPARE(color, scheme.successColor());
+            } else if (direction == D::down) {
+                QCOMPARE(color, scheme.dangerColor());
+            } else {
+                QCOMPARE(color, card->palette().color(QPalette::WindowText));
+            }
+            const QLocale locale = d.screen->summaryRow()->locale();
+            const auto date = [&](int daysAgo) {
+                const QDate date = QDate(2026, 6, 15).addDays(-daysAgo);
+                return locale.toString(date, QLocale::ShortFormat);
+            };
+            QCOMPARE(card->toolTip(),
+                     u"This period (%1 \u2013 %2): %3\nPrevious period (%4 \u2013 %5): %6"_qs.arg(
+                         date(6), date(0), QString::number(current), date(13), date(7),
+                         QString::number(previous)));
+        }
+        // The theme switch keeps the colours the scheme's.
+        d.root->darkMode.toggleMode();
+        settle();
+        if (direction == D::down) {
+            const QColor color =
+                d.screen->summaryRow()->cards().first()->changeLabel()->palette().color(
+                    QPalette::WindowText);
+            QCOMPARE(color, customerScheme(d.screen).dangerColor());
+        }
+        d.screen->setRange({});
+        settle();
+        QVERIFY(!d.screen->summaryRow()->cards().first()->changeLabel()->isVisible());
+    }
+
+    void filterChips() {
+        Dashboard d(mixedRecords());
+        FilterChips* chips = d.screen->filterChips();
+        d.screen->addAppFilter(u"Invoicer"_qs);
+        settle();
+        QVERIFY(chips->isVisible());
+        QCOMPARE(chips->chipTexts(), QStringList({u"App: Invoicer \u00d7"_qs}));
+        QCOMPARE(d.screen->title(), u"Orv - tallyscope - All Users \u00b7 1 filter"_qs);
+        // The same key again adds nothing.
+        d.screen->addAppFilter(u"Invoicer"_qs);
+        d.screen->addOsFilter(u"Windows"_qs);
+        d.screen->addOsFilter(u"Windows"_qs);
+        settle();
+        QCOMPARE(chips->chipTexts(),
+                 QStringList({u"App: Invoicer \u00d7"_qs, u"OS: Windows \u00d7"_qs}));
+        QCOMPARE(d.screen->title(), u"Orv - tallyscope - All Users \u00b7 2 filters"_qs);
+        d.root->locale.setLocale(u"nl_NL"_qs);
+        settle();
+        QCOMPARE(chips->chipTexts(), QStringList({u"App: Invoicer \u00d7"_qs,
+                                                  u"Besturingssysteem: Windows \u00d7"_qs}));
+        QCOMPARE(static_cast<QLabel*>(chips->clearButton()->child())->text(), u"Filters wissen"_qs);
+        QCOMPARE(d.screen->title(), u"Orv - tallyscope - Alle gebruikers \u00b7 2 filters"_qs);
+        d.root->locale.setLocale(u"en_US"_qs);
+        settle();
+        // A click on a chip removes its filter; Space on a focused chip does too.
+        d.click(chips->chips().first());
+        settle();
+        QCOMPARE(chips->chipTexts(), QStringList({u"OS: Windows \u00d7"_qs}));
+        QCOMPARE(d.screen->data().filter().oses, QStringList({u"Windows"_qs}));
+        d.screen->addAppFilter(u"Mail"_qs);
+        settle();
+        QCOMPARE(chips->chipTexts(),
+                 QStringList({u"App: Mail \u00d7"_qs, u"OS: Windows \u00d7"_qs}));
+        chips->chips().first()->control()->setFocus();
+        QTest::keyClick(chips->chips().first()->control(), Qt::Key_Space);
+        settle();
+        QCOMPARE(chips->chipTexts(), QStringList({u"OS: Windows \u00d7"_qs}));
+        d.screen->addAppFilter(u"Mail"_qs);
+        settle();
+        QCOMPARE(chips->chips().size(), 2);
+        d.click(chips->clearButton());
+        settle();
+        QVERIFY(d.screen->data().filter().apps.isEmpty());
+        QVERIFY(d.screen->data().filter().oses.isEmpty());
+        QVERIFY(!chips->isVisible());
+        QVERIFY(chips->chips().isEmpty());
+        QCOMPARE(d.screen->title(), u"Orv - tallyscope - All Users"_qs);
+    }
+
+    // Clearing the filters keeps the range and the selected user.
+    void clearFiltersKeepsRangeAndUser() {
+        Dashboard d(mixedRecords());
+        d.screen->setRange({RangePreset::last30Days, {}});
+        d.screen->select(u"amy"_qs);
+        d.screen->addOsFilter(u"Linux"_qs);
+        d.screen->clearFilters();
+        settle();
+        QCOMPARE(d.screen->data().filter(),
+                 filterOf(presetRange(RangePreset::last30Days, today), {}, {}, u"amy"_qs));
+        QCOMPARE(d.screen->title(), u"Orv - tallyscope - amy"_qs);
+    }
+
+    void narrowToTimeKeys_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<std::optional<DayRange>>("days");
+        QTest::newRow("month") << u"2026-05"_qs
+                               << std::optional(DayRange{day(2026, 5, 1), day(2026, 5, 31)});
+        QTest::newRow("day") << u"2026-06-03"_qs
+                             << std::optional(DayRange{day(2026, 6, 3), day(2026, 6, 3)});
+        QTest::newRow("neither") << u"Invoicer"_qs << std::optional<DayRange>();
+    }
+
+    void narrowToTimeKeys() {
+        QFETCH(QString, key);
+        QFETCH(std::optional<DayRange>, days);
+        const RecordList records = mixedRecords();
+        Dashboard d(records);
+        d.screen->narrowToTimeKey(key);
+        settle();
+        QCOMPARE(d.screen->data().filter().range, days);
+        QCOMPARE(d.screen->data().view(), referenceViewCounts(records, filterOf(days)));
+        if (days) {
+            QCOMPARE(d.screen->range(), RangeSelection::customDays(*days));
+        }
+    }
+};
+
+QTEST_MAIN(TestDashboardView)
+#include "tst_dashboard_view.moc"
