@@ -52,9 +52,9 @@ class UserList;
 // screen hands over.
 //
 // What is in view is the range, the application and operating-system filters (shown as chips
-// under the app bar, set by clicking the charts) and the selected user, all of which must
-// match. The user list counts the runs of the range and filters, whoever is selected. The range
-// is kept in the preferences and restored at start; "today" comes from the clock.
+// under the app bar) and the selected user, all of which must match. The user list counts the runs
+// of the range and filters, whoever is selected. The range is kept in the preferences and restored
+// at start; "today" comes from the clock.
 //
 // Everything is made once. A new range, filter or selection counts the view once through the
 // records' index and pushes the figures into the summary, the user list and the charts; a
