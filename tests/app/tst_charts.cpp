@@ -17,6 +17,7 @@
 #include "widgets/os_ring.h"
 #include "widgets/pie_slice_label.h"
 #include "widgets/shorten_app_label.h"
+#include "widgets/time_axis_labels.h"
 #include "widgets/top_apps_chart.h"
 
 #include <QBarSeries>
@@ -24,7 +25,9 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QDate>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPieSeries>
@@ -36,6 +39,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 using namespace tallyscope;
 using tallyscope::testing::beginRootCase;
@@ -98,6 +102,87 @@ QStringList legendColors(const OsLegend& legend) {
         colors << entry.color.name(QColor::HexArgb);
     }
     return colors;
+}
+
+// Where a chart's value lies in its view's viewport.
+QPoint viewPoint(const CountBarChart& chart, QPointF value) {
+    QChart* drawn = chart.chart();
+    return chart.chartView()->mapFromScene(
+        drawn->mapToScene(drawn->mapToPosition(value, chart.series())));
+}
+
+// The middle of the pie's slice at index, halfway out from the centre, in the viewport.
+QPoint slicePoint(const OsPieChart& chart, int index) {
+    const QPieSlice* slice = chart.series()->slices().at(index);
+    const qreal radians = (slice->startAngle() + slice->angleSpan() / 2) * std::numbers::pi / 180;
+    const QPointF centre = chart.chart()->plotArea().center();
+    const QPointF at =
+        centre + QPointF(std::sin(radians), -std::cos(radians)) * chart.pieRadius() / 2;
+    return chart.chartView()->mapFromScene(chart.chart()->mapToScene(at));
+}
+
+// A point on the legend's line of the entry at index.
+QPoint legendPoint(const OsLegend& legend, int index) {
+    for (int y = 0; y < legend.height(); ++y) {
+        if (legend.entryAt({4, y}) == index) {
+            return {4, y + 3};
+        }
+    }
+    return {-1, -1};
+}
+
+// The day keys from first for count days.
+QStringList dayKeys(QDate first, int count) {
+    QStringList keys;
+    for (int i = 0; i < count; ++i) {
+        keys << first.addDays(i).toString(Qt::ISODate);
+    }
+    return keys;
+}
+
+// The month keys from first for count months.
+QStringList monthKeys(QDate first, int count) {
+    QStringList keys;
+    for (int i = 0; i < count; ++i) {
+        keys << first.addMonths(i).toString(QStringLiteral("yyyy-MM"));
+    }
+    return keys;
+}
+
+// The labelled bars' boxes as the axis draws them: centred under their bars, as wide as the
+// text in the labels' font.
+struct LabelBox {
+    qsizetype bar;
+    QString text;
+    qreal left;
+    qreal right;
+};
+
+QList<LabelBox> labelBoxes(const QStringList& labels, const QFontMetricsF& metrics,
+                           const BarPlacement& placement) {
+    QList<LabelBox> boxes;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        if (labels[i].isEmpty()) {
+            continue;
+        }
+        const qreal centre = placement.firstCentre + static_cast<qreal>(i) * placement.step;
+        const qreal width = metrics.horizontalAdvance(labels[i]);
+        boxes.append({i, labels[i], centre - width / 2, centre + width / 2});
+    }
+    return boxes;
+}
+
+// Fails with the two labels that overlap or the one that leaves the bounds.
+QString overlapOf(const QList<LabelBox>& boxes, qreal minX, qreal maxX) {
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].left < minX || boxes[i].right > maxX) {
+            return QStringLiteral("'%1' leaves %2..%3").arg(boxes[i].text).arg(minX).arg(maxX);
+        }
+        if (i > 0 && boxes[i].left - boxes[i - 1].right < axisLabelGap) {
+            return QStringLiteral("'%1' and '%2' overlap").arg(boxes[i - 1].text, boxes[i].text);
+        }
+    }
+    return {};
 }
 
 // The three charts in cards of the dashboard's sizes.
@@ -669,6 +754,258 @@ private slots:
         QCOMPARE(s.apps->xAxis()->categoriesLabels(), QStringList({"e", "d"}));
         QCOMPARE(s.apps->xAxis()->max(), 1.5);
         QCOMPARE(s.apps->series()->count(), 1);
+    }
+
+    void barClicksGiveTheKeyOfTheBar() {
+        ChartScreen s;
+        RecordList records = runsOf({{"notes", 4}, {"flutter_usage_dashboard", 2}});
+        records.push_back(run(2024, 5, QStringLiteral("notes")));
+        s.show(DashboardData(records));
+        QStringList months;
+        QStringList apps;
+        s.monthly->setOnBarClicked([&](const QString& key) { months << key; });
+        s.apps->setOnBarClicked([&](const QString& key) { apps << key; });
+        QTest::qWait(400); // the bars grow to their height first
+
+        QTest::mouseClick(s.apps->chartView()->viewport(), Qt::LeftButton, {},
+                          viewPoint(*s.apps, {1, 1}));
+        QTest::mouseClick(s.monthly->chartView()->viewport(), Qt::LeftButton, {},
+                          viewPoint(*s.monthly, {1, 0.5}));
+        QTest::mouseClick(s.monthly->chartView()->viewport(), Qt::LeftButton, {},
+                          viewPoint(*s.monthly, {0, 3}));
+        QCOMPARE(apps, QStringList({"flutter_usage_dashboard"}));
+        QCOMPARE(months, QStringList({"2024-05", "2024-03"}));
+
+        // The hand shows over a bar only while clicks lead somewhere.
+        QWidget* viewport = s.apps->chartView()->viewport();
+        QTest::mouseMove(viewport, viewPoint(*s.apps, {0, 2}));
+        QTRY_COMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(viewport, viewPoint(*s.apps, {1, 3.5}));
+        QTRY_COMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+        s.apps->setOnBarClicked({});
+        QTest::mouseMove(viewport, viewPoint(*s.apps, {0, 2}));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, viewPoint(*s.apps, {0, 2}));
+        QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(apps.size(), 1);
+    }
+
+    void sliceAndLegendClicksGiveTheOs() {
+        ChartScreen s;
+        s.os->setCounts(counts({{"macOS", 50}, {"Windows", 30}, {"Linux", 20}}));
+        QStringList clicked;
+        s.os->setOnOsClicked([&](const QString& os) { clicked << os; });
+        settle();
+        QTest::qWait(400); // the slices open to their angles first
+
+        QWidget* viewport = s.os->chartView()->viewport();
+        QTest::mouseMove(viewport, slicePoint(*s.os, 1));
+        QTRY_COMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, slicePoint(*s.os, 1));
+        QCOMPARE(clicked, QStringList({"Windows"}));
+
+        OsLegend* legend = s.os->legend();
+        QTest::mouseMove(legend, legendPoint(*legend, 2));
+        QCOMPARE(legend->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(legend, Qt::LeftButton, {}, legendPoint(*legend, 2));
+        QCOMPARE(clicked, QStringList({"Windows", "Linux"}));
+
+        // From the keyboard: Tab steps through the entries, Enter and Space click the one with
+        // the focus, and Tab after the last one leaves the legend.
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        QCOMPARE(legend->focusPolicy(), Qt::StrongFocus);
+        legend->setFocus(Qt::TabFocusReason);
+        QVERIFY(legend->hasFocus());
+        QCOMPARE(legend->focusedEntry(), 0);
+        QTest::keyClick(legend, Qt::Key_Return);
+        QTest::keyClick(legend, Qt::Key_Tab);
+        QCOMPARE(legend->focusedEntry(), 1);
+        QCOMPARE(legend->accessibleName(), QStringLiteral("Windows"));
+        QTest::keyClick(legend, Qt::Key_Space);
+        QTest::keyClick(legend, Qt::Key_Tab);
+        QTest::keyClick(legend, Qt::Key_Enter);
+        QCOMPARE(clicked, QStringList({"Windows", "Linux", "macOS", "Windows", "Linux"}));
+        QTest::keyClick(legend, Qt::Key_Tab);
+        QVERIFY(!legend->hasFocus());
+
+        // Fewer systems move the focus to an entry that still exists.
+        legend->setFocus(Qt::BacktabFocusReason);
+        QCOMPARE(legend->focusedEntry(), 2);
+        s.os->setCounts(counts({{"macOS", 5}, {"Windows", 3}}));
+        settle();
+        QCOMPARE(legend->focusedEntry(), 1);
+        QTest::keyClick(legend, Qt::Key_Space);
+        QCOMPARE(clicked.last(), QStringLiteral("Windows"));
+
+        // Without a callback nothing is clickable or focusable.
+        s.os->setOnOsClicked({});
+        QCOMPARE(legend->focusPolicy(), Qt::NoFocus);
+        QTest::mouseClick(legend, Qt::LeftButton, {}, legendPoint(*legend, 0));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, slicePoint(*s.os, 0));
+        QCOMPARE(clicked.size(), 6);
+    }
+
+    void topAppsToolTipGivesRunsAndUsers_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << "en_US" << 0
+                                 << QStringLiteral(
+                                        "flutter_usage_dashboard\n1,234 runs \u00B7 56 users");
+        QTest::newRow("Dutch") << "nl_NL" << 0
+                               << QStringLiteral(
+                                      "flutter_usage_dashboard\n1.234 keer \u00B7 56 gebruikers");
+        QTest::newRow("English, one of each")
+            << "en_US" << 1 << QStringLiteral("notes\n1 run \u00B7 1 user");
+        QTest::newRow("Dutch, one of each")
+            << "nl_NL" << 1 << QStringLiteral("notes\n1 keer \u00B7 1 gebruiker");
+    }
+
+    void topAppsToolTipGivesRunsAndUsers() {
+        QFETCH(QString, language);
+        QFETCH(int, bar);
+        QFETCH(QString, text);
+        ChartScreen s;
+        s.locale.setLocale(language);
+        settle();
+        s.apps->setApps(counts({{"flutter_usage_dashboard", 1234}, {"notes", 1}}), {56, 1});
+        settle();
+        emit s.apps->barSet()->hovered(true, bar);
+        QTRY_VERIFY(s.apps->toolTip()->isVisible());
+        QCOMPARE(s.apps->toolTip()->text(), text);
+    }
+
+    void setAppsShowsTheFirstFifteen() {
+        ChartScreen s;
+        TextCounts apps;
+        std::vector<qint64> users;
+        for (int i = 20; i >= 1; --i) {
+            apps.emplace_back(QStringLiteral("app%1").arg(i, 2, 10, QLatin1Char('0')), i * 10);
+        }
+        for (int i = 0; i < 15; ++i) {
+            users.push_back(i + 1);
+        }
+        s.apps->setApps(apps, users);
+        settle();
+        QCOMPARE(s.apps->keys().size(), 15);
+        QCOMPARE(s.apps->keys().first(), QStringLiteral("app20"));
+        QCOMPARE(s.apps->keys().last(), QStringLiteral("app06"));
+        QCOMPARE(barValues(*s.apps).last(), 60.0);
+        emit s.apps->barSet()->hovered(true, 14);
+        QTRY_VERIFY(s.apps->toolTip()->isVisible());
+        QCOMPARE(s.apps->toolTip()->text(), QStringLiteral("app06\n60 runs \u00B7 15 users"));
+
+        // Without the users (as from DashboardData) the label holds the name alone.
+        const RecordList records = runsOf({{"notes", 2}});
+        s.apps->setData(DashboardData(records));
+        settle();
+        emit s.apps->barSet()->hovered(true, 0);
+        QTRY_VERIFY(s.apps->toolTip()->isVisible());
+        QCOMPARE(s.apps->toolTip()->text(), QStringLiteral("notes"));
+    }
+
+    void timeChartExplainsItsTimeInBothLanguages() {
+        ChartScreen s;
+        QVERIFY(s.monthly->chartView()->toolTip().contains(QStringLiteral("UTC")));
+        QVERIFY(s.monthly->chartView()->toolTip().contains(QStringLiteral("wall-clock")));
+        s.locale.setLocale(QStringLiteral("nl_NL"));
+        settle();
+        QVERIFY(s.monthly->chartView()->toolTip().contains(QStringLiteral("kloktijd")));
+    }
+
+    void timeLabelsNeverOverlap_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("days");
+        QTest::addColumn<QString>("language");
+        const QDate start(2025, 4, 9);
+        for (const QString& language : {QStringLiteral("en"), QStringLiteral("nl")}) {
+            for (const int length : {7, 30, 31, 92}) {
+                QTest::addRow("%d days, %s", length, qPrintable(language))
+                    << dayKeys(start, length) << true << language;
+            }
+            for (const int length : {4, 13, 24, 60, 130}) {
+                QTest::addRow("%d months, %s", length, qPrintable(language))
+                    << monthKeys(start, length) << false << language;
+            }
+        }
+    }
+
+    // At every width from far below the dashboard's narrowest chart up, the chosen labels stand
+    // apart and inside the chart; every bar is labelled where all fit, and the labels fall on
+    // natural boundaries.
+    void timeLabelsNeverOverlap() {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, days);
+        QFETCH(QString, language);
+        QFont font;
+        font.setPixelSize(12);
+        const QFontMetricsF metrics(font);
+        const QLocale locale(language);
+        for (const qreal width : {160.0, 320.0, 600.0, 1000.0, 1400.0, 2400.0}) {
+            const qreal step = width / static_cast<qreal>(keys.size());
+            const BarPlacement placement{40 + step / 2, step, 0, 40 + width + 8};
+            const QStringList labels = days ? fitDayLabels(keys, locale, metrics, placement)
+                                            : fitMonthLabels(keys, locale, metrics, placement);
+            QCOMPARE(labels.size(), keys.size());
+            const QList<LabelBox> boxes = labelBoxes(labels, metrics, placement);
+            QVERIFY2(!boxes.isEmpty(), qPrintable(QStringLiteral("none at %1").arg(width)));
+            const QString overlap = overlapOf(boxes, placement.minX, placement.maxX);
+            QVERIFY2(overlap.isEmpty(),
+                     qPrintable(QStringLiteral("%1 at %2").arg(overlap).arg(width)));
+            qreal widest = 0;
+            for (const QString& key : keys) {
+                widest = std::max(
+                    widest, metrics.horizontalAdvance(days ? dayAxisLabel(key, locale)
+                                                           : rangeMonthAxisLabel(key, locale)));
+            }
+            if (step >= widest + axisLabelGap + 1 && width >= 600) {
+                QCOMPARE(boxes.size(), keys.size());
+            }
+            for (const LabelBox& box : boxes) {
+                const QDate date = days ? QDate::fromString(keys[box.bar], Qt::ISODate)
+                                        : QDate::fromString(keys[box.bar] + "-01", Qt::ISODate);
+                const bool natural = boxes.size() == keys.size() ||
+                                     (days ? date.dayOfWeek() == Qt::Monday || date.day() == 1
+                                           : (date.month() - 1) % 3 == 0);
+                QVERIFY2(natural, qPrintable(box.text));
+            }
+        }
+    }
+
+    void timeLabelTexts_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("day, English") << "2025-07-04"
+                                      << "en"
+                                      << "4 Jul";
+        QTest::newRow("day, Dutch: no full stop") << "2025-07-04"
+                                                  << "nl"
+                                                  << "4 jul";
+        QTest::newRow("leap day") << "2024-02-29"
+                                  << "en"
+                                  << "29 Feb";
+        QTest::newRow("month, English") << "2025-07"
+                                        << "en"
+                                        << "Jul 2025";
+        QTest::newRow("month, Dutch") << "2025-03"
+                                      << "nl"
+                                      << "mrt 2025";
+        QTest::newRow("not a day") << "2025-02-30"
+                                   << "en"
+                                   << "";
+        QTest::newRow("not a month") << "2025-13"
+                                     << "en"
+                                     << "";
+    }
+
+    void timeLabelTexts() {
+        QFETCH(QString, key);
+        QFETCH(QString, language);
+        QFETCH(QString, label);
+        const QLocale locale(language);
+        QCOMPARE(key.size() == 10 ? dayAxisLabel(key, locale) : rangeMonthAxisLabel(key, locale),
+                 label);
     }
 
     // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the charts in light and dark

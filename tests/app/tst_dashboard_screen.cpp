@@ -105,8 +105,13 @@ private slots:
         QVERIFY(std::any_of(dividers.cbegin(), dividers.cend(), [](const Divider* divider) {
             return divider->width() == 1 && divider->height() > 500;
         }));
+        // The card a chart stands in, with the chart's table beside it.
         const auto cardOf = [](QWidget* chart) {
-            return qobject_cast<OrvCard*>(chart->parentWidget());
+            QWidget* card = chart->parentWidget();
+            while (card != nullptr && qobject_cast<OrvCard*>(card) == nullptr) {
+                card = card->parentWidget();
+            }
+            return qobject_cast<OrvCard*>(card);
         };
         QCOMPARE(cardOf(d.screen->monthlyChart())->height(), 280);
         OrvCard* apps = cardOf(d.screen->topAppsChart());

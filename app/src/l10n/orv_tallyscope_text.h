@@ -59,6 +59,19 @@ public:
     virtual QString figures() const = 0;
     virtual QString dashboard() const = 0;
 
+    // Charts: their "Table" toggle and table columns, the apps tooltip, the time axis.
+    virtual QString chartTable() const = 0;
+    virtual QString chartTableHint() const = 0;
+    virtual QString columnMonth() const = 0;
+    virtual QString columnDay() const = 0;
+    virtual QString columnApp() const = 0;
+    virtual QString columnOs() const = 0;
+    virtual QString columnRuns() const = 0;
+    virtual QString columnUsers() const = 0;
+    // An application's runs and distinct users, numbers in this language's format.
+    virtual QString runsAndUsers(qint64 runs, qint64 users) const = 0;
+    virtual QString timeZoneNote() const = 0;
+
     // Messages both languages show in English; a set that translates them overrides these.
     // years in the given order joined by ", ", count in plain digits.
     virtual QString reloadedYears(const QList<int>& years, qint64 count) const;

@@ -104,6 +104,30 @@ public:
     }
     QString thisPeriod() const override { return QStringLiteral("This period"); }
     QString previousPeriod() const override { return QStringLiteral("Previous period"); }
+
+    // Charts: their "Table" toggle and table columns, the apps tooltip, the time axis.
+    QString chartTable() const override { return QStringLiteral("Table"); }
+    QString chartTableHint() const override {
+        return QStringLiteral("Show the figures as a table");
+    }
+    QString columnMonth() const override { return QStringLiteral("Month"); }
+    QString columnDay() const override { return QStringLiteral("Day"); }
+    QString columnApp() const override { return QStringLiteral("App"); }
+    QString columnOs() const override { return QStringLiteral("Operating system"); }
+    QString columnRuns() const override { return QStringLiteral("Runs"); }
+    QString columnUsers() const override { return QStringLiteral("Users"); }
+    QString runsAndUsers(qint64 runs, qint64 users) const override {
+        const QLocale locale(QStringLiteral("en"));
+        return locale.toString(runs) +
+               (runs == 1 ? QStringLiteral(" run") : QStringLiteral(" runs")) +
+               QStringLiteral(" \u00B7 ") + locale.toString(users) +
+               (users == 1 ? QStringLiteral(" user") : QStringLiteral(" users"));
+    }
+    QString timeZoneNote() const override {
+        return QStringLiteral("Months and days are counted in each record's own time: the local "
+                              "wall-clock time as written in the file, or UTC where the time is "
+                              "marked as UTC.");
+    }
 };
 
 } // namespace tallyscope

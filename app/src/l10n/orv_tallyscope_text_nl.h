@@ -110,6 +110,26 @@ public:
     }
     QString thisPeriod() const override { return QStringLiteral("Deze periode"); }
     QString previousPeriod() const override { return QStringLiteral("Vorige periode"); }
+
+    // Charts: their "Table" toggle and table columns, the apps tooltip, the time axis.
+    QString chartTable() const override { return QStringLiteral("Tabel"); }
+    QString chartTableHint() const override { return QStringLiteral("Toon de cijfers als tabel"); }
+    QString columnMonth() const override { return QStringLiteral("Maand"); }
+    QString columnDay() const override { return QStringLiteral("Dag"); }
+    QString columnApp() const override { return QStringLiteral("App"); }
+    QString columnOs() const override { return QStringLiteral("Besturingssysteem"); }
+    QString columnRuns() const override { return QStringLiteral("Runs"); }
+    QString columnUsers() const override { return QStringLiteral("Gebruikers"); }
+    QString runsAndUsers(qint64 runs, qint64 users) const override {
+        const QLocale locale(QStringLiteral("nl"));
+        return locale.toString(runs) + QStringLiteral(" keer \u00B7 ") + locale.toString(users) +
+               (users == 1 ? QStringLiteral(" gebruiker") : QStringLiteral(" gebruikers"));
+    }
+    QString timeZoneNote() const override {
+        return QStringLiteral("Maanden en dagen worden geteld in de eigen tijd van elk record: de "
+                              "lokale kloktijd zoals die in het bestand staat, of UTC waar de tijd "
+                              "als UTC is gemarkeerd.");
+    }
 };
 
 } // namespace tallyscope

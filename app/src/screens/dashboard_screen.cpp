@@ -7,7 +7,6 @@
 #include "data/cache/record_file_cache.h"
 #include "data/loader/record_data_loader.h"
 #include "frame/components/control/orv_button.h"
-#include "frame/components/display/orv_card.h"
 #include "frame/components/display/orv_circular_progress_indicator.h"
 #include "frame/components/display/orv_text.h"
 #include "frame/components/layout/divider.h"
@@ -31,6 +30,7 @@
 #include "screens/file_dialog_save_location_picker.h"
 #include "state/orv_provider.h"
 #include "state/orv_tree_guard.h"
+#include "widgets/chart_card.h"
 #include "widgets/chart_image_menu.h"
 #include "widgets/export_button.h"
 #include "widgets/freshness_indicator.h"
@@ -65,14 +65,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcDashboardScreen, "DashboardScreen")
 
 const QString rangeKey = QStringLiteral("dashboard.range");
-
-// A card of a fixed height holding one chart.
-OrvCard* chartCard(QWidget* chart, int height) {
-    auto* card = new OrvCard;
-    card->setContent(chart);
-    card->setFixedHeight(height);
-    return card;
-}
 
 // Runs work, which throws nothing, on the global thread pool; the future finishes after it.
 QFuture<void> runOnPool(std::function<void()> work) {
@@ -206,7 +198,7 @@ QWidget* DashboardScreen::makeRightSide() {
     m_monthlyTitle = new SectionTitle;
     column->addWidget(m_monthlyTitle);
     m_monthly = new MonthlyChart;
-    column->addWidget(chartCard(m_monthly, monthlyCardHeight));
+    column->addWidget(new ChartCard(m_monthly, m_monthly->tableModel(), monthlyCardHeight));
 
     const auto section = [](SectionTitle* title, QWidget* card) {
         auto* part = new QWidget;
@@ -224,11 +216,14 @@ QWidget* DashboardScreen::makeRightSide() {
     m_appsTitle = new SectionTitle;
     m_appsTitle->setTitle(fixedText::appsTitle);
     m_topApps = new TopAppsChart;
-    charts->addWidget(section(m_appsTitle, chartCard(m_topApps, chartCardHeight)), 3);
+    charts->addWidget(
+        section(m_appsTitle, new ChartCard(m_topApps, m_topApps->tableModel(), chartCardHeight)),
+        3);
     m_osTitle = new SectionTitle;
     m_osTitle->setTitle(fixedText::osTitle);
     m_osPie = new OsPieChart;
-    charts->addWidget(section(m_osTitle, chartCard(m_osPie, chartCardHeight)), 2);
+    charts->addWidget(
+        section(m_osTitle, new ChartCard(m_osPie, m_osPie->tableModel(), chartCardHeight)), 2);
     column->addLayout(charts);
     column->addStretch(1);
     for (QChartView* view : content->findChildren<QChartView*>()) {

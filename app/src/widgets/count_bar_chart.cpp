@@ -3,6 +3,7 @@
 #include "frame/l10n/orv_localizations.h"
 #include "l10n/orv_tallyscope_text.h"
 #include "widgets/chart_style.h"
+#include "widgets/count_table_model.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -41,7 +42,8 @@ CountBarChart::CountBarChart(QWidget* parent)
     , m_series(new QBarSeries)
     , m_set(new QBarSet(QString()))
     , m_xAxis(new QCategoryAxis)
-    , m_yAxis(new QCategoryAxis) {
+    , m_yAxis(new QCategoryAxis)
+    , m_model(new CountTableModel(this)) {
     applyChartTheme(*m_chart);
 
     m_set->setColor(barColor());
@@ -59,6 +61,8 @@ CountBarChart::CountBarChart(QWidget* parent)
     m_series->attachAxis(m_xAxis);
     m_series->attachAxis(m_yAxis);
     refreshFonts();
+    connect(m_set, &QBarSet::clicked, this, &CountBarChart::barClicked);
+    connect(m_set, &QBarSet::hovered, this, &CountBarChart::barHovered);
 
     m_noData->setObjectName(QStringLiteral("noData"));
     m_noData->setAlignment(Qt::AlignCenter);
@@ -72,27 +76,44 @@ bool CountBarChart::showsNoData() const {
     return m_stack->currentWidget() == m_noData;
 }
 
-void CountBarChart::setRows(QStringList keys, const QList<qint64>& counts, QStringList labels) {
-    m_keys = std::move(keys);
-    m_labels = std::move(labels);
-    m_counts.clear();
-    m_counts.reserve(counts.size());
-    for (const qint64 count : counts) {
-        m_counts.append(static_cast<qreal>(count));
+const QStringList& CountBarChart::keys() const {
+    return m_model->keys();
+}
+
+void CountBarChart::setOnBarClicked(OnBarClicked onBarClicked) {
+    m_onBarClicked = std::move(onBarClicked);
+    if (!m_onBarClicked) {
+        m_view->viewport()->unsetCursor();
     }
+}
+
+void CountBarChart::setRows(QStringList keys, const QList<qint64>& counts, QStringList labels,
+                            QList<qint64> users) {
+    m_labels = std::move(labels);
+    m_model->setRows(std::move(keys), counts, std::move(users));
     scheduleRebuild();
 }
 
+void CountBarChart::setLabels(QStringList labels) {
+    if (labels == m_labels) {
+        return;
+    }
+    m_labels = std::move(labels);
+    if (!keys().isEmpty()) {
+        pushXLabels();
+    }
+}
+
 void CountBarChart::rebuild() {
-    refreshNoDataText();
-    if (m_keys.isEmpty()) {
+    refreshTexts();
+    if (keys().isEmpty()) {
         m_stack->setCurrentWidget(m_noData);
     } else {
         m_stack->setCurrentWidget(m_view);
     }
     // An emptied chart keeps its last bars behind the "No data" page; they would only animate
     // down to nothing unseen.
-    if (!m_keys.isEmpty()) {
+    if (!keys().isEmpty()) {
         pushYTicks();
         pushXLabels();
         pushBars();
@@ -101,17 +122,35 @@ void CountBarChart::rebuild() {
 
 void CountBarChart::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange && isMounted()) {
-        refreshNoDataText();
+        refreshTexts();
     } else if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         refreshFonts();
     }
     OrvComponent::changeEvent(event);
 }
 
-void CountBarChart::refreshNoDataText() {
-    // The text sets may arrive after the first build; their LanguageChange reads the text then.
+void CountBarChart::refreshTexts() {
+    // The text sets may arrive after the first build; their LanguageChange reads the texts then.
     if (const auto* texts = OrvLocalizations::lookup<OrvTallyscopeText>(this)) {
         m_noData->setText(texts->noData());
+        m_model->setHeaders(keyTitle(*texts), texts->columnRuns(), texts->columnUsers());
+        m_model->setLocale(QLocale(texts->localeName()));
+    }
+}
+
+void CountBarChart::barClicked(int index) {
+    if (m_onBarClicked && index >= 0 && index < keys().size()) {
+        // The callback may give the chart new rows; it gets its own copy of the key.
+        const QString key = keys().at(index);
+        m_onBarClicked(key);
+    }
+}
+
+void CountBarChart::barHovered(bool entered, int /*index*/) {
+    if (entered && m_onBarClicked) {
+        m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    } else {
+        m_view->viewport()->unsetCursor();
     }
 }
 
@@ -123,15 +162,21 @@ void CountBarChart::refreshFonts() {
 }
 
 void CountBarChart::pushBars() {
-    const auto wanted = static_cast<int>(m_counts.size());
+    const QList<qint64>& counts = m_model->runs();
+    const auto wanted = static_cast<int>(counts.size());
     const int kept = std::min(m_set->count(), wanted);
     for (int i = 0; i < kept; ++i) {
-        m_set->replace(i, m_counts[i]);
+        m_set->replace(i, static_cast<qreal>(counts[i]));
     }
     if (m_set->count() > wanted) {
         m_set->remove(wanted, m_set->count() - wanted);
     } else if (m_set->count() < wanted) {
-        m_set->append(m_counts.mid(kept));
+        QList<qreal> added;
+        added.reserve(wanted - kept);
+        for (int i = kept; i < wanted; ++i) {
+            added.append(static_cast<qreal>(counts[i]));
+        }
+        m_set->append(added);
     }
 }
 
@@ -139,7 +184,7 @@ void CountBarChart::pushXLabels() {
     for (const QString& label : m_xAxis->categoriesLabels()) {
         m_xAxis->remove(label);
     }
-    const qsizetype rows = m_keys.size();
+    const qsizetype rows = keys().size();
     m_xAxis->setRange(-0.5, static_cast<qreal>(rows) - 0.5);
     m_xAxis->setStartValue(-0.5);
     QSet<QString> used;
@@ -151,8 +196,8 @@ void CountBarChart::pushXLabels() {
 }
 
 void CountBarChart::pushYTicks() {
-    const qreal highest = *std::max_element(m_counts.cbegin(), m_counts.cend());
-    const auto max = static_cast<qint64>(highest);
+    const QList<qint64>& counts = m_model->runs();
+    const qint64 max = *std::max_element(counts.cbegin(), counts.cend());
     const qint64 interval = countTickInterval(max);
     const qint64 top = std::max<qint64>(interval, (max + interval - 1) / interval * interval);
     for (const QString& label : m_yAxis->categoriesLabels()) {

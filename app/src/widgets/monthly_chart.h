@@ -1,13 +1,19 @@
 #pragma once
 
+#include "data/aggregates/dashboard_data.h"
 #include "widgets/count_bar_chart.h"
+
+class QTimer;
 
 namespace tallyscope {
 
-class DashboardData;
-
-// Runs per calendar month, one bar per month in key order; only January and July are labelled
-// (with the whole key, such as 2025-07).
+// Runs over time, one bar per month or per day in key order. The months of the whole time
+// (setData) are labelled only in January and July, with the whole key (such as 2025-07). The
+// days or months of a range are labelled on natural boundaries (every day, Mondays, the first
+// of a month; every month, quarters, years) as densely as their texts fit side by side at the
+// chart's width, chosen again whenever the width changes.
+//
+// Its view's tooltip says in which time the months and days are counted.
 class MonthlyChart : public CountBarChart {
     Q_OBJECT
 
@@ -16,6 +22,25 @@ public:
 
     // Takes the month counts; nothing of data is kept.
     void setData(const DashboardData& data);
+
+    // Whether the bars are the days of a range, months of a range, or months of all time.
+    bool showsDays() const { return m_scale == Scale::days; }
+    bool fitsLabels() const { return m_scale != Scale::allTimeMonths; }
+
+protected:
+    enum class Scale { allTimeMonths, rangeMonths, days };
+    // Rows of the given scale; nothing is drawn when no row has a run.
+    void setScaledRows(Scale scale, const TextCounts& rows);
+
+    QString keyTitle(const OrvTallyscopeText& texts) const override;
+    void refreshTexts() override;
+
+private:
+    void fitLabels();
+
+    QTimer* m_fitLater;
+    Scale m_scale = Scale::allTimeMonths;
+    QLocale m_locale;
 };
 
 // The x label of a month key: the key itself for January and July, otherwise "".

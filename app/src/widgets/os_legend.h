@@ -5,11 +5,17 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace tallyscope {
 
 // The legend of the operating-system chart: one line per OS, a 10 × 10 square in its colour,
 // a gap of 4 and the name in the small text style, each line with 2 above and below. Painted,
 // so a new set of OSes changes no widgets.
+//
+// With a click callback the entries act as buttons: a click, or Enter or Space on the entry that
+// has the focus, calls it with the entry's index. Tab and Shift+Tab step through the entries one
+// by one before leaving the legend, and the entry with the focus is ringed.
 class OsLegend : public QWidget {
     Q_OBJECT
 
@@ -25,18 +31,36 @@ public:
     void setEntries(QList<Entry> entries);
     const QList<Entry>& entries() const { return m_entries; }
 
+    // Nothing: the entries are not clickable and the legend takes no focus.
+    void setOnEntryClicked(std::function<void(int index)> onEntryClicked);
+    // The entry with the keyboard focus, -1 for none.
+    int focusedEntry() const { return m_focused; }
+    // The entry under point, -1 for none.
+    int entryAt(QPoint point) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QFont textFont() const;
     int lineHeight() const;
+    int firstLineTop() const;
+    void setFocusedEntry(int index);
+    void click(int index);
 
     QList<Entry> m_entries;
+    std::function<void(int)> m_onEntryClicked;
+    int m_focused = -1;
 };
 
 } // namespace tallyscope

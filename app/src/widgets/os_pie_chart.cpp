@@ -3,6 +3,7 @@
 #include "frame/l10n/orv_localizations.h"
 #include "l10n/orv_tallyscope_text.h"
 #include "widgets/chart_style.h"
+#include "widgets/count_table_model.h"
 #include "widgets/os_legend.h"
 #include "widgets/os_ring.h"
 #include "widgets/pie_slice_label.h"
@@ -44,7 +45,8 @@ OsPieChart::OsPieChart(QWidget* parent)
     , m_series(new QPieSeries)
     , m_ringBox(new QWidget)
     , m_ring(new OsRing)
-    , m_legend(new OsLegend) {
+    , m_legend(new OsLegend)
+    , m_model(new CountTableModel(this)) {
     applyChartTheme(*m_chart);
     // Qt counts pie angles clockwise from 12 o'clock.
     m_series->setPieStartAngle(0);
@@ -52,6 +54,15 @@ OsPieChart::OsPieChart(QWidget* parent)
     m_series->setHoleSize(0);
     m_chart->addSeries(m_series);
     connect(m_chart, &QChart::plotAreaChanged, this, &OsPieChart::placePie);
+    connect(m_series, &QPieSeries::clicked, this,
+            [this](QPieSlice* slice) { osClicked(m_series->slices().indexOf(slice)); });
+    connect(m_series, &QPieSeries::hovered, this, [this](QPieSlice*, bool entered) {
+        if (entered && m_onOsClicked) {
+            m_view->viewport()->setCursor(Qt::PointingHandCursor);
+        } else {
+            m_view->viewport()->unsetCursor();
+        }
+    });
 
     // The chart area is square and centred; its box places it on every resize.
     m_view->setParent(m_pieBox);
@@ -98,26 +109,52 @@ qreal OsPieChart::pieRadius() const {
 }
 
 void OsPieChart::setCounts(const TextCounts& counts) {
-    m_counts = counts;
+    QStringList keys;
+    QList<qint64> runs;
+    for (const auto& [os, count] : counts) {
+        keys << os;
+        runs << count;
+    }
+    m_model->setRows(std::move(keys), std::move(runs));
     scheduleRebuild();
 }
 
+void OsPieChart::setOnOsClicked(OnOsClicked onOsClicked) {
+    m_onOsClicked = std::move(onOsClicked);
+    if (m_onOsClicked) {
+        m_legend->setOnEntryClicked([this](int index) { osClicked(index); });
+    } else {
+        m_legend->setOnEntryClicked({});
+        m_view->viewport()->unsetCursor();
+    }
+}
+
+void OsPieChart::osClicked(qsizetype index) {
+    if (m_onOsClicked && index >= 0 && index < m_model->keys().size()) {
+        // The callback may give the chart new rows; it gets its own copy of the name.
+        const QString os = m_model->keys().at(index);
+        m_onOsClicked(os);
+    }
+}
+
 void OsPieChart::rebuild() {
-    refreshNoDataText();
-    if (m_counts.empty()) {
+    refreshTexts();
+    const QStringList& names = m_model->keys();
+    const QList<qint64>& runs = m_model->runs();
+    if (names.isEmpty()) {
         m_stack->setCurrentWidget(m_noData);
         return;
     }
     qint64 total = 0;
     QList<OsLegend::Entry> entries;
-    for (std::size_t i = 0; i < m_counts.size(); ++i) {
-        total += m_counts[i].second;
-        entries.append({m_counts[i].first, palette8Color(i)});
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        total += runs[i];
+        entries.append({names[i], palette8Color(static_cast<std::size_t>(i))});
     }
     m_legend->setEntries(std::move(entries));
-    if (m_counts.size() == 1) {
-        const double share = total < 1 ? 0.0 : static_cast<double>(m_counts.front().second) / total;
-        m_ring->setValues(sharePercentLabel(share), m_counts.front().first);
+    if (names.size() == 1) {
+        const double share = total < 1 ? 0.0 : static_cast<double>(runs.front()) / total;
+        m_ring->setValues(sharePercentLabel(share), names.front());
         m_area->setCurrentWidget(m_ringBox);
     } else {
         pushSlices(total);
@@ -127,14 +164,17 @@ void OsPieChart::rebuild() {
 }
 
 void OsPieChart::pushSlices(qint64 total) {
-    const auto wanted = static_cast<qsizetype>(m_counts.size());
+    const QStringList& names = m_model->keys();
+    const QList<qint64>& runs = m_model->runs();
+    const auto wanted = names.size();
     QList<QPieSlice*> slices = m_series->slices();
     while (slices.size() > wanted) {
         m_series->remove(slices.takeLast());
         delete m_sliceLabels.takeLast();
     }
     for (qsizetype i = 0; i < wanted; ++i) {
-        const auto& [name, count] = m_counts[static_cast<std::size_t>(i)];
+        const QString& name = names[i];
+        const qint64 count = runs[i];
         const double share = total < 1 ? 0.0 : static_cast<double>(count) / total;
         const QString text = name + u'\n' + sharePercentLabel(share);
         QPieSlice* slice = i < slices.size() ? slices[i] : nullptr;
@@ -194,15 +234,17 @@ bool OsPieChart::eventFilter(QObject* watched, QEvent* event) {
 
 void OsPieChart::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange && isMounted()) {
-        refreshNoDataText();
+        refreshTexts();
     }
     OrvComponent::changeEvent(event);
 }
 
-void OsPieChart::refreshNoDataText() {
-    // The text sets may arrive after the first build; their LanguageChange reads the text then.
+void OsPieChart::refreshTexts() {
+    // The text sets may arrive after the first build; their LanguageChange reads the texts then.
     if (const auto* texts = OrvLocalizations::lookup<OrvTallyscopeText>(this)) {
         m_noData->setText(texts->noData());
+        m_model->setHeaders(texts->columnOs(), texts->columnRuns(), texts->columnUsers());
+        m_model->setLocale(QLocale(texts->localeName()));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class QChart;
 class QChartView;
 class QLabel;
@@ -14,6 +16,7 @@ class QStackedWidget;
 
 namespace tallyscope {
 
+class CountTableModel;
 class OsLegend;
 class OsRing;
 class PieSliceLabel;
@@ -23,15 +26,23 @@ class PieSliceLabel;
 // position i has the palette8 colour i mod 8 in both. "No data" centred when there are none.
 //
 // Everything is made once. New counts update the slices in place (values, labels, colours; only
-// the surplus is added or removed), so the pie animates from the old shares to the new ones.
+// the surplus is added or removed), so the pie animates from the old shares to the new ones. The
+// rows live in a CountTableModel the chart owns and draws from, which a table view can show.
 class OsPieChart : public OrvComponent {
     Q_OBJECT
 
 public:
+    using OnOsClicked = std::function<void(const QString& os)>;
+
     explicit OsPieChart(QWidget* parent = nullptr);
 
     // Runs per OS in the order to show them.
     void setCounts(const TextCounts& counts);
+    // Called with the OS of a slice or legend entry the user clicks (or presses Enter or Space
+    // on); they show the pointing hand while one is set. Nothing: not clickable.
+    void setOnOsClicked(OnOsClicked onOsClicked);
+
+    CountTableModel* tableModel() const { return m_model; }
 
     QChart* chart() const { return m_chart; }
     QChartView* chartView() const { return m_view; }
@@ -53,7 +64,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void refreshNoDataText();
+    void refreshTexts();
+    void osClicked(qsizetype index);
     void pushSlices(qint64 total);
     void placePie();
     void placeSquare();
@@ -70,8 +82,8 @@ private:
     OsRing* m_ring;
     OsLegend* m_legend;
     QList<PieSliceLabel*> m_sliceLabels;
-
-    TextCounts m_counts;
+    CountTableModel* m_model;
+    OnOsClicked m_onOsClicked;
 };
 
 } // namespace tallyscope

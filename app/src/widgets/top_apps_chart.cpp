@@ -1,13 +1,17 @@
 #include "widgets/top_apps_chart.h"
 
-#include "data/aggregates/dashboard_data.h"
+#include "frame/l10n/orv_localizations.h"
+#include "l10n/orv_tallyscope_text.h"
 #include "widgets/chart_tool_tip.h"
+#include "widgets/count_table_model.h"
 #include "widgets/shorten_app_label.h"
 
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QCursor>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tallyscope {
 
@@ -36,18 +40,33 @@ TopAppsChart::TopAppsChart(QWidget* parent)
 }
 
 void TopAppsChart::setData(const DashboardData& data) {
+    setApps(data.topApps(appLimit), {});
+}
+
+void TopAppsChart::setApps(const TextCounts& apps, const std::vector<qint64>& topAppUsers) {
     // The hovered bar may now stand for another application.
     m_showTimer->stop();
     m_toolTip->hide();
+    const auto shown = static_cast<qsizetype>(std::min<std::size_t>(apps.size(), appLimit));
     QStringList keys;
     QList<qint64> counts;
     QStringList labels;
-    for (const auto& [app, count] : data.topApps(appLimit)) {
+    for (qsizetype i = 0; i < shown; ++i) {
+        const auto& [app, count] = apps[static_cast<std::size_t>(i)];
         keys << app;
         counts << count;
         labels << _shortenAppLabel(app);
     }
-    setRows(std::move(keys), counts, std::move(labels));
+    // Users only where every shown bar has its figure, so the table's column is never partial.
+    QList<qint64> users;
+    if (static_cast<qsizetype>(topAppUsers.size()) >= shown) {
+        users = QList<qint64>(topAppUsers.cbegin(), topAppUsers.cbegin() + shown);
+    }
+    setRows(std::move(keys), counts, std::move(labels), std::move(users));
+}
+
+QString TopAppsChart::keyTitle(const OrvTallyscopeText& texts) const {
+    return texts.columnApp();
 }
 
 void TopAppsChart::barHovered(bool entered, int index) {
@@ -71,7 +90,14 @@ void TopAppsChart::showToolTip() {
         m_toolTip->hide();
         return;
     }
-    m_toolTip->setText(keys().at(m_hoveredIndex));
+    QString text = keys().at(m_hoveredIndex);
+    const CountTableModel& model = *tableModel();
+    const auto* texts = OrvLocalizations::lookup<OrvTallyscopeText>(this);
+    if (model.hasUsers() && texts != nullptr) {
+        text += u'\n' + texts->runsAndUsers(model.runs().at(m_hoveredIndex),
+                                            model.users().at(m_hoveredIndex));
+    }
+    m_toolTip->setText(text);
     m_toolTip->showAt(mapFromGlobal(QCursor::pos()));
 }
 

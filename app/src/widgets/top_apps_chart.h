@@ -1,17 +1,19 @@
 #pragma once
 
+#include "data/aggregates/dashboard_data.h"
 #include "widgets/count_bar_chart.h"
+
+#include <vector>
 
 class QTimer;
 
 namespace tallyscope {
 
 class ChartToolTip;
-class DashboardData;
 
 // Runs of the 15 most-run applications, most runs first, each bar labelled with its shortened
-// name; resting the pointer on a bar shows the full name after 100 ms, until 300 ms after the
-// pointer has left the bars.
+// name; resting the pointer on a bar shows the full name after 100 ms (with its runs and distinct
+// users when they are known), until 300 ms after the pointer has left the bars.
 class TopAppsChart : public CountBarChart {
     Q_OBJECT
 
@@ -22,8 +24,14 @@ public:
 
     // Takes the top applications; nothing of data is kept.
     void setData(const DashboardData& data);
+    // apps: every application in view, most runs first, of which the first 15 are shown;
+    // topAppUsers: the distinct users of those shown, in the same order.
+    void setApps(const TextCounts& apps, const std::vector<qint64>& topAppUsers);
 
     ChartToolTip* toolTip() const { return m_toolTip; }
+
+protected:
+    QString keyTitle(const OrvTallyscopeText& texts) const override;
 
 private:
     void barHovered(bool entered, int index);

@@ -1,0 +1,112 @@
+#include "widgets/chart_card.h"
+
+#include "frame/components/control/orv_button.h"
+#include "frame/components/control/orv_button_control.h"
+#include "frame/components/display/orv_card.h"
+#include "frame/components/display/orv_text.h"
+#include "l10n/orv_tallyscope_text.h"
+#include "widgets/count_table_model.h"
+#include "widgets/count_table_view.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLoggingCategory>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace tallyscope {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcChartCard, "ChartCard")
+
+// Between the toggle and the table's header below it.
+constexpr int toggleGap = 4;
+
+} // namespace
+
+ChartCard::ChartCard(QWidget* chart, CountTableModel* model, int height, QWidget* parent)
+    : OrvComponent(parent)
+    , m_card(new OrvCard)
+    , m_chart(chart)
+    , m_table(new CountTableView(model))
+    , m_tablePage(new QWidget)
+    , m_tableLayout(new QVBoxLayout(m_tablePage))
+    , m_pages(new QStackedWidget)
+    , m_toggle(nullptr) {
+    m_table->setObjectName(QStringLiteral("chartTable"));
+    m_tableLayout->setContentsMargins(0, 0, 0, 0);
+    m_tableLayout->addWidget(m_table);
+    m_pages->addWidget(m_chart);
+    m_pages->addWidget(m_tablePage);
+    m_pages->setCurrentWidget(m_chart);
+
+    m_toggle = new OrvButton(
+        new OrvText(
+            [](const QWidget* context) { return OrvTallyscopeText::of(context).chartTable(); }, {}),
+        {.mode = OrvButtonMode::ghost, .onPressed = [this] { setShowsTable(!m_showsTable); }});
+    m_toggle->setObjectName(QStringLiteral("tableToggle"));
+    m_toggle->control()->setCheckable(true);
+    m_toggle->control()->setFocusPolicy(Qt::StrongFocus);
+
+    // The toggle floats over the chart's top-right corner, where the bars and slices leave room,
+    // so the chart keeps its whole height.
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(m_pages, 0, 0);
+    grid->addWidget(m_toggle, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    m_toggle->raise();
+
+    m_card->setContent(content);
+    m_card->setFixedHeight(height);
+    setView(m_card);
+}
+
+void ChartCard::setShowsTable(bool showsTable) {
+    m_showsTable = showsTable;
+    m_pages->setCurrentWidget(showsTable ? m_tablePage : m_chart);
+    m_toggle->control()->setChecked(showsTable);
+    m_toggle->setMode(showsTable ? OrvButtonMode::secondary : OrvButtonMode::ghost);
+}
+
+void ChartCard::initState() {
+    refreshTexts();
+}
+
+void ChartCard::rebuild() {
+    refreshTableRoom();
+}
+
+void ChartCard::changeEvent(QEvent* event) {
+    if (isMounted()) {
+        if (event->type() == QEvent::LanguageChange) {
+            refreshTexts();
+        } else if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+            refreshTableRoom();
+        }
+    }
+    OrvComponent::changeEvent(event);
+}
+
+void ChartCard::refreshTexts() {
+    // Runs from event handlers too, where an exception must not escape.
+    try {
+        const OrvTallyscopeText& texts = OrvTallyscopeText::of(this);
+        m_toggle->control()->setAccessibleName(texts.chartTable());
+        m_toggle->control()->setAccessibleDescription(texts.chartTableHint());
+        m_toggle->control()->setToolTip(texts.chartTableHint());
+    } catch (const std::exception& e) {
+        qCCritical(lcChartCard).noquote() << "Reading the chart card texts failed:" << e.what();
+    }
+    refreshTableRoom();
+}
+
+void ChartCard::refreshTableRoom() {
+    // The table's header starts below the toggle, whose size follows the theme and language.
+    m_tableLayout->setContentsMargins(0, m_toggle->sizeHint().height() + toggleGap, 0, 0);
+}
+
+} // namespace tallyscope
