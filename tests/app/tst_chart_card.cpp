@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -243,6 +244,45 @@ private slots:
         QCOMPARE(shownColumn(shown, 0), QStringList({"2024-03", "2024-05"}));
         QCOMPARE(shownColumn(shown, 1), QStringList({"2", "1"}));
         QCOMPARE(shown.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Month"));
+    }
+
+    // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the cards with their charts and
+    // with their tables in light and dark mode, English and Dutch, for a person to look at.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("TALLYSCOPE_SHOTS");
+        if (folder.isEmpty()) {
+            QSKIP("TALLYSCOPE_SHOTS is not set");
+        }
+        QDir().mkpath(folder);
+        TextCounts apps;
+        std::vector<qint64> users;
+        for (int i = 0; i < 18; ++i) {
+            apps.emplace_back(QStringLiteral("application_%1").arg(i), 4000 / (i + 1));
+            users.push_back(40 - i);
+        }
+        for (const bool dark : {false, true}) {
+            for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("nl_NL")}) {
+                CardScreen s;
+                if (dark) {
+                    s.darkMode.toggleMode();
+                }
+                s.locale.setLocale(language);
+                settle();
+                s.apps->setApps(apps, users);
+                s.os->setCounts(counts({{"macOS", 1500}, {"Windows", 1200}, {"Linux", 300}}));
+                settle();
+                QTest::qWait(400);
+                const QString name =
+                    QStringLiteral("%1/chart-cards-%2-%3%4.png")
+                        .arg(folder, dark ? "dark" : "light", language, QStringLiteral("%1"));
+                QVERIFY(s.window.grab().save(name.arg(QString())));
+                s.appsCard->setShowsTable(true);
+                s.osCard->setShowsTable(true);
+                s.appsCard->tableView()->selectRow(1);
+                settle();
+                QVERIFY(s.window.grab().save(name.arg(QStringLiteral("-tables"))));
+            }
+        }
     }
 };
 

@@ -46,13 +46,14 @@ ChartCard::ChartCard(QWidget* chart, CountTableModel* model, int height, QWidget
     m_toggle = new OrvButton(
         new OrvText(
             [](const QWidget* context) { return OrvTallyscopeText::of(context).chartTable(); }, {}),
-        {.mode = OrvButtonMode::ghost, .onPressed = [this] { setShowsTable(!m_showsTable); }});
+        {.mode = OrvButtonMode::secondary, .onPressed = [this] { setShowsTable(!m_showsTable); }});
     m_toggle->setObjectName(QStringLiteral("tableToggle"));
     m_toggle->control()->setCheckable(true);
     m_toggle->control()->setFocusPolicy(Qt::StrongFocus);
 
     // The toggle floats over the chart's top-right corner, where the bars and slices leave room,
-    // so the chart keeps its whole height.
+    // so the chart keeps its whole height. It has a fill of its own: the charts stay white in dark
+    // mode, where a transparent button's light text would vanish.
     auto* content = new QWidget;
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -69,7 +70,7 @@ void ChartCard::setShowsTable(bool showsTable) {
     m_showsTable = showsTable;
     m_pages->setCurrentWidget(showsTable ? m_tablePage : m_chart);
     m_toggle->control()->setChecked(showsTable);
-    m_toggle->setMode(showsTable ? OrvButtonMode::secondary : OrvButtonMode::ghost);
+    m_toggle->setMode(showsTable ? OrvButtonMode::primary : OrvButtonMode::secondary);
 }
 
 void ChartCard::initState() {
