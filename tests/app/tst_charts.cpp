@@ -1,4 +1,5 @@
 #include "data/aggregates/dashboard_data.h"
+#include "data/aggregates/view_counts.h"
 #include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
 #include "frame/components/display/orv_card.h"
@@ -11,6 +12,7 @@
 #include "support/provider_root.h"
 #include "widgets/chart_style.h"
 #include "widgets/chart_tool_tip.h"
+#include "widgets/count_table_model.h"
 #include "widgets/monthly_chart.h"
 #include "widgets/os_legend.h"
 #include "widgets/os_pie_chart.h"
@@ -183,6 +185,33 @@ QString overlapOf(const QList<LabelBox>& boxes, qreal minX, qreal maxX) {
         }
     }
     return {};
+}
+
+// A timeline of count runs on every key.
+TextCounts timelineOf(const QStringList& keys, qint64 count = 3) {
+    TextCounts rows;
+    for (const QString& key : keys) {
+        rows.emplace_back(key, count);
+    }
+    return rows;
+}
+
+// The x labels the time chart shows, as boxes of the axis font centred on their bars, and
+// whether they stand apart inside the chart.
+QString overlapOnChart(const MonthlyChart& chart, int* shown = nullptr) {
+    QChart* drawn = chart.chart();
+    const QFontMetricsF metrics(chart.xAxis()->labelsFont());
+    QList<LabelBox> boxes;
+    for (const QString& label : chart.xAxis()->categoriesLabels()) {
+        const qreal x =
+            drawn->mapToPosition({chart.xAxis()->endValue(label), 0}, chart.series()).x();
+        const qreal width = metrics.horizontalAdvance(label);
+        boxes.append({0, label, x - width / 2, x + width / 2});
+    }
+    if (shown != nullptr) {
+        *shown = static_cast<int>(boxes.size());
+    }
+    return overlapOf(boxes, drawn->rect().left(), drawn->rect().right());
 }
 
 // The three charts in cards of the dashboard's sizes.
@@ -972,6 +1001,111 @@ private slots:
         }
     }
 
+    void timeChartLabelsFitTheChart_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("days");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("fewest");
+        const QDate start(2025, 6, 3);
+        for (const int width : {1100, 1600, 2560}) {
+            QTest::addRow("7 days at %d", width) << dayKeys(start, 7) << true << width << 7;
+            QTest::addRow("30 days at %d", width) << dayKeys(start, 30) << true << width << 4;
+            QTest::addRow("92 days at %d", width) << dayKeys(start, 92) << true << width << 3;
+            QTest::addRow("13 months at %d", width) << monthKeys(start, 13) << false << width << 5;
+            QTest::addRow("40 months at %d", width) << monthKeys(start, 40) << false << width << 4;
+        }
+    }
+
+    // The real chart at the card widths of the dashboard from its minimum size up, and again
+    // after the window narrows.
+    void timeChartLabelsFitTheChart() {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, days);
+        QFETCH(int, width);
+        QFETCH(int, fewest);
+        ChartScreen s({width, 720});
+        s.monthly->setTimeline(days ? TimeUnit::day : TimeUnit::month, timelineOf(keys),
+                               MonthlyChart::TimelineSpan::range);
+        settle();
+        QVERIFY(s.monthly->fitsLabels());
+        QCOMPARE(s.monthly->showsDays(), days);
+        QCOMPARE(s.monthly->keys(), keys);
+        int shown = 0;
+        QString overlap = overlapOnChart(*s.monthly, &shown);
+        QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
+        QVERIFY2(shown >= fewest, qPrintable(QString::number(shown)));
+
+        const qreal wide = s.monthly->chart()->plotArea().width();
+        s.window.resize(width / 2, 720);
+        settle();
+        QTRY_VERIFY(s.monthly->chart()->plotArea().width() < wide - width / 4);
+        settle();
+        overlap = overlapOnChart(*s.monthly, &shown);
+        QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
+        QVERIFY(shown >= 2);
+    }
+
+    void allTimeTimelineIsLabelledAsBefore() {
+        ChartScreen s;
+        RecordList records;
+        for (const int month : {1, 2, 7, 9}) {
+            records.push_back(run(2024, month));
+        }
+        records.push_back(run(2025, 1));
+        const DashboardData data(records);
+        s.monthly->setData(data);
+        settle();
+        const QStringList shown = s.monthly->xAxis()->categoriesLabels();
+        QCOMPARE(shown, QStringList({"2024-01", "2024-07", "2025-01"}));
+
+        s.monthly->setTimeline(TimeUnit::month, data.countByYearMonth());
+        settle();
+        QVERIFY(!s.monthly->fitsLabels());
+        QCOMPARE(s.monthly->xAxis()->categoriesLabels(), shown);
+        QCOMPARE(barValues(*s.monthly), QList<qreal>({1, 1, 1, 1, 1}));
+
+        // The same months as a range read as months with their year, Dutch in Dutch.
+        s.locale.setLocale(QStringLiteral("nl_NL"));
+        settle();
+        s.monthly->setTimeline(TimeUnit::month, data.countByYearMonth(),
+                               MonthlyChart::TimelineSpan::range);
+        settle();
+        QCOMPARE(s.monthly->xAxis()->categoriesLabels(),
+                 QStringList({"jan 2024", "feb 2024", "jul 2024", "sep 2024", "jan 2025"}));
+        QCOMPARE(s.monthly->tableModel()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Maand"));
+        s.monthly->setTimeline(TimeUnit::day, timelineOf(dayKeys(QDate(2025, 7, 4), 3)));
+        settle();
+        QCOMPARE(s.monthly->xAxis()->categoriesLabels(), QStringList({"4 jul", "5 jul", "6 jul"}));
+        QCOMPARE(s.monthly->tableModel()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Dag"));
+    }
+
+    void rangeWithoutRunsShowsNoData() {
+        ChartScreen s;
+        s.monthly->setTimeline(TimeUnit::day, timelineOf(dayKeys(QDate(2025, 7, 4), 30), 0));
+        settle();
+        QVERIFY(s.monthly->showsNoData());
+        QVERIFY(s.monthly->keys().isEmpty());
+        s.monthly->setTimeline(TimeUnit::day, timelineOf(dayKeys(QDate(2025, 7, 4), 30), 1));
+        settle();
+        QVERIFY(!s.monthly->showsNoData());
+    }
+
+    void dayBarClickGivesTheDayKey() {
+        ChartScreen s;
+        TextCounts rows = timelineOf(dayKeys(QDate(2025, 2, 27), 4), 2);
+        rows[2].second = 5; // 2025-03-01
+        s.monthly->setTimeline(TimeUnit::day, rows, MonthlyChart::TimelineSpan::range);
+        QStringList clicked;
+        s.monthly->setOnBarClicked([&](const QString& key) { clicked << key; });
+        settle();
+        QTest::qWait(400);
+        QTest::mouseClick(s.monthly->chartView()->viewport(), Qt::LeftButton, {},
+                          viewPoint(*s.monthly, {2, 4}));
+        QCOMPARE(clicked, QStringList({"2025-03-01"}));
+    }
+
     void timeLabelTexts_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("language");
@@ -1046,6 +1180,44 @@ private slots:
             }
         }
         const RecordList oneOs = runsOf({{"a", 3}});
+        // The time chart over ranges of days and months, at the dashboard's narrowest card and
+        // wider.
+        const auto ranged = [](const QStringList& keys) {
+            TextCounts rows;
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                rows.emplace_back(keys[i], 20 + (i * 37) % 50);
+            }
+            return rows;
+        };
+        const QList<std::pair<QString, TextCounts>> ranges{
+            {"7days", ranged(dayKeys(QDate(2025, 6, 26), 7))},
+            {"30days", ranged(dayKeys(QDate(2025, 6, 10), 30))},
+            {"92days", ranged(dayKeys(QDate(2025, 4, 1), 92))},
+            {"12months", ranged(monthKeys(QDate(2024, 7, 1), 13))}};
+        for (const int width : {1110, 1800}) {
+            for (const bool dark : {false, true}) {
+                for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("nl_NL")}) {
+                    ChartScreen s({width, 760});
+                    if (dark) {
+                        s.darkMode.toggleMode();
+                    }
+                    s.locale.setLocale(language);
+                    settle();
+                    for (const auto& [name, rows] : ranges) {
+                        s.monthly->setTimeline(name.endsWith("days") ? TimeUnit::day
+                                                                     : TimeUnit::month,
+                                               rows, MonthlyChart::TimelineSpan::range);
+                        settle();
+                        QTest::qWait(400);
+                        QVERIFY(s.monthly->parentWidget()->grab().save(
+                            QStringLiteral("%1/time-%2-%3-%4-%5.png")
+                                .arg(folder, name)
+                                .arg(width)
+                                .arg(dark ? "dark" : "light", language)));
+                    }
+                }
+            }
+        }
         for (const QSize size : {QSize(1280, 760), QSize(800, 600)}) {
             for (const bool dark : {false, true}) {
                 for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("nl_NL")}) {

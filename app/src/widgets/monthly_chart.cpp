@@ -32,6 +32,15 @@ void MonthlyChart::setData(const DashboardData& data) {
     setScaledRows(Scale::allTimeMonths, data.countByYearMonth());
 }
 
+void MonthlyChart::setTimeline(TimeUnit unit, const TextCounts& timeline, TimelineSpan span) {
+    if (unit == TimeUnit::day) {
+        setScaledRows(Scale::days, timeline);
+    } else {
+        setScaledRows(span == TimelineSpan::range ? Scale::rangeMonths : Scale::allTimeMonths,
+                      timeline);
+    }
+}
+
 void MonthlyChart::setScaledRows(Scale scale, const TextCounts& rows) {
     m_scale = scale;
     const bool anyRuns =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/aggregates/dashboard_data.h"
+#include "data/aggregates/view_counts.h"
 #include "widgets/count_bar_chart.h"
 
 class QTimer;
@@ -20,22 +21,30 @@ class MonthlyChart : public CountBarChart {
 public:
     explicit MonthlyChart(QWidget* parent = nullptr);
 
+    // Whether the months of a timeline are those of all time (labelled as by setData) or
+    // those of a range.
+    enum class TimelineSpan { allTime, range };
+
     // Takes the month counts; nothing of data is kept.
     void setData(const DashboardData& data);
+    // Runs per month ("YYYY-MM") or per day ("YYYY-MM-DD") in key order, as ViewCounts gives
+    // them. The months of all time are shown exactly as setData shows the same rows.
+    void setTimeline(TimeUnit unit, const TextCounts& timeline,
+                     TimelineSpan span = TimelineSpan::allTime);
 
-    // Whether the bars are the days of a range, months of a range, or months of all time.
+    // Whether the bars are days, and whether their labels are fitted to the width (a range's days
+    // or months) rather than January and July of all time.
     bool showsDays() const { return m_scale == Scale::days; }
     bool fitsLabels() const { return m_scale != Scale::allTimeMonths; }
 
 protected:
-    enum class Scale { allTimeMonths, rangeMonths, days };
-    // Rows of the given scale; nothing is drawn when no row has a run.
-    void setScaledRows(Scale scale, const TextCounts& rows);
-
     QString keyTitle(const OrvTallyscopeText& texts) const override;
     void refreshTexts() override;
 
 private:
+    enum class Scale { allTimeMonths, rangeMonths, days };
+    // Rows of the given scale; nothing is drawn when no row has a run.
+    void setScaledRows(Scale scale, const TextCounts& rows);
     void fitLabels();
 
     QTimer* m_fitLater;
