@@ -61,8 +61,17 @@ std::optional<QList<Candidate>> placeTier(const QList<QDate>& dates, const QStri
     return kept;
 }
 
-QStringList fitLabels(const QList<QDate>& dates, const QStringList& texts, const QList<Tier>& tiers,
-                      const QFontMetricsF& metrics, const BarPlacement& placement) {
+// keys read as dates by dateOf and written by textOf.
+QStringList fitLabels(const QStringList& keys, QDate (*dateOf)(const QString&),
+                      QString (*textOf)(const QString&, const QLocale&), const QLocale& locale,
+                      const QList<Tier>& tiers, const QFontMetricsF& metrics,
+                      const BarPlacement& placement) {
+    QList<QDate> dates;
+    QStringList texts;
+    for (const QString& key : keys) {
+        dates << dateOf(key);
+        texts << textOf(key, locale);
+    }
     QStringList labels(dates.size());
     std::optional<QList<Candidate>> chosen;
     for (const Tier& tier : tiers) {
@@ -109,12 +118,6 @@ QString rangeMonthAxisLabel(const QString& monthKey, const QLocale& locale) {
 
 QStringList fitDayLabels(const QStringList& keys, const QLocale& locale,
                          const QFontMetricsF& metrics, const BarPlacement& placement) {
-    QList<QDate> dates;
-    QStringList texts;
-    for (const QString& key : keys) {
-        dates << dateOfDayKey(key);
-        texts << dayAxisLabel(key, locale);
-    }
     const QList<Tier> tiers{
         [](const QDate&) { return true; },
         [](const QDate& d) { return d.dayOfWeek() == Qt::Monday; },
@@ -122,17 +125,11 @@ QStringList fitDayLabels(const QStringList& keys, const QLocale& locale,
         [](const QDate& d) { return d.day() == 1 && (d.month() - 1) % 3 == 0; },
         [](const QDate& d) { return d.day() == 1 && d.month() == 1; },
     };
-    return fitLabels(dates, texts, tiers, metrics, placement);
+    return fitLabels(keys, dateOfDayKey, dayAxisLabel, locale, tiers, metrics, placement);
 }
 
 QStringList fitMonthLabels(const QStringList& keys, const QLocale& locale,
                            const QFontMetricsF& metrics, const BarPlacement& placement) {
-    QList<QDate> dates;
-    QStringList texts;
-    for (const QString& key : keys) {
-        dates << dateOfMonthKey(key);
-        texts << rangeMonthAxisLabel(key, locale);
-    }
     const QList<Tier> tiers{
         [](const QDate&) { return true; },
         [](const QDate& d) { return (d.month() - 1) % 3 == 0; },
@@ -142,7 +139,7 @@ QStringList fitMonthLabels(const QStringList& keys, const QLocale& locale,
         [](const QDate& d) { return d.month() == 1 && d.year() % 5 == 0; },
         [](const QDate& d) { return d.month() == 1 && d.year() % 10 == 0; },
     };
-    return fitLabels(dates, texts, tiers, metrics, placement);
+    return fitLabels(keys, dateOfMonthKey, rangeMonthAxisLabel, locale, tiers, metrics, placement);
 }
 
 } // namespace tallyscope
