@@ -843,6 +843,9 @@ private slots:
         s.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&s.window));
         QCOMPARE(legend->focusPolicy(), Qt::StrongFocus);
+        // The click put the ring on its entry.
+        QCOMPARE(legend->focusedEntry(), 2);
+        legend->clearFocus();
         legend->setFocus(Qt::TabFocusReason);
         QVERIFY(legend->hasFocus());
         QCOMPARE(legend->focusedEntry(), 0);

@@ -4,23 +4,19 @@
 #include "frame/components/control/orv_button_control.h"
 #include "frame/components/display/orv_card.h"
 #include "frame/components/display/orv_text.h"
+#include "frame/l10n/orv_localizations.h"
 #include "l10n/orv_tallyscope_text.h"
 #include "widgets/count_table_model.h"
 #include "widgets/count_table_view.h"
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QLoggingCategory>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace tallyscope {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcChartCard, "ChartCard")
 
 // Between the toggle and the table's header below it.
 constexpr int toggleGap = 4;
@@ -93,14 +89,11 @@ void ChartCard::changeEvent(QEvent* event) {
 }
 
 void ChartCard::refreshTexts() {
-    // Runs from event handlers too, where an exception must not escape.
-    try {
-        const OrvTallyscopeText& texts = OrvTallyscopeText::of(this);
-        m_toggle->control()->setAccessibleName(texts.chartTable());
-        m_toggle->control()->setAccessibleDescription(texts.chartTableHint());
-        m_toggle->control()->setToolTip(texts.chartTableHint());
-    } catch (const std::exception& e) {
-        qCCritical(lcChartCard).noquote() << "Reading the chart card texts failed:" << e.what();
+    // The text sets may arrive after the first build; their LanguageChange reads the texts then.
+    if (const auto* texts = OrvLocalizations::lookup<OrvTallyscopeText>(this)) {
+        m_toggle->control()->setAccessibleName(texts->chartTable());
+        m_toggle->control()->setAccessibleDescription(texts->chartTableHint());
+        m_toggle->control()->setToolTip(texts->chartTableHint());
     }
     refreshTableRoom();
 }

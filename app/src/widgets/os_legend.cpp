@@ -166,7 +166,11 @@ void OsLegend::mouseMoveEvent(QMouseEvent* event) {
 
 void OsLegend::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        click(entryAt(event->position().toPoint()));
+        const int index = entryAt(event->position().toPoint());
+        if (index >= 0 && m_onEntryClicked) {
+            setFocusedEntry(index);
+        }
+        click(index);
     }
     QWidget::mouseReleaseEvent(event);
 }
