@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -18,7 +19,8 @@ namespace tallyscope {
 
 namespace {
 
-// Between the toggle and the table's header below it.
+// Between the toggle and the card's content edges, and the table's header below it.
+constexpr int toggleInset = 6;
 constexpr int toggleGap = 4;
 
 } // namespace
@@ -54,8 +56,12 @@ ChartCard::ChartCard(QWidget* chart, CountTableModel* model, int height, QWidget
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(m_pages, 0, 0);
-    grid->addWidget(m_toggle, 0, 0, Qt::AlignTop | Qt::AlignRight);
-    m_toggle->raise();
+    auto* corner = new QWidget;
+    auto* cornerRow = new QHBoxLayout(corner);
+    cornerRow->setContentsMargins(0, toggleInset, toggleInset, 0);
+    cornerRow->addWidget(m_toggle);
+    grid->addWidget(corner, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    corner->raise();
 
     m_card->setContent(content);
     m_card->setFixedHeight(height);
@@ -100,7 +106,8 @@ void ChartCard::refreshTexts() {
 
 void ChartCard::refreshTableRoom() {
     // The table's header starts below the toggle, whose size follows the theme and language.
-    m_tableLayout->setContentsMargins(0, m_toggle->sizeHint().height() + toggleGap, 0, 0);
+    m_tableLayout->setContentsMargins(0, toggleInset + m_toggle->sizeHint().height() + toggleGap, 0,
+                                      0);
 }
 
 } // namespace tallyscope
