@@ -1241,7 +1241,7 @@ private slots:
                     if (size.width() == 1280) {
                         const RecordList none;
                         s.monthly->setData(DashboardData(none));
-                        s.apps->setData(DashboardData(oneOs));
+                        s.apps->setApps(DashboardData(oneOs).topApps(TopAppsChart::appLimit), {1});
                         s.os->setCounts(DashboardData(oneOs).countByOs());
                         settle();
                         QTest::qWait(400);
@@ -1249,6 +1249,8 @@ private slots:
                         QTest::mouseMove(s.apps->chartView()->viewport(),
                                          s.apps->chartView()->mapFromScene(chart->mapToScene(
                                              chart->mapToPosition({0, 1}, s.apps->series()))));
+                        // The offscreen platform reports no hover from a synthetic move.
+                        emit s.apps->barSet()->hovered(true, 0);
                         QTest::qWait(200);
                         QVERIFY(s.window.grab().save(QString(name).replace(".png", "-few.png")));
                     }
