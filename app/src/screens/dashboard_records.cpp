@@ -65,14 +65,10 @@ void DashboardRecords::applyReload(const ReloadDataResult& result) {
 DashboardRecords::Reloaded DashboardRecords::prepareReload(const RecordList& records,
                                                            const ReloadDataResult& result) {
     Reloaded reloaded{replaceReloadedYears(records, result), nullptr, nullptr};
-    // Sorting millions of records by day and counting them are the long part of a reload; they
-    // run here, off the window's thread, so taking the records over only counts the view.
+    // Sorting millions of records by day is the long part of a reload; it runs here, off the
+    // window's thread, so taking the records over only counts the view.
     reloaded.index = std::make_unique<RecordIndex>(reloaded.records);
     reloaded.full = std::make_unique<DashboardData>(reloaded.records);
-    // What the charts read of the full data while all users are shown.
-    const DashboardData& full = *reloaded.full;
-    full.countByYearMonth();
-    full.topApps(0);
     return reloaded;
 }
 

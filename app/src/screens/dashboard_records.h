@@ -53,8 +53,7 @@ public:
     // The records of the reloaded years replaced by the result's (see replaceReloadedYears).
     void applyReload(const ReloadDataResult& result);
 
-    // The records after a reload with their index and full data counted: made by prepareReload
-    // on any thread
+    // The records after a reload with their index: made by prepareReload on any thread
     // (`records` must stay unchanged and alive meanwhile), taken over by adopt.
     struct Reloaded {
         RecordList records;

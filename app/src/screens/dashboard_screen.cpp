@@ -386,19 +386,10 @@ void DashboardScreen::pushView() {
                                             *m_records.previousTotals()};
     }
     m_summary->setView(view, comparison);
-    // The time and apps charts read a DashboardData over the records in view: the records'
-    // own (all users or the selected one) when only the user is chosen, else one over a copy.
-    RecordFilter userOnly;
-    userOnly.user = m_records.filter().user;
-    std::optional<RecordList> inView;
-    std::optional<DashboardData> counted;
-    if (m_records.filter() != userOnly) {
-        inView = filterRecords(m_records.records(), m_records.filter());
-        counted.emplace(*inView);
-    }
-    const DashboardData& shown = counted ? *counted : m_records.shown();
-    m_monthly->setData(shown);
-    m_topApps->setData(shown);
+    m_monthly->setTimeline(view.timeUnit, view.timeline,
+                           m_records.filter().range ? MonthlyChart::TimelineSpan::range
+                                                    : MonthlyChart::TimelineSpan::allTime);
+    m_topApps->setApps(view.apps, view.topAppUsers);
     m_osPie->setCounts(view.oses);
 }
 
