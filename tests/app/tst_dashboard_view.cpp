@@ -14,18 +14,26 @@
 #include "screens/dashboard_screen.h"
 #include "support/log_capture.h"
 #include "widgets/compact_count.h"
+#include "widgets/count_table_model.h"
 #include "widgets/filter_chips.h"
+#include "widgets/monthly_chart.h"
+#include "widgets/os_legend.h"
+#include "widgets/os_pie_chart.h"
 #include "widgets/period_change.h"
 #include "widgets/range_picker.h"
 #include "widgets/range_popup.h"
 #include "widgets/range_selection.h"
 #include "widgets/stat_card.h"
 #include "widgets/summary_row.h"
+#include "widgets/top_apps_chart.h"
 #include "widgets/user_list.h"
 #include "widgets/user_list_model.h"
 
+#include <QBarSet>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QtTest>
 
 #include <optional>
@@ -90,6 +98,41 @@ RecordFilter filterOf(std::optional<DayRange> range, QStringList apps = {}, QStr
     filter.oses = std::move(oses);
     filter.user = std::move(user);
     return filter;
+}
+
+// The bars of a chart as key=runs, in order.
+QStringList barTexts(const CountBarChart& chart) {
+    QStringList texts;
+    for (qsizetype i = 0; i < chart.keys().size(); ++i) {
+        texts << chart.keys().at(i) + u'=' + QString::number(chart.barSet()->at(i));
+    }
+    return texts;
+}
+
+QStringList countTexts(const TextCounts& counts, std::size_t limit) {
+    QStringList texts;
+    for (std::size_t i = 0; i < std::min(limit, counts.size()); ++i) {
+        texts << counts[i].first + u'=' + QString::number(counts[i].second);
+    }
+    return texts;
+}
+
+// The charts show the view: every time key, the top applications and the systems.
+void checkCharts(DashboardScreen& screen) {
+    const ViewCounts& view = screen.data().view();
+    QCOMPARE(barTexts(*screen.monthlyChart()), countTexts(view.timeline, view.timeline.size()));
+    QCOMPARE(screen.monthlyChart()->showsDays(), view.timeUnit == TimeUnit::day);
+    QCOMPARE(barTexts(*screen.topAppsChart()), countTexts(view.apps, TopAppsChart::appLimit));
+    const CountTableModel& oses = *screen.osPieChart()->tableModel();
+    QStringList shown;
+    for (qsizetype i = 0; i < oses.keys().size(); ++i) {
+        shown << oses.keys().at(i) + u'=' + QString::number(oses.runs().at(i));
+    }
+    QCOMPARE(shown, countTexts(view.oses, view.oses.size()));
+}
+
+int indexOfKey(const CountBarChart& chart, const QString& key) {
+    return static_cast<int>(chart.keys().indexOf(key));
 }
 
 } // namespace
@@ -545,6 +588,93 @@ private slots:
         if (days) {
             QCOMPARE(d.screen->range(), RangeSelection::customDays(*days));
         }
+    }
+
+    // A click on a chart narrows the view to what was clicked: a time bar the range, a top-apps
+    // bar an application filter, an OS slice or legend entry a system filter. The figures are
+    // those of the index for the same filter, and the charts show them.
+    void chartClicksFilterTheView() {
+        const RecordList records = mixedRecords();
+        const RecordIndex index(records);
+        Dashboard d(records);
+        DashboardScreen& screen = *d.screen;
+        const auto check = [&](const RecordFilter& expected) {
+            settle();
+            QCOMPARE(screen.data().filter(), expected);
+            QCOMPARE(screen.data().view(), index.count(expected));
+            QCOMPARE(screen.summaryRow()->cards().first()->value(),
+                     _fmt(index.count(expected).total));
+            checkCharts(screen);
+        };
+        check(RecordFilter{});
+        QVERIFY(!screen.monthlyChart()->fitsLabels());
+
+        const int may = indexOfKey(*screen.monthlyChart(), u"2026-05"_qs);
+        QVERIFY(may >= 0);
+        emit screen.monthlyChart()->barSet()->clicked(may);
+        const DayRange mayDays{day(2026, 5, 1), day(2026, 5, 31)};
+        check(filterOf(mayDays));
+        QCOMPARE(screen.range(), RangeSelection::customDays(mayDays));
+        QVERIFY(screen.monthlyChart()->showsDays());
+        QCOMPARE(screen.monthlyChart()->keys().size(), 31);
+
+        // A day bar narrows the range to that day.
+        emit screen.monthlyChart()->barSet()->clicked(
+            indexOfKey(*screen.monthlyChart(), u"2026-05-20"_qs));
+        const DayRange may20{day(2026, 5, 20), day(2026, 5, 20)};
+        check(filterOf(may20));
+        screen.setRange({});
+
+        settle();
+        const QList<QPieSlice*> slices = screen.osPieChart()->series()->slices();
+        QCOMPARE(slices.size(), 3);
+        emit slices.at(1)->clicked();
+        check(filterOf(std::nullopt, {}, {u"Linux"_qs}));
+
+        const int mail = indexOfKey(*screen.topAppsChart(), u"Mail"_qs);
+        QVERIFY(mail >= 0);
+        emit screen.topAppsChart()->barSet()->clicked(mail);
+        check(filterOf(std::nullopt, {u"Mail"_qs}, {u"Linux"_qs}));
+        QCOMPARE(screen.filterChips()->chipTexts(),
+                 QStringList({u"App: Mail \u00d7"_qs, u"OS: Linux \u00d7"_qs}));
+
+        screen.clearFilters();
+        settle();
+        OsLegend* legend = screen.osPieChart()->legend();
+        QPoint macOs;
+        for (int y = 0; y < legend->height() && macOs.isNull(); ++y) {
+            if (const int entry = legend->entryAt({4, y});
+                entry >= 0 && legend->entries().at(entry).name == u"macOS"_qs) {
+                macOs = {4, y + 3};
+            }
+        }
+        QVERIFY(!macOs.isNull());
+        QTest::mouseClick(legend, Qt::LeftButton, {}, macOs);
+        check(filterOf(std::nullopt, {}, {u"macOS"_qs}));
+    }
+
+    // A range of up to 92 days shows days; a longer one and all time show months.
+    void timelineUnitFollowsTheRange_data() {
+        QTest::addColumn<RangeSelection>("range");
+        QTest::addColumn<bool>("days");
+        QTest::addColumn<int>("bars");
+        QTest::newRow("last 30 days") << RangeSelection{RangePreset::last30Days, {}} << true << 30;
+        QTest::newRow("92 days") << RangeSelection::customDays({today - 91, today}) << true << 92;
+        QTest::newRow("93 days") << RangeSelection::customDays({today - 92, today}) << false << 4;
+        QTest::newRow("all time") << RangeSelection{} << false << 3;
+    }
+
+    void timelineUnitFollowsTheRange() {
+        QFETCH(RangeSelection, range);
+        QFETCH(bool, days);
+        QFETCH(int, bars);
+        Dashboard d(mixedRecords());
+        d.screen->setRange(range);
+        settle();
+        QCOMPARE(d.screen->monthlyChart()->showsDays(), days);
+        QCOMPARE(d.screen->monthlyChart()->keys().size(), bars);
+        QCOMPARE(d.screen->monthlyChart()->fitsLabels(), range.preset != RangePreset::allTime);
+        checkCharts(*d.screen);
     }
 };
 

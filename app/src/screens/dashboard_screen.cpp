@@ -198,6 +198,7 @@ QWidget* DashboardScreen::makeRightSide() {
     m_monthlyTitle = new SectionTitle;
     column->addWidget(m_monthlyTitle);
     m_monthly = new MonthlyChart;
+    m_monthly->setOnBarClicked([this](const QString& key) { narrowToTimeKey(key); });
     column->addWidget(new ChartCard(m_monthly, m_monthly->tableModel(), monthlyCardHeight));
 
     const auto section = [](SectionTitle* title, QWidget* card) {
@@ -216,12 +217,14 @@ QWidget* DashboardScreen::makeRightSide() {
     m_appsTitle = new SectionTitle;
     m_appsTitle->setTitle(fixedText::appsTitle);
     m_topApps = new TopAppsChart;
+    m_topApps->setOnBarClicked([this](const QString& app) { addAppFilter(app); });
     charts->addWidget(
         section(m_appsTitle, new ChartCard(m_topApps, m_topApps->tableModel(), chartCardHeight)),
         3);
     m_osTitle = new SectionTitle;
     m_osTitle->setTitle(fixedText::osTitle);
     m_osPie = new OsPieChart;
+    m_osPie->setOnOsClicked([this](const QString& os) { addOsFilter(os); });
     charts->addWidget(
         section(m_osTitle, new ChartCard(m_osPie, m_osPie->tableModel(), chartCardHeight)), 2);
     column->addLayout(charts);
