@@ -2,11 +2,22 @@
 
 #include "frame/components/display/orv_text.h"
 #include "frame/components/overlay/orv_toast_entry.h"
+#include "widgets/count_bar_chart.h"
+#include "widgets/os_pie_chart.h"
 #include "widgets/stat_card.h"
 #include "widgets/summary_row.h"
 
+#include <QBarSeries>
+#include <QChart>
+#include <QChartView>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
+
+#include <cmath>
+#include <numbers>
 
 namespace tallyscope::testing {
 
@@ -26,6 +37,23 @@ inline QStringList toastTexts(const QWidget& window) {
         shown << toString(entry->severity()) + QStringLiteral(": ") + entry->label()->text();
     }
     return shown;
+}
+
+// Where a chart's value lies in its view's viewport.
+inline QPoint viewPoint(const CountBarChart& chart, QPointF value) {
+    QChart* drawn = chart.chart();
+    return chart.chartView()->mapFromScene(
+        drawn->mapToScene(drawn->mapToPosition(value, chart.series())));
+}
+
+// The middle of the pie's slice at index, halfway out from the centre, in the viewport.
+inline QPoint slicePoint(const OsPieChart& chart, int index) {
+    const QPieSlice* slice = chart.series()->slices().at(index);
+    const qreal radians = (slice->startAngle() + slice->angleSpan() / 2) * std::numbers::pi / 180;
+    const QPointF centre = chart.chart()->plotArea().center();
+    const QPointF at =
+        centre + QPointF(std::sin(radians), -std::cos(radians)) * chart.pieRadius() / 2;
+    return chart.chartView()->mapFromScene(chart.chart()->mapToScene(at));
 }
 
 } // namespace tallyscope::testing

@@ -1,3 +1,4 @@
+#include "dashboard_probes.h"
 #include "data/aggregates/dashboard_data.h"
 #include "data/aggregates/view_counts.h"
 #include "data/records/timestamp.h"
@@ -48,6 +49,8 @@ using tallyscope::testing::beginRootCase;
 using tallyscope::testing::endRootCase;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::settle;
+using tallyscope::testing::slicePoint;
+using tallyscope::testing::viewPoint;
 
 namespace {
 
@@ -104,23 +107,6 @@ QStringList legendColors(const OsLegend& legend) {
         colors << entry.color.name(QColor::HexArgb);
     }
     return colors;
-}
-
-// Where a chart's value lies in its view's viewport.
-QPoint viewPoint(const CountBarChart& chart, QPointF value) {
-    QChart* drawn = chart.chart();
-    return chart.chartView()->mapFromScene(
-        drawn->mapToScene(drawn->mapToPosition(value, chart.series())));
-}
-
-// The middle of the pie's slice at index, halfway out from the centre, in the viewport.
-QPoint slicePoint(const OsPieChart& chart, int index) {
-    const QPieSlice* slice = chart.series()->slices().at(index);
-    const qreal radians = (slice->startAngle() + slice->angleSpan() / 2) * std::numbers::pi / 180;
-    const QPointF centre = chart.chart()->plotArea().center();
-    const QPointF at =
-        centre + QPointF(std::sin(radians), -std::cos(radians)) * chart.pieRadius() / 2;
-    return chart.chartView()->mapFromScene(chart.chart()->mapToScene(at));
 }
 
 // A point on the legend's line of the entry at index.

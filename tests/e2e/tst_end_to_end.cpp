@@ -20,6 +20,7 @@
 #include "support/program_run.h"
 #include "support/records_server_process.h"
 #include "widgets/compact_count.h"
+#include "widgets/count_table_model.h"
 #include "widgets/filter_chips.h"
 #include "widgets/monthly_chart.h"
 #include "widgets/os_pie_chart.h"
@@ -59,6 +60,8 @@ using tallyscope::testing::endRootCase;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::RecordsServerProcess;
 using tallyscope::testing::settle;
+using tallyscope::testing::slicePoint;
+using tallyscope::testing::viewPoint;
 
 namespace {
 
@@ -484,9 +487,13 @@ private slots:
             return;
         }
 
-        // What a click on the busiest application's bar and on the first OS slice asks for.
-        const QString app0 = screen.topAppsChart()->keys().first();
-        screen.addAppFilter(app0);
+        // A click on the busiest application's bar, then on the first OS slice; the bars grow and
+        // the slices open to their places first.
+        TopAppsChart* apps = screen.topAppsChart();
+        const QString app0 = apps->keys().first();
+        QTest::qWait(400);
+        QTest::mouseClick(apps->chartView()->viewport(), Qt::LeftButton, {},
+                          viewPoint(*apps, {0, apps->barSet()->at(0) / 2}));
         settle();
         QCOMPARE(screen.data().filter().apps, QStringList{app0});
         compareView(screen, m_files);
@@ -494,9 +501,11 @@ private slots:
             return;
         }
 
-        const QString os0 =
-            screen.osPieChart()->series()->slices().first()->label().section(u'\n', 0, 0);
-        screen.addOsFilter(os0);
+        OsPieChart* oses = screen.osPieChart();
+        QVERIFY2(!oses->showsRing(), "the busiest application runs on one system only");
+        const QString os0 = oses->tableModel()->keys().first();
+        QTest::qWait(400);
+        QTest::mouseClick(oses->chartView()->viewport(), Qt::LeftButton, {}, slicePoint(*oses, 0));
         settle();
         QCOMPARE(screen.data().filter().oses, QStringList{os0});
         QCOMPARE(screen.filterChips()->chips().size(), 2);
