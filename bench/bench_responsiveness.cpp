@@ -2,8 +2,9 @@
 // reads them from a fresh disk cache and opens the real dashboard, in an offscreen window below
 // the application's provider tree. Prints the longest stall of the event loop while the files
 // load and while the current year reloads from a records server on loopback, the time until the
-// dashboard shows its figures, the time a selection and a language switch take until every
-// figure is updated, and the peak memory per record. Not a Google Benchmark: each step happens
+// dashboard shows its figures, the time a selection, a range change, an application filter,
+// three letters typed into the user search and a language switch take until every figure is
+// updated, and the peak memory per record. Not a Google Benchmark: each step happens
 // once, as a user would do it.
 //
 // usage: bench_responsiveness DATA_DIR   (DATA_DIR holds record-2024.tsv .. the current year)
@@ -21,6 +22,7 @@
 #include "screens/file_status.h"
 #include "screens/loading_screen.h"
 #include "support/records_server_process.h"
+#include "widgets/range_selection.h"
 #include "widgets/stat_card.h"
 #include "widgets/summary_row.h"
 #include "widgets/user_list.h"
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMap>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -39,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -269,29 +273,54 @@ int main(int argc, char* argv[]) {
                 "until the dashboard was made: %.0f ms\n",
                 windowMs, openedMs);
 
-    const TextCounts& users = dashboard->userList()->model()->counts();
-    const auto timeSelection = [&](const char* what, std::optional<QString> user) {
+    // Times a change until every figure is updated, and until the window is drawn once more.
+    const auto timeChange = [&](const char* what, const std::function<void()>& change) {
         QElapsedTimer timer;
         timer.start();
-        dashboard->select(user);
+        change();
         testing::settle();
         const double updated = msSince(timer);
         // Drawing the whole window once, as the next frame on screen would.
         root->window.grab();
         const double painted = msSince(timer);
-        char line[160];
-        std::snprintf(line, sizeof line, "(c) select %s", what);
-        report(line, updated, "ms", updateTargetMs);
+        report(what, updated, "ms", updateTargetMs);
         std::printf("       and painted: %.1f ms\n", painted);
     };
+    const TextCounts users = dashboard->userList()->model()->counts();
+    const auto timeSelection = [&](const QString& what, std::optional<QString> user) {
+        timeChange(qPrintable(u"(c) select "_qs + what), [&] { dashboard->select(user); });
+    };
     if (!users.empty()) {
-        timeSelection(qPrintable(u"the heaviest user ("_qs + users.front().first + u", "_qs +
-                                 QString::number(users.front().second) + u" runs)"_qs),
+        timeSelection(u"the heaviest user ("_qs + users.front().first + u", "_qs +
+                          QString::number(users.front().second) + u" runs)"_qs,
                       users.front().first);
-        timeSelection(qPrintable(u"a light user ("_qs + users.back().first + u", "_qs +
-                                 QString::number(users.back().second) + u" runs)"_qs),
+        timeSelection(u"a light user ("_qs + users.back().first + u", "_qs +
+                          QString::number(users.back().second) + u" runs)"_qs,
                       users.back().first);
-        timeSelection("all users again", std::nullopt);
+        timeSelection(u"all users again"_qs, std::nullopt);
+    }
+
+    timeChange("(c) change the range to the last 30 days", [&] {
+        dashboard->setRange({RangePreset::last30Days, {}});
+    });
+    timeChange("(c) change the range back to all time", [&] { dashboard->setRange({}); });
+    if (!dashboard->data().view().apps.empty()) {
+        const QString app = dashboard->data().view().apps.front().first;
+        timeChange(qPrintable(u"(c) filter by the busiest application ("_qs + app + u")"_qs),
+                   [&] { dashboard->addAppFilter(app); });
+        timeChange("(c) clear the filters", [&] { dashboard->clearFilters(); });
+    }
+    if (!users.empty()) {
+        const QString letters = users.front().first.left(3);
+        timeChange(qPrintable(u"(c) type \""_qs + letters + u"\" into the user search"_qs), [&] {
+            // One letter at a time, as typed: the list is searched again after each.
+            for (const QChar letter : letters) {
+                dashboard->userList()->searchField()->insert(QString(letter));
+                testing::settle();
+            }
+        });
+        dashboard->userList()->searchField()->clear();
+        testing::settle();
     }
 
     for (const QString& language : {u"nl_NL"_qs, u"en_US"_qs}) {
