@@ -10,6 +10,7 @@
 // usage: bench_responsiveness DATA_DIR   (DATA_DIR holds record-2024.tsv .. the current year)
 
 #include "app/app_root.h"
+#include "data/aggregates/range_selection.h"
 #include "data/cache/record_file_cache.h"
 #include "data/cache/system_clock.h"
 #include "data/loader/curl_http_client.h"
@@ -22,11 +23,10 @@
 #include "screens/file_status.h"
 #include "screens/loading_screen.h"
 #include "support/records_server_process.h"
-#include "widgets/range_selection.h"
-#include "widgets/stat_card.h"
-#include "widgets/summary_row.h"
-#include "widgets/user_list.h"
-#include "widgets/user_list_model.h"
+#include "widgets/summary/stat_card.h"
+#include "widgets/summary/summary_row.h"
+#include "widgets/users/user_list.h"
+#include "widgets/users/user_list_model.h"
 
 #include <QApplication>
 #include <QDir>

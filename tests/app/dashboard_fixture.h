@@ -9,9 +9,9 @@
 #include "frame/components/control/orv_button.h"
 #include "screens/dashboard_screen.h"
 #include "support/event_loop.h"
-#include "widgets/user_list.h"
-#include "widgets/user_list_model.h"
-#include "widgets/user_search_model.h"
+#include "widgets/users/user_list.h"
+#include "widgets/users/user_list_model.h"
+#include "widgets/users/user_search_model.h"
 
 #include <QListView>
 #include <QPointer>

@@ -2,10 +2,10 @@
 
 #include "frame/components/display/orv_text.h"
 #include "frame/components/overlay/orv_toast_entry.h"
-#include "widgets/count_bar_chart.h"
-#include "widgets/os_pie_chart.h"
-#include "widgets/stat_card.h"
-#include "widgets/summary_row.h"
+#include "widgets/charts/count_bar_chart.h"
+#include "widgets/charts/os_pie_chart.h"
+#include "widgets/summary/stat_card.h"
+#include "widgets/summary/summary_row.h"
 
 #include <QBarSeries>
 #include <QChart>

@@ -8,12 +8,12 @@
 #include "l10n/orv_tallyscope_text_delegate.h"
 #include "support/event_loop.h"
 #include "support/provider_root.h"
-#include "widgets/chart_card.h"
-#include "widgets/count_table_model.h"
-#include "widgets/count_table_view.h"
-#include "widgets/monthly_chart.h"
-#include "widgets/os_pie_chart.h"
-#include "widgets/top_apps_chart.h"
+#include "widgets/charts/chart_card.h"
+#include "widgets/charts/count_table_model.h"
+#include "widgets/charts/count_table_view.h"
+#include "widgets/charts/monthly_chart.h"
+#include "widgets/charts/os_pie_chart.h"
+#include "widgets/charts/top_apps_chart.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>

@@ -11,13 +11,13 @@
 #include "frame/themes/orv_theme_mode.h"
 #include "screens/dashboard_screen.h"
 #include "screens/dashboard_shortcuts.h"
-#include "screens/save_location_picker.h"
 #include "support/file_size_limit.h"
-#include "widgets/chart_image_menu.h"
-#include "widgets/export_button.h"
-#include "widgets/freshness_indicator.h"
-#include "widgets/shortcut_overlay.h"
-#include "widgets/user_list.h"
+#include "widgets/appbar/freshness_indicator.h"
+#include "widgets/appbar/shortcut_overlay.h"
+#include "widgets/charts/chart_image_menu.h"
+#include "widgets/export/export_button.h"
+#include "widgets/export/save_location_picker.h"
+#include "widgets/users/user_list.h"
 
 #include <QAction>
 #include <QChartView>

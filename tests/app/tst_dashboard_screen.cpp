@@ -16,14 +16,14 @@
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/recording_key_value_store.h"
 #include "screens/dashboard_screen.h"
-#include "widgets/monthly_chart.h"
-#include "widgets/os_pie_chart.h"
-#include "widgets/section_title.h"
-#include "widgets/stat_card.h"
-#include "widgets/summary_row.h"
-#include "widgets/top_apps_chart.h"
-#include "widgets/user_list.h"
-#include "widgets/user_list_model.h"
+#include "widgets/charts/monthly_chart.h"
+#include "widgets/charts/os_pie_chart.h"
+#include "widgets/charts/top_apps_chart.h"
+#include "widgets/summary/section_title.h"
+#include "widgets/summary/stat_card.h"
+#include "widgets/summary/summary_row.h"
+#include "widgets/users/user_list.h"
+#include "widgets/users/user_list_model.h"
 
 #include <QDir>
 #include <QLineEdit>

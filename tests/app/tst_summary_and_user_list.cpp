@@ -5,14 +5,14 @@
 #include "data/records/usage_record.h"
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/recording_key_value_store.h"
-#include "widgets/compact_count.h"
-#include "widgets/section_title.h"
-#include "widgets/stat_card.h"
-#include "widgets/summary_row.h"
-#include "widgets/user_list.h"
-#include "widgets/user_list_model.h"
-#include "widgets/user_search_model.h"
-#include "widgets/user_tile_delegate.h"
+#include "widgets/summary/compact_count.h"
+#include "widgets/summary/section_title.h"
+#include "widgets/summary/stat_card.h"
+#include "widgets/summary/summary_row.h"
+#include "widgets/users/user_list.h"
+#include "widgets/users/user_list_model.h"
+#include "widgets/users/user_search_model.h"
+#include "widgets/users/user_tile_delegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QListView>

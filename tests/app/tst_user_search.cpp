@@ -2,10 +2,10 @@
 #include "frame/components/control/orv_button.h"
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/recording_key_value_store.h"
-#include "widgets/search_fold.h"
-#include "widgets/user_list.h"
-#include "widgets/user_list_model.h"
-#include "widgets/user_search_model.h"
+#include "widgets/users/search_fold.h"
+#include "widgets/users/user_list.h"
+#include "widgets/users/user_list_model.h"
+#include "widgets/users/user_search_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/aggregates/range_selection.h"
 #include "data/loader/reload_data_result.h"
 #include "data/records/usage_record.h"
 #include "screens/dashboard_records.h"
 #include "state/orv_component.h"
-#include "widgets/filter_chips.h"
-#include "widgets/range_selection.h"
+#include "widgets/filters/filter_chips.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>

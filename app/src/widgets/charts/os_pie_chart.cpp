@@ -1,0 +1,251 @@
+#include "widgets/charts/os_pie_chart.h"
+
+#include "frame/l10n/orv_localizations.h"
+#include "l10n/orv_tallyscope_text.h"
+#include "widgets/charts/chart_style.h"
+#include "widgets/charts/count_table_model.h"
+#include "widgets/charts/os_legend.h"
+#include "widgets/charts/os_ring.h"
+#include "widgets/charts/pie_slice_label.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tallyscope {
+
+namespace {
+
+constexpr qreal maxRadius = 110;
+// Room between the pie's rim and the plot's edge for the labels outside it.
+constexpr qreal labelRoom = 50;
+constexpr int legendGap = 8;
+
+} // namespace
+
+OsPieChart::OsPieChart(QWidget* parent)
+    : OrvComponent(parent)
+    , m_stack(new QStackedWidget)
+    , m_content(new QWidget)
+    , m_noData(new QLabel)
+    , m_area(new QStackedWidget)
+    , m_pieBox(new QWidget)
+    , m_chart(new QChart)
+    , m_view(makeChartView(m_chart))
+    , m_series(new QPieSeries)
+    , m_ringBox(new QWidget)
+    , m_ring(new OsRing)
+    , m_legend(new OsLegend)
+    , m_model(new CountTableModel(this)) {
+    applyChartTheme(*m_chart);
+    // Qt counts pie angles clockwise from 12 o'clock.
+    m_series->setPieStartAngle(0);
+    m_series->setPieEndAngle(360);
+    m_series->setHoleSize(0);
+    m_chart->addSeries(m_series);
+    connect(m_chart, &QChart::plotAreaChanged, this, &OsPieChart::placePie);
+    connect(m_series, &QPieSeries::clicked, this,
+            [this](QPieSlice* slice) { osClicked(m_series->slices().indexOf(slice)); });
+    connect(m_series, &QPieSeries::hovered, this, [this](QPieSlice*, bool entered) {
+        if (entered && m_onOsClicked) {
+            m_view->viewport()->setCursor(Qt::PointingHandCursor);
+        } else {
+            m_view->viewport()->unsetCursor();
+        }
+    });
+
+    // The chart area is square and centred; its box places it on every resize.
+    m_view->setParent(m_pieBox);
+    m_pieBox->installEventFilter(this);
+    auto* ringLayout = new QGridLayout(m_ringBox);
+    ringLayout->setContentsMargins(0, 0, 0, 0);
+    ringLayout->addWidget(m_ring, 0, 0, Qt::AlignCenter);
+    m_area->addWidget(m_pieBox);
+    m_area->addWidget(m_ringBox);
+
+    auto* row = new QHBoxLayout(m_content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(legendGap);
+    row->addWidget(m_area, 1);
+    row->addWidget(m_legend, 0, Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_noData->setObjectName(QStringLiteral("noData"));
+    m_noData->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(m_content);
+    m_stack->addWidget(m_noData);
+    m_stack->setCurrentWidget(m_noData);
+    setView(m_stack);
+}
+
+bool OsPieChart::showsNoData() const {
+    return m_stack->currentWidget() == m_noData;
+}
+
+bool OsPieChart::showsRing() const {
+    return !showsNoData() && m_area->currentWidget() == m_ringBox;
+}
+
+QStringList OsPieChart::sliceLabelTexts() const {
+    QStringList texts;
+    for (const PieSliceLabel* label : m_sliceLabels) {
+        texts << label->text();
+    }
+    return texts;
+}
+
+qreal OsPieChart::pieRadius() const {
+    const QRectF plot = m_chart->plotArea();
+    return std::clamp(std::min(plot.width(), plot.height()) / 2 - labelRoom, 0.0, maxRadius);
+}
+
+void OsPieChart::setCounts(const TextCounts& counts) {
+    QStringList keys;
+    QList<qint64> runs;
+    for (const auto& [os, count] : counts) {
+        keys << os;
+        runs << count;
+    }
+    m_model->setRows(std::move(keys), std::move(runs));
+    scheduleRebuild();
+}
+
+void OsPieChart::setOnOsClicked(OnOsClicked onOsClicked) {
+    m_onOsClicked = std::move(onOsClicked);
+    if (m_onOsClicked) {
+        m_legend->setOnEntryClicked([this](int index) { osClicked(index); });
+    } else {
+        m_legend->setOnEntryClicked({});
+        m_view->viewport()->unsetCursor();
+    }
+}
+
+void OsPieChart::osClicked(qsizetype index) {
+    if (m_onOsClicked && index >= 0 && index < m_model->keys().size()) {
+        // The callback may give the chart new rows; it gets its own copy of the name.
+        const QString os = m_model->keys().at(index);
+        m_onOsClicked(os);
+    }
+}
+
+void OsPieChart::rebuild() {
+    refreshTexts();
+    const QStringList& names = m_model->keys();
+    const QList<qint64>& runs = m_model->runs();
+    if (names.isEmpty()) {
+        m_stack->setCurrentWidget(m_noData);
+        return;
+    }
+    qint64 total = 0;
+    QList<OsLegend::Entry> entries;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        total += runs[i];
+        entries.append({names[i], palette8Color(static_cast<std::size_t>(i))});
+    }
+    m_legend->setEntries(std::move(entries));
+    if (names.size() == 1) {
+        const double share = total < 1 ? 0.0 : static_cast<double>(runs.front()) / total;
+        m_ring->setValues(sharePercentLabel(share), names.front());
+        m_area->setCurrentWidget(m_ringBox);
+    } else {
+        pushSlices(total);
+        m_area->setCurrentWidget(m_pieBox);
+    }
+    m_stack->setCurrentWidget(m_content);
+}
+
+void OsPieChart::pushSlices(qint64 total) {
+    const QStringList& names = m_model->keys();
+    const QList<qint64>& runs = m_model->runs();
+    const auto wanted = names.size();
+    QList<QPieSlice*> slices = m_series->slices();
+    while (slices.size() > wanted) {
+        m_series->remove(slices.takeLast());
+        delete m_sliceLabels.takeLast();
+    }
+    for (qsizetype i = 0; i < wanted; ++i) {
+        const QString& name = names[i];
+        const qint64 count = runs[i];
+        const double share = total < 1 ? 0.0 : static_cast<double>(count) / total;
+        const QString text = name + u'\n' + sharePercentLabel(share);
+        QPieSlice* slice = i < slices.size() ? slices[i] : nullptr;
+        if (slice == nullptr) {
+            slice = new QPieSlice;
+            slice->setBorderColor(Qt::white);
+            slice->setBorderWidth(2);
+            slice->setLabelVisible(false);
+            m_series->append(slice);
+            m_sliceLabels.append(new PieSliceLabel(m_chart));
+        }
+        slice->setValue(static_cast<qreal>(count));
+        slice->setLabel(text);
+        slice->setColor(palette8Color(static_cast<std::size_t>(i)));
+        m_sliceLabels[i]->setText(text);
+    }
+    placePie();
+}
+
+void OsPieChart::placePie() {
+    const QRectF plot = m_chart->plotArea();
+    const qreal side = std::min(plot.width(), plot.height());
+    if (side <= 0) {
+        return;
+    }
+    m_series->setPieSize(2 * pieRadius() / side);
+    const QPointF centre = plot.center();
+    // In a narrow card the labels of the slices at the sides would reach past the chart and be
+    // cut off by its view; such a label moves inward just far enough to be read whole.
+    const QRectF chartArea = m_chart->rect();
+    for (qsizetype i = 0; i < m_sliceLabels.size() && i < m_series->count(); ++i) {
+        const QPieSlice* slice = m_series->slices().at(i);
+        const qreal degrees = slice->startAngle() + slice->angleSpan() / 2;
+        const qreal radians = degrees * std::numbers::pi / 180;
+        const QPointF at = centre + QPointF(std::sin(radians), -std::cos(radians)) * labelDistance;
+        const QRectF box = m_sliceLabels[i]->boundingRect();
+        m_sliceLabels[i]->setPos(
+            std::clamp(at.x(), chartArea.left() - box.left(),
+                       std::max(chartArea.left() - box.left(), chartArea.right() - box.right())),
+            std::clamp(at.y(), chartArea.top() - box.top(),
+                       std::max(chartArea.top() - box.top(), chartArea.bottom() - box.bottom())));
+    }
+}
+
+void OsPieChart::placeSquare() {
+    const int side = std::min(m_pieBox->width(), m_pieBox->height());
+    m_view->setGeometry((m_pieBox->width() - side) / 2, (m_pieBox->height() - side) / 2, side,
+                        side);
+}
+
+bool OsPieChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pieBox && event->type() == QEvent::Resize) {
+        placeSquare();
+    }
+    return OrvComponent::eventFilter(watched, event);
+}
+
+void OsPieChart::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && isMounted()) {
+        refreshTexts();
+    }
+    OrvComponent::changeEvent(event);
+}
+
+void OsPieChart::refreshTexts() {
+    // The text sets may arrive after the first build; their LanguageChange reads the texts then.
+    if (const auto* texts = OrvLocalizations::lookup<OrvTallyscopeText>(this)) {
+        m_noData->setText(texts->noData());
+        m_model->setHeaders(texts->columnOs(), texts->columnRuns(), texts->columnUsers());
+        m_model->setLocale(QLocale(texts->localeName()));
+    }
+}
+
+} // namespace tallyscope
