@@ -108,10 +108,10 @@ void changeView(benchmark::State& state) {
     const DayRange month{lastDay - 29, lastDay};
     const DayRange year{lastDay - 364, lastDay};
     RecordFilter filter;
-    filter.apps = {QStringLiteral("flutter_app_3")};
+    filter.keys[Dimension::app] = {QStringLiteral("flutter_app_3")};
     for (auto _ : state) {
-        records.setFilter({month, {}, {}, {}}, DayRange{month.first - 30, month.first - 1});
-        records.setFilter({year, {}, {}, {}}, DayRange{year.first - 365, year.first - 1});
+        records.setFilter(RecordFilter{month, {}, {}}, DayRange{month.first - 30, month.first - 1});
+        records.setFilter(RecordFilter{year, {}, {}}, DayRange{year.first - 365, year.first - 1});
         records.setFilter(filter, std::nullopt);
         records.setFilter({}, std::nullopt);
     }

@@ -304,8 +304,8 @@ int main(int argc, char* argv[]) {
         dashboard->setRange({RangePreset::last30Days, {}});
     });
     timeChange("(c) change the range back to all time", [&] { dashboard->setRange({}); });
-    if (!dashboard->data().view().apps.empty()) {
-        const QString app = dashboard->data().view().apps.front().first;
+    if (!dashboard->data().view().byDimension[Dimension::app].empty()) {
+        const QString app = dashboard->data().view().byDimension[Dimension::app].front().first;
         timeChange(qPrintable(u"(c) filter by the busiest application ("_qs + app + u")"_qs),
                    [&] { dashboard->addAppFilter(app); });
         timeChange("(c) clear the filters", [&] { dashboard->clearFilters(); });

@@ -1,11 +1,9 @@
 #include "data/aggregates/dashboard_data.h"
 
-#include "core/string_extension.h"
 #include "data/records/string_pool.h"
 #include "data/records/timestamp.h"
 
 #include <QHash>
-#include <QStringList>
 
 #include <algorithm>
 #include <limits>
@@ -41,13 +39,12 @@ struct IdTally {
     std::vector<qint64> counts;
 };
 
-template <StringId (UsageRecord::*field)() const noexcept>
-IdTally tallyIds(std::span<const UsageRecord> records) {
+IdTally tallyIds(std::span<const UsageRecord> records, const DimensionInfo& dimension) {
     // Dense per-id counters: ids are small and packed, so an array beats any hash.
     std::vector<qint64> perId(StringPool::instance().size(), 0);
     IdTally tally;
     for (const UsageRecord& record : records) {
-        const StringId id = (record.*field)();
+        const StringId id = dimension.idOf(record);
         if (id >= perId.size()) [[unlikely]] {
             perId.resize(std::size_t(id) + 1, 0);
         }
@@ -64,15 +61,14 @@ IdTally tallyIds(std::span<const UsageRecord> records) {
 
 // Turns each distinct id into its key once, merges ids with equal keys (the merged key
 // stands where its first id stood), then sorts by count, descending and stable.
-template <typename Normalize>
-TextCounts keyedByCount(const IdTally& tally, Normalize normalize) {
+TextCounts keyedByCount(const IdTally& tally, const DimensionInfo& dimension) {
     const StringPool& pool = StringPool::instance();
     TextCounts result;
     result.reserve(tally.ids.size());
     QHash<QString, qsizetype> slotOfKey;
     slotOfKey.reserve(qsizetype(tally.ids.size()));
     for (std::size_t i = 0; i < tally.ids.size(); ++i) {
-        QString key = normalize(pool.text(tally.ids[i]));
+        QString key = dimension.keyOf(pool.text(tally.ids[i]));
         const auto found = slotOfKey.constFind(key);
         if (found != slotOfKey.cend()) {
             result[std::size_t(*found)].second += tally.counts[i];
@@ -86,10 +82,6 @@ TextCounts keyedByCount(const IdTally& tally, Normalize normalize) {
     return result;
 }
 
-QString keepAsParsed(const QString& text) {
-    return text;
-}
-
 QString yearMonthKey(qint64 year, int month) {
     std::string text = std::to_string(year);
     text += '-';
@@ -99,23 +91,6 @@ QString yearMonthKey(qint64 year, int month) {
 }
 
 } // namespace
-
-QString normalizeUser(QStringView user) {
-    static const QStringList absent{QString(), QStringLiteral("--")};
-    QString key = trimAll(user);
-    if (equalsAny(key, absent)) {
-        return QStringLiteral("unknown");
-    }
-    return key;
-}
-
-QString normalizeOs(QStringView os) {
-    QString key = trimAll(os);
-    if (key.isEmpty()) {
-        return QStringLiteral("unknown");
-    }
-    return key;
-}
 
 DashboardData::DashboardData(std::span<const UsageRecord> records) noexcept
     : m_records(records) {}
@@ -205,28 +180,30 @@ TextCounts DashboardData::topApps(qint64 limit) const {
         throw std::invalid_argument("topApps: limit must be 0 or more, got " +
                                     std::to_string(limit));
     }
-    if (!m_apps) {
-        m_apps = std::make_shared<const TextCounts>(
-            keyedByCount(tallyIds<&UsageRecord::appId>(m_records), keepAsParsed));
-    }
-    const auto n = std::min<std::size_t>(m_apps->size(), std::size_t(limit));
-    return TextCounts(m_apps->begin(), m_apps->begin() + std::ptrdiff_t(n));
+    const TextCounts& apps = counted(Dimension::app);
+    const auto n = std::min<std::size_t>(apps.size(), std::size_t(limit));
+    return TextCounts(apps.begin(), apps.begin() + std::ptrdiff_t(n));
 }
 
 TextCounts DashboardData::countByOs() const {
-    if (!m_os) {
-        m_os = std::make_shared<const TextCounts>(
-            keyedByCount(tallyIds<&UsageRecord::osId>(m_records), normalizeOs));
-    }
-    return *m_os;
+    return counted(Dimension::os);
 }
 
 TextCounts DashboardData::countByUser() const {
-    if (!m_users) {
-        m_users = std::make_shared<const TextCounts>(
-            keyedByCount(tallyIds<&UsageRecord::userId>(m_records), normalizeUser));
+    return counted(Dimension::user);
+}
+
+TextCounts DashboardData::countBy(Dimension dimension) const {
+    return counted(dimension);
+}
+
+const TextCounts& DashboardData::counted(Dimension dimension) const {
+    std::shared_ptr<const TextCounts>& counts = m_byDimension[dimension];
+    if (!counts) {
+        const DimensionInfo& info = infoOf(dimension);
+        counts = std::make_shared<const TextCounts>(keyedByCount(tallyIds(m_records, info), info));
     }
-    return *m_users;
+    return *counts;
 }
 
 } // namespace tallyscope

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/aggregates/dimension.h"
 #include "data/records/usage_record.h"
 
 #include <QString>
@@ -17,14 +18,6 @@ template <typename Key>
 using CountList = std::vector<std::pair<Key, qint64>>;
 using YearCounts = CountList<qint64>;
 using TextCounts = CountList<QString>;
-
-// The key under which a user is counted, listed and selected: the name after trimAll,
-// or "unknown" when that is empty or "--". Case-sensitive.
-QString normalizeUser(QStringView user);
-
-// The key under which an operating system is counted: trimAll of the name, or
-// "unknown" when that is empty.
-QString normalizeOs(QStringView os);
 
 // Read-only counts over a record list. The list is not copied: it must outlive the view
 // and stay unchanged while the view is in use. Each result is computed on first use and
@@ -53,6 +46,8 @@ public:
     TextCounts countByOs() const;
     // normalizeUser keys, by count descending.
     TextCounts countByUser() const;
+    // The dimension's keys, by count descending: what the three above give for theirs.
+    TextCounts countBy(Dimension dimension) const;
 
 private:
     struct TimeCounts {
@@ -60,12 +55,11 @@ private:
         TextCounts months;
     };
     const TimeCounts& timeCounts() const;
+    const TextCounts& counted(Dimension dimension) const;
 
     std::span<const UsageRecord> m_records;
     mutable std::shared_ptr<const TimeCounts> m_time;
-    mutable std::shared_ptr<const TextCounts> m_apps;
-    mutable std::shared_ptr<const TextCounts> m_os;
-    mutable std::shared_ptr<const TextCounts> m_users;
+    mutable PerDimension<std::shared_ptr<const TextCounts>> m_byDimension;
 };
 
 } // namespace tallyscope

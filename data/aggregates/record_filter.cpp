@@ -3,7 +3,9 @@
 #include "data/aggregates/dashboard_data.h"
 #include "data/records/string_pool.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tallyscope {
@@ -11,9 +13,10 @@ namespace tallyscope {
 namespace {
 
 // Whether an id's text matches, decided once per id: a record list repeats few texts.
-template <typename Matches>
 class IdVerdicts {
 public:
+    using Matches = std::function<bool(const QString& text)>;
+
     explicit IdVerdicts(Matches matches)
         : m_matches(std::move(matches)) {}
 
@@ -37,14 +40,28 @@ private:
 } // namespace
 
 bool RecordFilter::isAllTimeUnfiltered() const {
-    return !range && apps.isEmpty() && oses.isEmpty() && !user;
+    return !range && !user &&
+           std::all_of(keys.begin(), keys.end(), [](const QStringList& k) { return k.isEmpty(); });
+}
+
+qsizetype RecordFilter::filterCount() const {
+    qsizetype count = 0;
+    for (const DimensionInfo& info : dimensions) {
+        count += info.filterable ? keys[info.dimension].size() : 0;
+    }
+    return count;
 }
 
 RecordList filterRecords(std::span<const UsageRecord> records, const RecordFilter& filter) {
-    IdVerdicts appMatches([&](const QString& app) { return filter.apps.contains(app); });
-    IdVerdicts osMatches([&](const QString& os) { return filter.oses.contains(normalizeOs(os)); });
-    IdVerdicts userMatches(
-        [&](const QString& user) { return normalizeUser(user) == *filter.user; });
+    std::vector<IdVerdicts> keyMatches;
+    for (const DimensionInfo& info : dimensions) {
+        keyMatches.emplace_back([&info, &keys = filter.keys[info.dimension]](const QString& text) {
+            return keys.contains(info.keyOf(text));
+        });
+    }
+    IdVerdicts userMatches([&](const QString& user) {
+        return infoOf(selectionDimension).keyOf(user) == *filter.user;
+    });
     RecordList result;
     for (const UsageRecord& record : records) {
         if (filter.range) {
@@ -53,13 +70,15 @@ RecordList filterRecords(std::span<const UsageRecord> records, const RecordFilte
                 continue;
             }
         }
-        if (!filter.apps.isEmpty() && !appMatches(record.appId())) {
-            continue;
+        bool matches = true;
+        for (const DimensionInfo& info : dimensions) {
+            if (!filter.keys[info.dimension].isEmpty() &&
+                !keyMatches[std::size_t(info.dimension)](info.idOf(record))) {
+                matches = false;
+                break;
+            }
         }
-        if (!filter.oses.isEmpty() && !osMatches(record.osId())) {
-            continue;
-        }
-        if (filter.user && !userMatches(record.userId())) {
+        if (!matches || (filter.user && !userMatches(infoOf(selectionDimension).idOf(record)))) {
             continue;
         }
         result.push_back(record);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/aggregates/day_range.h"
+#include "data/aggregates/dimension.h"
 #include "data/records/usage_record.h"
 
 #include <QString>
@@ -11,16 +12,20 @@
 
 namespace tallyscope {
 
-// What is in view. Every given part must match (AND); within apps or within oses any listed
-// value matches (OR), so two apps mean the runs of either.
+// What is in view. Every given part must match (AND); within one dimension any listed key
+// matches (OR), so two apps mean the runs of either.
 struct RecordFilter {
     std::optional<DayRange> range; // nothing: all time
-    QStringList apps;              // application names exactly as parsed (the top-apps keys)
-    QStringList oses;              // normalizeOs keys (the OS chart's keys)
-    std::optional<QString> user;   // a normalizeUser key (the selected user)
+    // Per dimension the keys that pass, as the dimension counts them (application names
+    // exactly as parsed, normalizeOs keys, …); none: every key passes.
+    PerDimension<QStringList> keys;
+    // The selected user (a normalizeUser key). Unlike a key of `keys`, the user list ignores it.
+    std::optional<QString> user;
 
-    // No range, no apps, no oses, no user.
+    // No range, no keys, no user.
     bool isAllTimeUnfiltered() const;
+    // Keys set across the filterable dimensions (what the chips show).
+    qsizetype filterCount() const;
     friend bool operator==(const RecordFilter&, const RecordFilter&) = default;
 };
 

@@ -7,10 +7,11 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <unordered_map>
+
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tallyscope {
 
@@ -26,21 +27,17 @@ constexpr std::size_t maxAppsOfUsersWords = std::size_t(1) << 22;
 // The user key of blank and "--" names: nobody in particular, never an active user.
 constexpr QStringView unknownUserKey = u"unknown";
 
-QString keepAsParsed(const QString& text) {
-    return text;
-}
-
 // Gives `id` a key number (once per id), merging ids whose keys are equal.
-template <typename Normalize>
 void assignKey(std::vector<std::uint32_t>& keyOfId, QStringList& texts,
-               QHash<QString, std::uint32_t>& keyOfText, StringId id, Normalize normalize) {
+               QHash<QString, std::uint32_t>& keyOfText, StringId id,
+               QString (*keyOf)(QStringView text)) {
     if (id >= keyOfId.size()) [[unlikely]] {
         keyOfId.resize(std::size_t(id) + 1, noKey);
     }
     if (keyOfId[id] != noKey) [[likely]] {
         return;
     }
-    QString text = normalize(StringPool::instance().text(id));
+    QString text = keyOf(StringPool::instance().text(id));
     auto found = keyOfText.constFind(text);
     if (found == keyOfText.cend()) {
         found = keyOfText.insert(text, std::uint32_t(texts.size()));
@@ -108,9 +105,9 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
                                 ")");
     }
     const std::size_t poolSize = StringPool::instance().size();
-    m_apps.keyOfId.assign(poolSize, noKey);
-    m_oses.keyOfId.assign(poolSize, noKey);
-    m_users.keyOfId.assign(poolSize, noKey);
+    for (KeyMap& keys : m_keys) {
+        keys.keyOfId.assign(poolSize, noKey);
+    }
 
     // A counting sort by day: records come mostly in time order, so the last day's slot
     // answers nearly every lookup, and the order costs one position a record and no more.
@@ -131,13 +128,15 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
     };
     for (const UsageRecord& record : records) {
         ++perDay[slotOf(dayOf(record.timestamp()))];
-        assignKey(m_apps.keyOfId, m_apps.texts, m_apps.keyOfText, record.appId(), keepAsParsed);
-        assignKey(m_oses.keyOfId, m_oses.texts, m_oses.keyOfText, record.osId(), normalizeOs);
-        assignKey(m_users.keyOfId, m_users.texts, m_users.keyOfText, record.userId(),
-                  normalizeUser);
+        forEachDimension([&](auto d) {
+            KeyMap& keys = m_keys.values[d];
+            assignKey(keys.keyOfId, keys.texts, keys.keyOfText, dimensions[d].idOf(record),
+                      dimensions[d].keyOf);
+        });
     }
-    const auto unknown = m_users.keyOfText.constFind(unknownUserKey.toString());
-    if (unknown != m_users.keyOfText.cend()) {
+    const KeyMap& users = m_keys[Dimension::user];
+    const auto unknown = users.keyOfText.constFind(unknownUserKey.toString());
+    if (unknown != users.keyOfText.cend()) {
         m_unknownUser = *unknown;
     }
 
@@ -186,15 +185,11 @@ RecordIndex::Span RecordIndex::daysIn(const std::optional<DayRange>& range) cons
 
 // Per-query work, kept apart from the index so that queries share nothing.
 struct RecordIndex::Tally {
-    // Runs per key of the records in view; for users, of the records that pass every filter
-    // but the user (what the user list shows).
-    std::vector<std::uint32_t> appRuns;
-    std::vector<std::uint32_t> osRuns;
-    std::vector<std::uint32_t> userRuns;
+    // Runs per dimension and key of the records in view; for the selectable dimension, of the
+    // records that pass every filter but the selection (what the user list shows).
+    PerDimension<std::vector<std::uint32_t>> runs;
     // The first record position of each tied key; noPosition for the others.
-    std::vector<Position> appFirst;
-    std::vector<Position> osFirst;
-    std::vector<Position> userFirst;
+    PerDimension<std::vector<Position>> first;
     // For every user a row of bits, one per app key, set for each app the user ran in view;
     // empty when the rows would take too much memory.
     std::size_t wordsPerUser = 0;
@@ -204,53 +199,67 @@ struct RecordIndex::Tally {
 };
 
 RecordIndex::Passes RecordIndex::passesOf(const RecordFilter& filter) const {
-    const auto passes = [](const KeyMap& keys, const QStringList& values) {
-        std::vector<std::uint8_t> pass(std::size_t(keys.texts.size()), values.isEmpty() ? 1 : 0);
-        for (const QString& value : values) {
-            const auto found = keys.keyOfText.constFind(value);
+    Passes passes;
+    for (const DimensionInfo& info : dimensions) {
+        const KeyMap& keys = m_keys[info.dimension];
+        const QStringList& wanted = filter.keys[info.dimension];
+        std::vector<std::uint8_t>& pass = passes.keys[info.dimension];
+        pass.assign(std::size_t(keys.texts.size()), wanted.isEmpty() ? 0b11 : 0);
+        for (const QString& key : wanted) {
+            const auto found = keys.keyOfText.constFind(key);
             if (found != keys.keyOfText.cend()) {
-                pass[*found] = 1;
+                pass[*found] = 0b11;
             }
         }
-        return pass;
-    };
-    // A user without records still filters: nothing passes.
-    return Passes{passes(m_apps, filter.apps), passes(m_oses, filter.oses),
-                  passes(m_users, filter.user ? QStringList{*filter.user} : QStringList{}),
-                  filter.apps.isEmpty() && filter.oses.isEmpty()};
+        passes.noKeys = passes.noKeys && wanted.isEmpty();
+        if (info.selectable && filter.user) {
+            // A user without records still selects: nothing is in view.
+            const auto selected = keys.keyOfText.constFind(*filter.user);
+            for (Key key = 0; key < pass.size(); ++key) {
+                const bool isSelected = selected != keys.keyOfText.cend() && *selected == key;
+                pass[key] &= isSelected ? 0b11 : 0b01;
+            }
+        }
+    }
+    return passes;
 }
 
 // One branch-free pass: a filter that lets about half the records through would mispredict a
 // branch on every other record. Raw pointers, so that the stores do not reload the vectors.
 template <bool keepAppsOfUsers>
 void RecordIndex::countRuns(Span span, const Passes& passes, Tally& tally, qint64* dayRuns) const {
+    constexpr std::size_t app = std::size_t(Dimension::app);
+    constexpr std::size_t user = std::size_t(Dimension::user);
     const UsageRecord* const records = m_records.data();
     const Position* const order = m_order.data();
-    const Key* const appOf = m_apps.keyOfId.data();
-    const Key* const osOf = m_oses.keyOfId.data();
-    const Key* const userOf = m_users.keyOfId.data();
-    const std::uint8_t* const appPass = passes.apps.data();
-    const std::uint8_t* const osPass = passes.oses.data();
-    const std::uint8_t* const userPass = passes.users.data();
-    std::uint32_t* const appRuns = tally.appRuns.data();
-    std::uint32_t* const osRuns = tally.osRuns.data();
-    std::uint32_t* const userRuns = tally.userRuns.data();
+    std::array<const Key*, dimensionCount> keyOf{};
+    std::array<const std::uint8_t*, dimensionCount> pass{};
+    std::array<std::uint32_t*, dimensionCount> runsOf{};
+    for (std::size_t d = 0; d < dimensionCount; ++d) {
+        keyOf[d] = m_keys.values[d].keyOfId.data();
+        pass[d] = passes.keys.values[d].data();
+        runsOf[d] = tally.runs.values[d].data();
+    }
     std::uint64_t* const appsOfUsers = tally.appsOfUsers.data();
     const std::size_t wordsPerUser = tally.wordsPerUser;
     for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
         std::uint32_t runs = 0;
         for (std::size_t i = m_dayStarts[d]; i < m_dayStarts[d + 1]; ++i) {
             const UsageRecord& record = records[order[i]];
-            const Key app = appOf[record.appId()];
-            const Key os = osOf[record.osId()];
-            const Key user = userOf[record.userId()];
-            const std::uint32_t listed = appPass[app] & osPass[os];
-            const std::uint32_t inView = listed & userPass[user];
-            userRuns[user] += listed;
-            appRuns[app] += inView;
-            osRuns[os] += inView;
+            std::array<Key, dimensionCount> key{};
+            std::uint32_t passed = 0b11;
+            forEachDimension([&](auto dim) {
+                key[dim] = keyOf[dim][dimensions[dim].idOf(record)];
+                passed &= pass[dim][key[dim]];
+            });
+            const std::uint32_t listed = passed & 1;
+            const std::uint32_t inView = passed >> 1;
+            forEachDimension([&](auto dim) {
+                runsOf[dim][key[dim]] += dimensions[dim].selectable ? listed : inView;
+            });
             if constexpr (keepAppsOfUsers) {
-                appsOfUsers[user * wordsPerUser + app / 64] |= std::uint64_t(inView) << (app % 64);
+                appsOfUsers[key[user] * wordsPerUser + key[app] / 64] |= std::uint64_t(inView)
+                                                                         << (key[app] % 64);
             }
             runs += inView;
         }
@@ -269,57 +278,54 @@ void RecordIndex::countRuns(Span span, const Passes& passes, Tally& tally) const
         }
     };
     const std::size_t records = m_dayStarts[span.endDay] - m_dayStarts[span.firstDay];
-    if (records < minRecordsToShare || std::thread::hardware_concurrency() < 2) {
+    if (records < minRecordsToShare || QThread::idealThreadCount() < 2) {
         countPart(span, tally);
         return;
     }
-    // The later half of the records on a second core, into a tally of its own.
+    // The later half of the records on the pool, into a tally of its own. Waiting for it runs it
+    // here if the pool had no thread free.
     const std::size_t half = m_dayStarts[span.firstDay] + records / 2;
     const std::size_t middle =
         std::size_t(std::upper_bound(m_dayStarts.begin() + std::ptrdiff_t(span.firstDay),
                                      m_dayStarts.begin() + std::ptrdiff_t(span.endDay), half) -
                     m_dayStarts.begin());
     Tally later;
-    later.appRuns.assign(tally.appRuns.size(), 0);
-    later.osRuns.assign(tally.osRuns.size(), 0);
-    later.userRuns.assign(tally.userRuns.size(), 0);
+    for (std::size_t d = 0; d < dimensionCount; ++d) {
+        later.runs.values[d].assign(tally.runs.values[d].size(), 0);
+    }
     later.wordsPerUser = tally.wordsPerUser;
     later.appsOfUsers.assign(tally.appsOfUsers.size(), 0);
-    std::thread helper;
-    try {
-        helper = std::thread([&] { countPart(Span{middle, span.endDay}, later); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the same count, on this one.
-        countPart(span, tally);
-        return;
-    }
+    QFuture<void> helper = QtConcurrent::run([&] { countPart(Span{middle, span.endDay}, later); });
     countPart(Span{span.firstDay, middle}, tally);
-    helper.join();
+    helper.waitForFinished();
     const auto add = [](auto& into, const auto& from, auto combine) {
         for (std::size_t i = 0; i < into.size(); ++i) {
             into[i] = combine(into[i], from[i]);
         }
     };
-    add(tally.appRuns, later.appRuns, std::plus<>());
-    add(tally.osRuns, later.osRuns, std::plus<>());
-    add(tally.userRuns, later.userRuns, std::plus<>());
+    for (std::size_t d = 0; d < dimensionCount; ++d) {
+        add(tally.runs.values[d], later.runs.values[d], std::plus<>());
+    }
     add(tally.appsOfUsers, later.appsOfUsers, std::bit_or<>());
     tally.total += later.total;
 }
 
 void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tally) const {
     std::size_t unfound = 0;
-    const std::vector<std::uint8_t> appTied = tiedKeys(tally.appRuns, unfound);
-    const std::vector<std::uint8_t> osTied = tiedKeys(tally.osRuns, unfound);
-    // Mostly only users tie; without an app or os filter their pass reads the users alone.
-    const bool usersOnly = unfound == 0 && passes.everyAppAndOs;
-    const std::vector<std::uint8_t> userTied = tiedKeys(tally.userRuns, unfound);
-    tally.appFirst.assign(tally.appRuns.size(), noPosition);
-    tally.osFirst.assign(tally.osRuns.size(), noPosition);
-    tally.userFirst.assign(tally.userRuns.size(), noPosition);
+    PerDimension<std::vector<std::uint8_t>> tied;
+    bool onlySelectionTies = true;
+    for (const DimensionInfo& info : dimensions) {
+        const std::size_t before = unfound;
+        tied[info.dimension] = tiedKeys(tally.runs[info.dimension], unfound);
+        onlySelectionTies = onlySelectionTies && (info.selectable || unfound == before);
+        tally.first[info.dimension].assign(tally.runs[info.dimension].size(), noPosition);
+    }
     if (unfound == 0) {
         return;
     }
+    // Mostly only users tie; without a key filter every record of the span is listed, so their
+    // pass reads the users alone.
+    const bool selectionAlone = onlySelectionTies && passes.noKeys;
     // The days run in time order, not in list order, so a first position is a minimum. The
     // pass ends once every tied key has been seen and no later day holds an earlier record;
     // within a day the positions ascend, so a day's first one is its smallest.
@@ -328,20 +334,19 @@ void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tal
         earliestFrom[d - span.firstDay] =
             std::min(m_order[m_dayStarts[d]], earliestFrom[d + 1 - span.firstDay]);
     }
+    constexpr std::size_t selection = std::size_t(selectionDimension);
     const UsageRecord* const records = m_records.data();
     const Position* const order = m_order.data();
-    const Key* const appOf = m_apps.keyOfId.data();
-    const Key* const osOf = m_oses.keyOfId.data();
-    const Key* const userOf = m_users.keyOfId.data();
-    const std::uint8_t* const appPass = passes.apps.data();
-    const std::uint8_t* const osPass = passes.oses.data();
-    const std::uint8_t* const userPass = passes.users.data();
-    const std::uint8_t* const appIsTied = appTied.data();
-    const std::uint8_t* const osIsTied = osTied.data();
-    const std::uint8_t* const userIsTied = userTied.data();
-    Position* const appFirst = tally.appFirst.data();
-    Position* const osFirst = tally.osFirst.data();
-    Position* const userFirst = tally.userFirst.data();
+    std::array<const Key*, dimensionCount> keyOf{};
+    std::array<const std::uint8_t*, dimensionCount> pass{};
+    std::array<const std::uint8_t*, dimensionCount> isTied{};
+    std::array<Position*, dimensionCount> firstOf{};
+    for (std::size_t d = 0; d < dimensionCount; ++d) {
+        keyOf[d] = m_keys.values[d].keyOfId.data();
+        pass[d] = passes.keys.values[d].data();
+        isTied[d] = tied.values[d].data();
+        firstOf[d] = tally.first.values[d].data();
+    }
     Position latestFound = 0;
     // Every first position found so far is at most latestFound.
     const auto lower = [&](Position& first, std::uint32_t take, Position p) {
@@ -350,22 +355,27 @@ void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tal
         latestFound = std::max(latestFound, lowers ? p : 0);
         first = lowers ? p : first;
     };
-    const auto scan = [&](auto usersAlone) {
+    const auto scan = [&](auto selectionOnly) {
         for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
             for (std::size_t i = m_dayStarts[d]; i < m_dayStarts[d + 1]; ++i) {
                 const Position p = order[i];
                 const UsageRecord& record = records[p];
-                const Key user = userOf[record.userId()];
-                if constexpr (usersAlone) {
-                    lower(userFirst[user], userIsTied[user], p);
+                if constexpr (selectionOnly) {
+                    const Key key = keyOf[selection][dimensions[selection].idOf(record)];
+                    lower(firstOf[selection][key], isTied[selection][key], p);
                 } else {
-                    const Key app = appOf[record.appId()];
-                    const Key os = osOf[record.osId()];
-                    const std::uint32_t listed = appPass[app] & osPass[os];
-                    const std::uint32_t inView = listed & userPass[user];
-                    lower(userFirst[user], listed & userIsTied[user], p);
-                    lower(appFirst[app], inView & appIsTied[app], p);
-                    lower(osFirst[os], inView & osIsTied[os], p);
+                    std::array<Key, dimensionCount> key{};
+                    std::uint32_t passed = 0b11;
+                    forEachDimension([&](auto dim) {
+                        key[dim] = keyOf[dim][dimensions[dim].idOf(record)];
+                        passed &= pass[dim][key[dim]];
+                    });
+                    const std::uint32_t listed = passed & 1;
+                    const std::uint32_t inView = passed >> 1;
+                    forEachDimension([&](auto dim) {
+                        const std::uint32_t counted = dimensions[dim].selectable ? listed : inView;
+                        lower(firstOf[dim][key[dim]], counted & isTied[dim][key[dim]], p);
+                    });
                 }
             }
             if (unfound == 0 && latestFound < earliestFrom[d + 1 - span.firstDay]) {
@@ -373,7 +383,7 @@ void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tal
             }
         }
     };
-    if (usersOnly) {
+    if (selectionAlone) {
         scan(std::true_type{});
     } else {
         scan(std::false_type{});
@@ -382,9 +392,10 @@ void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tal
 
 std::vector<qint64> RecordIndex::usersOfTopApps(Span span, const Passes& passes, const Tally& tally,
                                                 const TextCounts& apps) const {
+    const KeyMap& appKeys = m_keys[Dimension::app];
     const std::size_t top = std::min(ViewCounts::topAppCount, apps.size());
     std::vector<qint64> users(top, 0);
-    const std::size_t userKeys = tally.userRuns.size();
+    const std::size_t userKeys = tally.runs[Dimension::user].size();
     const auto countUnlessUnknown = [&](Key user, auto ran) {
         if (user == m_unknownUser) {
             return;
@@ -396,7 +407,7 @@ std::vector<qint64> RecordIndex::usersOfTopApps(Span span, const Passes& passes,
     if (tally.wordsPerUser > 0) {
         std::vector<Key> topKeys;
         for (std::size_t i = 0; i < top; ++i) {
-            topKeys.push_back(m_apps.keyOfText.value(apps[i].first));
+            topKeys.push_back(appKeys.keyOfText.value(apps[i].first));
         }
         for (Key user = 0; user < userKeys; ++user) {
             const std::uint64_t* row = tally.appsOfUsers.data() + user * tally.wordsPerUser;
@@ -409,18 +420,22 @@ std::vector<qint64> RecordIndex::usersOfTopApps(Span span, const Passes& passes,
 
     // Without the rows: a second pass, now that the top apps are known, with a bit per top app.
     static_assert(ViewCounts::topAppCount <= 16);
-    std::vector<std::int8_t> topSlot(tally.appRuns.size(), -1);
+    std::vector<std::int8_t> topSlot(tally.runs[Dimension::app].size(), -1);
     for (std::size_t i = 0; i < top; ++i) {
-        topSlot[m_apps.keyOfText.value(apps[i].first)] = std::int8_t(i);
+        topSlot[appKeys.keyOfText.value(apps[i].first)] = std::int8_t(i);
     }
     std::vector<std::uint16_t> topAppsOfUser(userKeys, 0);
     for (std::size_t i = m_dayStarts[span.firstDay]; i < m_dayStarts[span.endDay]; ++i) {
         const UsageRecord& record = m_records[m_order[i]];
-        const Key user = m_users.keyOfId[record.userId()];
-        const std::int8_t slot = topSlot[m_apps.keyOfId[record.appId()]];
-        if (slot >= 0 && passes.oses[m_oses.keyOfId[record.osId()]] != 0 &&
-            passes.users[user] != 0) {
-            topAppsOfUser[user] |= std::uint16_t(1u << slot);
+        std::array<Key, dimensionCount> key{};
+        std::uint32_t passed = 0b11;
+        forEachDimension([&](auto dim) {
+            key[dim] = m_keys.values[dim].keyOfId[dimensions[dim].idOf(record)];
+            passed &= passes.keys.values[dim][key[dim]];
+        });
+        const std::int8_t slot = topSlot[key[std::size_t(Dimension::app)]];
+        if (slot >= 0 && (passed >> 1) != 0) {
+            topAppsOfUser[key[std::size_t(Dimension::user)]] |= std::uint16_t(1u << slot);
         }
     }
     for (Key user = 0; user < userKeys; ++user) {
@@ -433,13 +448,13 @@ std::vector<qint64> RecordIndex::usersOfTopApps(Span span, const Passes& passes,
 ViewCounts RecordIndex::count(const RecordFilter& filter) const {
     const Span span = daysIn(filter.range);
     const Passes passes = passesOf(filter);
-    const std::size_t appKeys = std::size_t(m_apps.texts.size());
-    const std::size_t userKeys = std::size_t(m_users.texts.size());
+    const std::size_t appKeys = std::size_t(m_keys[Dimension::app].texts.size());
+    const std::size_t userKeys = std::size_t(m_keys[Dimension::user].texts.size());
 
     Tally tally;
-    tally.appRuns.assign(appKeys, 0);
-    tally.osRuns.assign(std::size_t(m_oses.texts.size()), 0);
-    tally.userRuns.assign(userKeys, 0);
+    for (const DimensionInfo& info : dimensions) {
+        tally.runs[info.dimension].assign(std::size_t(m_keys[info.dimension].texts.size()), 0);
+    }
     tally.dayRuns.assign(span.endDay - span.firstDay, 0);
     // A bit per user and app spares a second pass for the users of the top apps, unless
     // there are so many of both that the rows would outweigh that pass.
@@ -456,8 +471,10 @@ ViewCounts RecordIndex::count(const RecordFilter& filter) const {
     if (filter.user) {
         counts.activeUsers = counts.total > 0 && *filter.user != unknownUserKey ? 1 : 0;
     } else {
+        // Without a selection, the users counted are those in view.
+        const std::vector<std::uint32_t>& userRuns = tally.runs[Dimension::user];
         for (Key user = 0; user < userKeys; ++user) {
-            counts.activeUsers += tally.userRuns[user] > 0 && user != m_unknownUser ? 1 : 0;
+            counts.activeUsers += userRuns[user] > 0 && user != m_unknownUser ? 1 : 0;
         }
     }
 
@@ -510,40 +527,46 @@ ViewCounts RecordIndex::count(const RecordFilter& filter) const {
         }
     }
 
-    counts.apps = byCount(m_apps.texts, tally.appRuns, tally.appFirst);
-    counts.oses = byCount(m_oses.texts, tally.osRuns, tally.osFirst);
-    counts.users = byCount(m_users.texts, tally.userRuns, tally.userFirst);
-    counts.topAppUsers = usersOfTopApps(span, passes, tally, counts.apps);
+    for (const DimensionInfo& info : dimensions) {
+        counts.byDimension[info.dimension] = byCount(
+            m_keys[info.dimension].texts, tally.runs[info.dimension], tally.first[info.dimension]);
+    }
+    counts.topAppUsers = usersOfTopApps(span, passes, tally, counts.byDimension[Dimension::app]);
     return counts;
 }
 
 PeriodTotals RecordIndex::totals(const RecordFilter& filter) const {
     const Span span = daysIn(filter.range);
     const Passes passes = passesOf(filter);
-    std::vector<std::uint8_t> seen(std::size_t(m_users.texts.size()), 0);
+    constexpr std::size_t user = std::size_t(Dimension::user);
+    std::vector<std::uint8_t> seen(std::size_t(m_keys[Dimension::user].texts.size()), 0);
 
     const UsageRecord* const records = m_records.data();
     const Position* const order = m_order.data();
-    const Key* const appOf = m_apps.keyOfId.data();
-    const Key* const osOf = m_oses.keyOfId.data();
-    const Key* const userOf = m_users.keyOfId.data();
-    const std::uint8_t* const appPass = passes.apps.data();
-    const std::uint8_t* const osPass = passes.oses.data();
-    const std::uint8_t* const userPass = passes.users.data();
+    std::array<const Key*, dimensionCount> keyOf{};
+    std::array<const std::uint8_t*, dimensionCount> pass{};
+    for (std::size_t d = 0; d < dimensionCount; ++d) {
+        keyOf[d] = m_keys.values[d].keyOfId.data();
+        pass[d] = passes.keys.values[d].data();
+    }
     std::uint8_t* const seenUser = seen.data();
     qint64 runs = 0;
     for (std::size_t i = m_dayStarts[span.firstDay]; i < m_dayStarts[span.endDay]; ++i) {
         const UsageRecord& record = records[order[i]];
-        const Key user = userOf[record.userId()];
-        const std::uint8_t inView =
-            appPass[appOf[record.appId()]] & osPass[osOf[record.osId()]] & userPass[user];
-        seenUser[user] |= inView;
+        std::array<Key, dimensionCount> key{};
+        std::uint32_t passed = 0b11;
+        forEachDimension([&](auto dim) {
+            key[dim] = keyOf[dim][dimensions[dim].idOf(record)];
+            passed &= pass[dim][key[dim]];
+        });
+        const std::uint8_t inView = std::uint8_t(passed >> 1);
+        seenUser[key[user]] |= inView;
         runs += inView;
     }
     PeriodTotals totals;
     totals.runs = runs;
-    for (Key user = 0; user < seen.size(); ++user) {
-        totals.activeUsers += seen[user] != 0 && user != m_unknownUser ? 1 : 0;
+    for (Key u = 0; u < seen.size(); ++u) {
+        totals.activeUsers += seen[u] != 0 && u != m_unknownUser ? 1 : 0;
     }
     return totals;
 }

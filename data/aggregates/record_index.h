@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/aggregates/day_range.h"
+#include "data/aggregates/dimension.h"
 #include "data/aggregates/record_filter.h"
 #include "data/aggregates/view_counts.h"
 #include "data/records/usage_record.h"
@@ -41,7 +42,7 @@ private:
     using Position = std::uint32_t;
     using Key = std::uint32_t;
 
-    // One field's keys: the key number of every id, and the text of every key.
+    // One dimension's keys: the key number of every id, and the text of every key.
     struct KeyMap {
         std::vector<Key> keyOfId;
         QStringList texts;
@@ -51,12 +52,12 @@ private:
         std::size_t firstDay; // into m_days
         std::size_t endDay;
     };
-    // Per key, 1 when the filter lets it pass.
+    // Per dimension and key: bit 0 set when the key passes the filter's keys, bit 1 when it
+    // passes the selection as well. The AND of a record's bytes says whether it is listed (bit 0:
+    // counted by a selectable dimension) and in view (bit 1).
     struct Passes {
-        std::vector<std::uint8_t> apps;
-        std::vector<std::uint8_t> oses;
-        std::vector<std::uint8_t> users;
-        bool everyAppAndOs = true; // no app or os filter
+        PerDimension<std::vector<std::uint8_t>> keys;
+        bool noKeys = true; // no dimension filtered by keys
     };
     struct Tally;
 
@@ -74,9 +75,7 @@ private:
     std::vector<Position> m_order;        // record positions by day, stable
     std::vector<std::int64_t> m_days;     // the distinct days, ascending
     std::vector<std::size_t> m_dayStarts; // where each day starts in m_order, plus the end
-    KeyMap m_apps;
-    KeyMap m_oses;
-    KeyMap m_users;
+    PerDimension<KeyMap> m_keys;
     std::optional<Key> m_unknownUser;
 };
 

@@ -1,6 +1,9 @@
 #include "data/aggregates/view_counts.h"
 
-#include <QSet>
+#include "data/records/string_pool.h"
+
+#include <QHash>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -51,6 +54,57 @@ TextCounts countByDay(std::span<const UsageRecord> records) {
     return days;
 }
 
+// Distinct users (not "unknown") of each of the first topAppCount apps, in their order.
+std::vector<qint64> usersOfTopApps(std::span<const UsageRecord> records, const TextCounts& apps) {
+    static_assert(ViewCounts::topAppCount <= 16);
+    const std::size_t top = std::min(ViewCounts::topAppCount, apps.size());
+    const StringPool& pool = StringPool::instance();
+    // Per app id its place among the top apps (-1: none); per user id its key's number.
+    std::vector<std::int8_t> slotOfApp;
+    std::vector<qsizetype> userOfId;
+    QHash<QString, qsizetype> userOfKey;
+    QStringList userKeys;
+    std::vector<std::uint16_t> topAppsOfUser;
+    constexpr std::int8_t unseen = -2;
+    for (const UsageRecord& record : records) {
+        if (record.appId() >= slotOfApp.size()) {
+            slotOfApp.resize(std::size_t(record.appId()) + 1, unseen);
+        }
+        std::int8_t& slot = slotOfApp[record.appId()];
+        if (slot == unseen) {
+            const QString app = pool.text(record.appId());
+            const auto found = std::find_if(apps.begin(), apps.begin() + std::ptrdiff_t(top),
+                                            [&](const auto& entry) { return entry.first == app; });
+            slot = found == apps.begin() + std::ptrdiff_t(top) ? -1
+                                                               : std::int8_t(found - apps.begin());
+        }
+        if (slot < 0) {
+            continue;
+        }
+        if (record.userId() >= userOfId.size()) {
+            userOfId.resize(std::size_t(record.userId()) + 1, -1);
+        }
+        qsizetype& user = userOfId[record.userId()];
+        if (user < 0) {
+            const QString key = normalizeUser(pool.text(record.userId()));
+            user = userOfKey.value(key, userKeys.size());
+            if (user == userKeys.size()) {
+                userOfKey.insert(key, user);
+                userKeys.push_back(key);
+                topAppsOfUser.push_back(0);
+            }
+        }
+        topAppsOfUser[std::size_t(user)] |= std::uint16_t(1u << slot);
+    }
+    std::vector<qint64> users(top, 0);
+    for (qsizetype user = 0; user < userKeys.size(); ++user) {
+        for (std::size_t i = 0; i < top && userKeys[user] != unknownUser; ++i) {
+            users[i] += topAppsOfUser[std::size_t(user)] >> i & 1;
+        }
+    }
+    return users;
+}
+
 } // namespace
 
 TimeUnit timeUnitFor(const std::optional<DayRange>& range) {
@@ -58,11 +112,23 @@ TimeUnit timeUnitFor(const std::optional<DayRange>& range) {
 }
 
 ViewCounts referenceViewCounts(std::span<const UsageRecord> records, const RecordFilter& filter) {
-    const RecordList inView = filterRecords(records, filter);
-    RecordFilter withoutUser = filter;
-    withoutUser.user.reset();
-    const RecordList forUsers = filterRecords(records, withoutUser);
+    // Copies only what a filter leaves out: the report counts millions of records this way.
+    const auto matching = [records](const RecordFilter& f, RecordList& copy) {
+        if (f.isAllTimeUnfiltered()) {
+            return records;
+        }
+        copy = filterRecords(records, f);
+        return std::span<const UsageRecord>(copy);
+    };
+    RecordList inViewCopy;
+    const std::span<const UsageRecord> inView = matching(filter, inViewCopy);
+    RecordFilter withoutSelection = filter;
+    withoutSelection.user.reset();
+    RecordList listedCopy;
+    const std::span<const UsageRecord> listed =
+        filter.user ? matching(withoutSelection, listedCopy) : inView;
     const DashboardData data(inView);
+    const DashboardData listedData(listed);
 
     ViewCounts counts;
     counts.total = qint64(inView.size());
@@ -76,21 +142,18 @@ ViewCounts referenceViewCounts(std::span<const UsageRecord> records, const Recor
     } else {
         counts.timeline = rangeTimeline(*filter.range, TimeUnit::month, data.countByYearMonth());
     }
-    counts.apps = data.topApps(qint64(inView.size()));
-    const std::size_t top = std::min(ViewCounts::topAppCount, counts.apps.size());
-    for (std::size_t i = 0; i < top; ++i) {
-        QSet<QString> users;
-        for (const UsageRecord& record : inView) {
-            if (record.app() == counts.apps[i].first) {
-                users.insert(normalizeUser(record.user()));
-            }
-        }
-        users.remove(unknownUser.toString());
-        counts.topAppUsers.push_back(users.size());
+    for (const DimensionInfo& info : dimensions) {
+        counts.byDimension[info.dimension] =
+            (info.selectable ? listedData : data).countBy(info.dimension);
     }
-    counts.oses = data.countByOs();
-    counts.users = DashboardData(forUsers).countByUser();
+    counts.topAppUsers = usersOfTopApps(inView, counts.byDimension[Dimension::app]);
     return counts;
+}
+
+PeriodTotals referencePeriodTotals(std::span<const UsageRecord> records,
+                                   const RecordFilter& filter) {
+    const RecordList inView = filterRecords(records, filter);
+    return {qint64(inView.size()), countKnownUsers(DashboardData(inView).countByUser())};
 }
 
 } // namespace tallyscope

@@ -20,13 +20,13 @@ struct ViewCounts {
     //        with a range every month the range touches, in order, zeros included.
     // day:   keys "YYYY-MM-DD", every day of the range in order, zeros included.
     TextCounts timeline;
-    TextCounts apps; // every app in view, ordered as DashboardData::topApps orders them
-    // Distinct users (not "unknown") of each of the first min(topAppCount, apps.size())
-    // entries of apps, in the same order.
+    // Per dimension every key in view, by runs descending (ties in order of first appearance),
+    // as DashboardData::countBy over the records in view; a selectable dimension's (the user
+    // list's) over every filter but the selection.
+    PerDimension<TextCounts> byDimension;
+    // Distinct users (not "unknown") of each of the first topAppCount applications of
+    // byDimension[app], in the same order.
     std::vector<qint64> topAppUsers;
-    TextCounts oses; // as countByOs over the records in view
-    // The user list's counts: every filter except the user (range, apps, oses), as countByUser.
-    TextCounts users;
 
     static constexpr std::size_t topAppCount = 15;
 
@@ -45,5 +45,8 @@ TimeUnit timeUnitFor(const std::optional<DayRange>& range);
 // ViewCounts the plain way: DashboardData over filterRecords. The reference RecordIndex is
 // checked against, and what tallyscope-stats reports.
 ViewCounts referenceViewCounts(std::span<const UsageRecord> records, const RecordFilter& filter);
+// PeriodTotals the plain way, as RecordIndex::totals gives them.
+PeriodTotals referencePeriodTotals(std::span<const UsageRecord> records,
+                                   const RecordFilter& filter);
 
 } // namespace tallyscope

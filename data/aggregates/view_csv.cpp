@@ -16,7 +16,7 @@ void appendField(QByteArray& out, const QString& text) {
 }
 
 // An empty number stays an empty field.
-void appendRow(QByteArray& out, const char* section, const QString& key, const QByteArray& runs,
+void appendRow(QByteArray& out, QByteArrayView section, const QString& key, const QByteArray& runs,
                const QByteArray& users) {
     out += section;
     out += ',';
@@ -28,7 +28,7 @@ void appendRow(QByteArray& out, const char* section, const QString& key, const Q
     out += '\n';
 }
 
-void appendRows(QByteArray& out, const char* section, const TextCounts& counts) {
+void appendRows(QByteArray& out, QByteArrayView section, const TextCounts& counts) {
     for (const auto& [key, runs] : counts) {
         appendRow(out, section, key, QByteArray::number(runs), {});
     }
@@ -44,15 +44,16 @@ QByteArray viewCsv(const ViewCounts& counts) {
         appendRow(out, "year", QString::number(year), QByteArray::number(runs), {});
     }
     appendRows(out, counts.timeUnit == TimeUnit::day ? "day" : "month", counts.timeline);
-    for (std::size_t i = 0; i < counts.apps.size(); ++i) {
-        const QByteArray users = i < counts.topAppUsers.size()
-                                     ? QByteArray::number(counts.topAppUsers[i])
-                                     : QByteArray();
-        appendRow(out, "app", counts.apps[i].first, QByteArray::number(counts.apps[i].second),
-                  users);
+    for (const DimensionInfo& info : dimensions) {
+        const QByteArray section = info.name.toLatin1();
+        const TextCounts& rows = counts.byDimension[info.dimension];
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const bool withUsers =
+                info.dimension == Dimension::app && i < counts.topAppUsers.size();
+            appendRow(out, section, rows[i].first, QByteArray::number(rows[i].second),
+                      withUsers ? QByteArray::number(counts.topAppUsers[i]) : QByteArray());
+        }
     }
-    appendRows(out, "os", counts.oses);
-    appendRows(out, "user", counts.users);
     return out;
 }
 

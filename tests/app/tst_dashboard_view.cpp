@@ -94,8 +94,8 @@ RecordFilter filterOf(std::optional<DayRange> range, QStringList apps = {}, QStr
                       std::optional<QString> user = std::nullopt) {
     RecordFilter filter;
     filter.range = range;
-    filter.apps = std::move(apps);
-    filter.oses = std::move(oses);
+    filter.keys[Dimension::app] = std::move(apps);
+    filter.keys[Dimension::os] = std::move(oses);
     filter.user = std::move(user);
     return filter;
 }
@@ -122,13 +122,15 @@ void checkCharts(DashboardScreen& screen) {
     const ViewCounts& view = screen.data().view();
     QCOMPARE(barTexts(*screen.monthlyChart()), countTexts(view.timeline, view.timeline.size()));
     QCOMPARE(screen.monthlyChart()->showsDays(), view.timeUnit == TimeUnit::day);
-    QCOMPARE(barTexts(*screen.topAppsChart()), countTexts(view.apps, TopAppsChart::appLimit));
+    QCOMPARE(barTexts(*screen.topAppsChart()),
+             countTexts(view.byDimension[Dimension::app], TopAppsChart::appLimit));
     const CountTableModel& oses = *screen.osPieChart()->tableModel();
     QStringList shown;
     for (qsizetype i = 0; i < oses.keys().size(); ++i) {
         shown << oses.keys().at(i) + u'=' + QString::number(oses.runs().at(i));
     }
-    QCOMPARE(shown, countTexts(view.oses, view.oses.size()));
+    QCOMPARE(shown,
+             countTexts(view.byDimension[Dimension::os], view.byDimension[Dimension::os].size()));
 }
 
 int indexOfKey(const CountBarChart& chart, const QString& key) {
@@ -265,12 +267,13 @@ private slots:
                      _fmt(data.view().activeUsers));
             TextCounts listed = d.screen->userList()->model()->counts();
             if (expected.user &&
-                std::none_of(data.view().users.cbegin(), data.view().users.cend(),
+                std::none_of(data.view().byDimension[Dimension::user].cbegin(),
+                             data.view().byDimension[Dimension::user].cend(),
                              [&](const auto& entry) { return entry.first == *expected.user; })) {
                 QCOMPARE(listed.back(), std::pair(*expected.user, qint64(0)));
                 listed.pop_back();
             }
-            QCOMPARE(listed, data.view().users);
+            QCOMPARE(listed, data.view().byDimension[Dimension::user]);
         };
         const DayRange week = *presetRange(RangePreset::last7Days, today);
         d.screen->setRange({RangePreset::last7Days, {}});
@@ -285,7 +288,7 @@ private slots:
         check(filterOf(week, {u"Mail"_qs, u"Invoicer"_qs}, {u"Windows"_qs}));
         d.tapUser(u"amy"_qs);
         check(filterOf(week, {u"Mail"_qs, u"Invoicer"_qs}, {u"Windows"_qs}, u"amy"_qs));
-        d.screen->removeFilter(FilterChips::Kind::app, u"Mail"_qs);
+        d.screen->removeFilter(Dimension::app, u"Mail"_qs);
         check(filterOf(week, {u"Invoicer"_qs}, {u"Windows"_qs}, u"amy"_qs));
         // carol has no Invoicer runs: she stays selected with nothing in view.
         d.screen->select(u"carol"_qs);
@@ -532,7 +535,7 @@ private slots:
         d.click(chips->chips().first());
         settle();
         QCOMPARE(chips->chipTexts(), QStringList({u"OS: Windows \u00d7"_qs}));
-        QCOMPARE(d.screen->data().filter().oses, QStringList({u"Windows"_qs}));
+        QCOMPARE(d.screen->data().filter().keys[Dimension::os], QStringList({u"Windows"_qs}));
         d.screen->addAppFilter(u"Mail"_qs);
         settle();
         QCOMPARE(chips->chipTexts(),
@@ -546,8 +549,8 @@ private slots:
         QCOMPARE(chips->chips().size(), 2);
         d.click(chips->clearButton());
         settle();
-        QVERIFY(d.screen->data().filter().apps.isEmpty());
-        QVERIFY(d.screen->data().filter().oses.isEmpty());
+        QVERIFY(d.screen->data().filter().keys[Dimension::app].isEmpty());
+        QVERIFY(d.screen->data().filter().keys[Dimension::os].isEmpty());
         QVERIFY(!chips->isVisible());
         QVERIFY(chips->chips().isEmpty());
         QCOMPARE(d.screen->title(), u"Orv - tallyscope - All Users"_qs);

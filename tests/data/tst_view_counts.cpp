@@ -7,6 +7,7 @@
 #include "data/records/string_pool.h"
 #include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
+#include "support/view_filter.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -66,16 +67,17 @@ void compareViews(const ViewCounts& actual, const ViewCounts& expected) {
     QCOMPARE(flat(actual.years), flat(expected.years));
     QCOMPARE(actual.timeUnit, expected.timeUnit);
     QCOMPARE(flat(actual.timeline), flat(expected.timeline));
-    QCOMPARE(flat(actual.apps), flat(expected.apps));
+    QCOMPARE(flat(actual.byDimension[Dimension::app]), flat(expected.byDimension[Dimension::app]));
     QCOMPARE(flat(actual.topAppUsers), flat(expected.topAppUsers));
-    QCOMPARE(flat(actual.oses), flat(expected.oses));
-    QCOMPARE(flat(actual.users), flat(expected.users));
+    QCOMPARE(flat(actual.byDimension[Dimension::os]), flat(expected.byDimension[Dimension::os]));
+    QCOMPARE(flat(actual.byDimension[Dimension::user]),
+             flat(expected.byDimension[Dimension::user]));
     QVERIFY(actual == expected);
 }
 
 RecordFilter filterOf(std::optional<DayRange> range, QStringList apps = {}, QStringList oses = {},
                       std::optional<QString> user = std::nullopt) {
-    return RecordFilter{range, apps, oses, user};
+    return testing::viewFilter(range, std::move(apps), std::move(oses), std::move(user));
 }
 
 // A few thousand records over several years, in no particular order, local and UTC, with
@@ -352,7 +354,7 @@ void TestViewCounts::activeUsersSkipNobody() {
     const RecordIndex index(records);
     const ViewCounts all = index.count({});
     QCOMPARE(all.activeUsers, 3); // jdoe, Ann, ann
-    QCOMPARE(flat(all.apps), (QStringList{"Invoicer:9", "Planner:2"}));
+    QCOMPARE(flat(all.byDimension[Dimension::app]), (QStringList{"Invoicer:9", "Planner:2"}));
     QCOMPARE(flat(all.topAppUsers), (QStringList{"3", "1"}));
     QCOMPARE(index.totals({}), (PeriodTotals{11, 3}));
 
@@ -460,10 +462,10 @@ void TestViewCounts::allTimeMatchesDashboardData() {
     QCOMPARE(flat(view.years), flat(data.countByYear()));
     QCOMPARE(view.timeUnit, TimeUnit::month);
     QCOMPARE(flat(view.timeline), flat(data.countByYearMonth()));
-    QCOMPARE(flat(view.apps), flat(data.topApps(9999)));
+    QCOMPARE(flat(view.byDimension[Dimension::app]), flat(data.topApps(9999)));
     QCOMPARE(view.topAppUsers.size(), std::size_t(15));
-    QCOMPARE(flat(view.oses), flat(data.countByOs()));
-    QCOMPARE(flat(view.users), flat(data.countByUser()));
+    QCOMPARE(flat(view.byDimension[Dimension::os]), flat(data.countByOs()));
+    QCOMPARE(flat(view.byDimension[Dimension::user]), flat(data.countByUser()));
     const RecordIndex index(records);
     QCOMPARE(rangeText(index.daySpan()), QStringLiteral("2023-11-20..2026-02-09"));
 }
@@ -480,13 +482,15 @@ void TestViewCounts::tiesKeepListOrder() {
 
     const RecordIndex index(records);
     const ViewCounts all = index.count({});
-    QCOMPARE(flat(all.apps), (QStringList{"C:2", "B:2", "A:2"}));
-    QCOMPARE(flat(all.oses), (QStringList{"Windows:2", "macOS:2", "Linux:2"}));
-    QCOMPARE(flat(all.users), (QStringList{"carol:2", "bob:2", "ann:2"}));
+    QCOMPARE(flat(all.byDimension[Dimension::app]), (QStringList{"C:2", "B:2", "A:2"}));
+    QCOMPARE(flat(all.byDimension[Dimension::os]),
+             (QStringList{"Windows:2", "macOS:2", "Linux:2"}));
+    QCOMPARE(flat(all.byDimension[Dimension::user]), (QStringList{"carol:2", "bob:2", "ann:2"}));
     compareViews(all, referenceViewCounts(records, {}));
 
     const RecordFilter march = filterOf(DayRange{day(2025, 3, 1), day(2025, 3, 31)});
-    QCOMPARE(flat(index.count(march).apps), (QStringList{"C:1", "B:1", "A:1"}));
+    QCOMPARE(flat(index.count(march).byDimension[Dimension::app]),
+             (QStringList{"C:1", "B:1", "A:1"}));
     compareViews(index.count(march), referenceViewCounts(records, march));
 }
 
@@ -519,7 +523,8 @@ void TestViewCounts::usersOfTopAppsAmongManyApps() {
     };
     for (const RecordFilter& filter : filters) {
         const ViewCounts view = index.count(filter);
-        QCOMPARE(view.topAppUsers.size(), std::min(std::size_t(15), view.apps.size()));
+        QCOMPARE(view.topAppUsers.size(),
+                 std::min(std::size_t(15), view.byDimension[Dimension::app].size()));
         compareViews(view, referenceViewCounts(records, filter));
         if (QTest::currentTestFailed()) {
             return;
@@ -619,10 +624,10 @@ void TestViewCounts::csvQuotingAndOrder() {
     counts.years = {{2024, 5}, {2025, 2}};
     counts.timeUnit = TimeUnit::day;
     counts.timeline = {{"2024-12-31", 5}, {"2025-01-01", 2}};
-    counts.apps = {{"A,pp", 4}, {"Say \"hi\"", 2}, {"Two\nlines", 1}};
+    counts.byDimension[Dimension::app] = {{"A,pp", 4}, {"Say \"hi\"", 2}, {"Two\nlines", 1}};
     counts.topAppUsers = {2, 1};
-    counts.oses = {{"Zoë OS", 7}};
-    counts.users = {{"Émile", 6}, {"cr\rlf", 1}};
+    counts.byDimension[Dimension::os] = {{"Zoë OS", 7}};
+    counts.byDimension[Dimension::user] = {{"Émile", 6}, {"cr\rlf", 1}};
 
     const QByteArray expected = "section,key,runs,users\n"
                                 "total,,7,\n"

@@ -138,10 +138,10 @@ QStringList viewOptions(const RecordFilter& filter) {
         options << u"--from"_qs << dayKey(filter.range->first) << u"--to"_qs
                 << dayKey(filter.range->last);
     }
-    for (const QString& app : filter.apps) {
+    for (const QString& app : filter.keys[Dimension::app]) {
         options << u"--app"_qs << app;
     }
-    for (const QString& os : filter.oses) {
+    for (const QString& os : filter.keys[Dimension::os]) {
         options << u"--os"_qs << os;
     }
     return options;
@@ -495,7 +495,7 @@ private slots:
         QTest::mouseClick(apps->chartView()->viewport(), Qt::LeftButton, {},
                           viewPoint(*apps, {0, apps->barSet()->at(0) / 2}));
         settle();
-        QCOMPARE(screen.data().filter().apps, QStringList{app0});
+        QCOMPARE(screen.data().filter().keys[Dimension::app], QStringList{app0});
         compareView(screen, m_files);
         if (QTest::currentTestFailed()) {
             return;
@@ -507,7 +507,7 @@ private slots:
         QTest::qWait(400);
         QTest::mouseClick(oses->chartView()->viewport(), Qt::LeftButton, {}, slicePoint(*oses, 0));
         settle();
-        QCOMPARE(screen.data().filter().oses, QStringList{os0});
+        QCOMPARE(screen.data().filter().keys[Dimension::os], QStringList{os0});
         QCOMPARE(screen.filterChips()->chips().size(), 2);
         compareView(screen, m_files);
         if (QTest::currentTestFailed()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/aggregates/day_range.h"
+#include "data/aggregates/dimension.h"
 
 #include <QList>
 #include <QLocale>
@@ -87,8 +88,8 @@ public:
     virtual QString ok() const = 0;
     virtual QString cancel() const = 0;
     virtual QString activeUsers() const = 0;
-    virtual QString appFilter(const QString& app) const = 0;
-    virtual QString osFilter(const QString& os) const = 0;
+    // A filter chip's text: the dimension's chip label and the key ("App: Invoicer").
+    virtual QString filterChip(Dimension dimension, const QString& key) const = 0;
     // As the title shows it: "1 filter", "2 filters".
     virtual QString filterCount(int count) const = 0;
     virtual QString removeFilter(const QString& filter) const = 0;

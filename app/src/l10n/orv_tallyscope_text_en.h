@@ -92,10 +92,9 @@ public:
     QString ok() const override { return QStringLiteral("OK"); }
     QString cancel() const override { return QStringLiteral("Cancel"); }
     QString activeUsers() const override { return QStringLiteral("Active users"); }
-    QString appFilter(const QString& app) const override {
-        return QStringLiteral("App: %1").arg(app);
+    QString filterChip(Dimension dimension, const QString& key) const override {
+        return QStringLiteral("%1: %2").arg(infoOf(dimension).chipLabel.en, key);
     }
-    QString osFilter(const QString& os) const override { return QStringLiteral("OS: %1").arg(os); }
     QString filterCount(int count) const override {
         return count == 1 ? QStringLiteral("1 filter") : QStringLiteral("%1 filters").arg(count);
     }

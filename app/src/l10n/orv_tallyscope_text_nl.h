@@ -96,11 +96,8 @@ public:
     QString ok() const override { return QStringLiteral("OK"); }
     QString cancel() const override { return QStringLiteral("Annuleren"); }
     QString activeUsers() const override { return QStringLiteral("Actieve gebruikers"); }
-    QString appFilter(const QString& app) const override {
-        return QStringLiteral("App: %1").arg(app);
-    }
-    QString osFilter(const QString& os) const override {
-        return QStringLiteral("Besturingssysteem: %1").arg(os);
+    QString filterChip(Dimension dimension, const QString& key) const override {
+        return QStringLiteral("%1: %2").arg(infoOf(dimension).chipLabel.nl, key);
     }
     QString filterCount(int count) const override {
         return count == 1 ? QStringLiteral("1 filter") : QStringLiteral("%1 filters").arg(count);

@@ -160,7 +160,7 @@ QWidget* DashboardScreen::makeBody() {
     column->setSpacing(0);
     m_chips = new FilterChips;
     m_chips->setOnRemove(
-        [this](const FilterChips::Filter& filter) { removeFilter(filter.kind, filter.value); });
+        [this](const FilterChips::Filter& filter) { removeFilter(filter.dimension, filter.key); });
     m_chips->setOnClear([this] { clearFilters(); });
     column->addWidget(m_chips);
     auto* row = new QHBoxLayout;
@@ -266,16 +266,16 @@ void DashboardScreen::setRange(const RangeSelection& range) {
 }
 
 void DashboardScreen::addAppFilter(const QString& app) {
-    addFilter(FilterChips::Kind::app, app);
+    addFilter(Dimension::app, app);
 }
 
 void DashboardScreen::addOsFilter(const QString& os) {
-    addFilter(FilterChips::Kind::os, os);
+    addFilter(Dimension::os, os);
 }
 
-void DashboardScreen::addFilter(FilterChips::Kind kind, const QString& value) {
+void DashboardScreen::addFilter(Dimension dimension, const QString& value) {
     RecordFilter filter = m_records.filter();
-    QStringList& values = kind == FilterChips::Kind::app ? filter.apps : filter.oses;
+    QStringList& values = filter.keys[dimension];
     if (values.contains(value)) {
         return;
     }
@@ -289,21 +289,20 @@ void DashboardScreen::narrowToTimeKey(const QString& key) {
     }
 }
 
-void DashboardScreen::removeFilter(FilterChips::Kind kind, const QString& value) {
+void DashboardScreen::removeFilter(Dimension dimension, const QString& value) {
     RecordFilter filter = m_records.filter();
-    (kind == FilterChips::Kind::app ? filter.apps : filter.oses).removeAll(value);
+    filter.keys[dimension].removeAll(value);
     recount(std::move(filter));
 }
 
 void DashboardScreen::clearFilters() {
     RecordFilter filter = m_records.filter();
-    filter.apps.clear();
-    filter.oses.clear();
+    filter.keys = {};
     recount(std::move(filter));
 }
 
 int DashboardScreen::filterCount() const {
-    return static_cast<int>(m_records.filter().apps.size() + m_records.filter().oses.size());
+    return static_cast<int>(m_records.filter().filterCount());
 }
 
 void DashboardScreen::recount(RecordFilter filter) {
@@ -367,14 +366,14 @@ void DashboardScreen::rebuild() {
         pushView();
     }
     m_userList->setSelectedUser(m_records.selectedUser());
-    m_chips->setFilters(m_records.filter().apps, m_records.filter().oses);
+    m_chips->setFilters(m_records.filter().keys);
     m_rangePicker->setSelection(m_range, shownDays());
     m_viewChanged = false;
 }
 
 void DashboardScreen::pushView() {
     const ViewCounts& view = m_records.view();
-    TextCounts users = view.users;
+    TextCounts users = view.byDimension[Dimension::user];
     // The selected user stays listed, and so selected, when the range or a filter leaves them
     // without runs.
     if (const std::optional<QString>& user = m_records.selectedUser();
@@ -392,8 +391,8 @@ void DashboardScreen::pushView() {
     m_monthly->setTimeline(view.timeUnit, view.timeline,
                            m_records.filter().range ? MonthlyChart::TimelineSpan::range
                                                     : MonthlyChart::TimelineSpan::allTime);
-    m_topApps->setApps(view.apps, view.topAppUsers);
-    m_osPie->setCounts(view.oses);
+    m_topApps->setApps(view.byDimension[Dimension::app], view.topAppUsers);
+    m_osPie->setCounts(view.byDimension[Dimension::os]);
 }
 
 void DashboardScreen::changeEvent(QEvent* event) {

@@ -101,7 +101,7 @@ public:
     // Narrows the range to a time chart's key: a month "YYYY-MM" or a day "YYYY-MM-DD", as a
     // custom range. A key that is neither changes nothing.
     void narrowToTimeKey(const QString& key);
-    void removeFilter(FilterChips::Kind kind, const QString& value);
+    void removeFilter(Dimension dimension, const QString& value);
     // Removes every application and operating-system filter; the range stays.
     void clearFilters();
     // Application and operating-system filters set.
@@ -156,7 +156,7 @@ private:
     QList<QWidget*> makeActions();
     void refreshTexts();
     void pushView();
-    void addFilter(FilterChips::Kind kind, const QString& value);
+    void addFilter(Dimension dimension, const QString& value);
     // Counts the view again after a change of range or filters.
     void recount(RecordFilter filter);
     std::int64_t today() const;

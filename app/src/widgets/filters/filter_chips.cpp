@@ -46,13 +46,14 @@ FilterChips::FilterChips(QWidget* parent)
     hide();
 }
 
-void FilterChips::setFilters(const QStringList& apps, const QStringList& oses) {
+void FilterChips::setFilters(const PerDimension<QStringList>& keys) {
     QList<Filter> filters;
-    for (const QString& app : apps) {
-        filters.append({Kind::app, app});
-    }
-    for (const QString& os : oses) {
-        filters.append({Kind::os, os});
+    for (const DimensionInfo& info : dimensions) {
+        for (const QString& key : keys[info.dimension]) {
+            if (info.filterable) {
+                filters.append({info.dimension, key});
+            }
+        }
     }
     if (filters == m_filters) {
         return;
@@ -111,8 +112,7 @@ void FilterChips::refreshTexts() {
         const OrvTallyscopeText& texts = OrvTallyscopeText::of(this);
         for (qsizetype i = 0; i < m_chips.size(); ++i) {
             const Filter& filter = m_filters.at(i);
-            const QString name = filter.kind == Kind::app ? texts.appFilter(filter.value)
-                                                          : texts.osFilter(filter.value);
+            const QString name = texts.filterChip(filter.dimension, filter.key);
             static_cast<QLabel*>(m_chips.at(i)->child())->setText(name + fixedText::chipRemove);
             m_chips.at(i)->control()->setAccessibleName(texts.removeFilter(name));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/aggregates/dimension.h"
 #include "state/orv_component.h"
 
 #include <QList>
@@ -21,10 +22,9 @@ class FilterChips : public OrvComponent {
     Q_OBJECT
 
 public:
-    enum class Kind { app, os };
     struct Filter {
-        Kind kind;
-        QString value;
+        Dimension dimension;
+        QString key;
         friend bool operator==(const Filter&, const Filter&) = default;
     };
     using OnRemove = std::function<void(const Filter& filter)>;
@@ -36,7 +36,8 @@ public:
 
     explicit FilterChips(QWidget* parent = nullptr);
 
-    void setFilters(const QStringList& apps, const QStringList& oses);
+    // The keys of every filterable dimension, in the order of the dimensions.
+    void setFilters(const PerDimension<QStringList>& keys);
     void setOnRemove(OnRemove onRemove) { m_onRemove = std::move(onRemove); }
     void setOnClear(OnClear onClear) { m_onClear = std::move(onClear); }
 

@@ -64,7 +64,8 @@ void SummaryRow::setData(const DashboardData& data) {
 void SummaryRow::setView(const ViewCounts& counts, std::optional<Comparison> comparison) {
     m_totalRuns = counts.total;
     m_years = counts.years;
-    m_appCount = std::min(static_cast<qint64>(counts.apps.size()), appCountLimit);
+    m_appCount =
+        std::min(static_cast<qint64>(counts.byDimension[Dimension::app].size()), appCountLimit);
     m_activeUserCount = counts.activeUsers;
     m_comparison = std::move(comparison);
     scheduleRebuild();
