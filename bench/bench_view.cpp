@@ -9,11 +9,11 @@
 
 #include "data/aggregates/day_range.h"
 #include "data/aggregates/record_filter.h"
-#include "data/aggregates/record_index.h"
 #include "data/aggregates/view_counts.h"
 #include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
 #include "data/records/year_file.h"
+#include "data/view/memory_view_source.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -110,7 +110,8 @@ int main(int argc, char* argv[]) {
     }
     const QDir dataDir(QString::fromLocal8Bit(argv[1]));
 
-    RecordList records;
+    auto list = std::make_shared<RecordList>();
+    RecordList& records = *list;
     QElapsedTimer timer;
     timer.start();
     int year = firstYear;
@@ -128,37 +129,57 @@ int main(int argc, char* argv[]) {
                 static_cast<long long>(records.size()), firstYear, year - 1,
                 double(timer.elapsed()));
 
+    // Every figure comes through the dashboard's source: the index on the records in memory,
+    // each count answered by the thread pool.
     timer.restart();
-    const RecordIndex index(records);
+    MemoryViewSource source(std::move(list));
     std::printf("   %-24s %7.1f ms\n", "index built", double(timer.nsecsElapsed()) / 1e6);
+    const auto figuresOf = [&source](const RecordFilter& filter,
+                                     std::optional<DayRange> previous = std::nullopt) {
+        return source.count({filter, previous}).result();
+    };
 
     // The most used app, os and named user, as a click on a chart or the list would pick them.
-    const ViewCounts all = index.count({});
-    const QString app = all.apps.empty() ? QString() : all.apps.front().first;
-    const QString os = all.oses.empty() ? QString() : all.oses.front().first;
+    const ViewCounts all = figuresOf({}).counts;
+    const auto firstKey = [&all](Dimension dimension) {
+        const TextCounts& counts = all.byDimension[dimension];
+        return counts.empty() ? QString() : counts.front().first;
+    };
+    const QString app = firstKey(Dimension::app);
+    const QString os = firstKey(Dimension::os);
     QString user;
-    for (const auto& [key, runs] : all.users) {
+    for (const auto& [key, runs] : all.byDimension[Dimension::user]) {
         if (key != u"unknown") {
             user = key;
             break;
         }
     }
     // Today inside the data, so that every preset has records to count.
-    const std::int64_t today =
-        std::min(localToday(QDateTime::currentMSecsSinceEpoch() * 1000),
-                 index.daySpan() ? index.daySpan()->last : daysFromCivil(year - 1, 12, 31));
+    const std::optional<DayRange> span = source.daySpan().result();
+    const std::int64_t today = std::min(localToday(QDateTime::currentMSecsSinceEpoch() * 1000),
+                                        span ? span->last : daysFromCivil(year - 1, 12, 31));
     std::printf("   today %s; app \"%s\", os \"%s\", user \"%s\"\n", qPrintable(dayKey(today)),
                 qPrintable(app), qPrintable(os), qPrintable(user));
 
+    const auto filterOf = [](std::optional<DayRange> range, QStringList apps, QStringList oses,
+                             std::optional<QString> selected) {
+        RecordFilter filter;
+        filter.range = range;
+        filter.keys[Dimension::app] = std::move(apps);
+        filter.keys[Dimension::os] = std::move(oses);
+        filter.user = std::move(selected);
+        return filter;
+    };
     double worst = 0;
-    const auto timeCount = [&](const char* what, const RecordFilter& filter) {
-        ViewCounts view;
-        const Timing timing = time([&] { view = index.count(filter); });
+    const auto timeCount = [&](const char* what, const RecordFilter& filter,
+                               std::optional<DayRange> previous = std::nullopt) {
+        ViewFigures figures;
+        const Timing timing = time([&] { figures = figuresOf(filter, previous); });
         worst = std::max(worst, timing.slowestMs);
-        report(what, timing, view.total);
+        report(what, timing, figures.counts.total);
     };
 
-    std::printf("   count(), the slowest of %d runs:\n", runs);
+    std::printf("   a view's figures, the slowest of %d runs:\n", runs);
     timeCount("all time, unfiltered", {});
     const Preset presets[] = {
         {"last 7 days", RangePreset::last7Days},   {"last 30 days", RangePreset::last30Days},
@@ -167,25 +188,21 @@ int main(int argc, char* argv[]) {
         {"last year", RangePreset::lastYear},      {"last 12 months", RangePreset::last12Months},
     };
     for (const Preset& p : presets) {
-        timeCount(p.name, RecordFilter{presetRange(p.preset, today), {}, {}, {}});
+        timeCount(p.name, filterOf(presetRange(p.preset, today), {}, {}, {}));
     }
     const std::optional<DayRange> last90 = presetRange(RangePreset::last90Days, today);
-    timeCount("an app", RecordFilter{{}, {app}, {}, {}});
-    timeCount("an os", RecordFilter{{}, {}, {os}, {}});
-    timeCount("app + os + last 90 days", RecordFilter{last90, {app}, {os}, {}});
-    timeCount("a user", RecordFilter{{}, {}, {}, user});
-    timeCount("a user + last 90 days", RecordFilter{last90, {}, {}, user});
+    timeCount("an app", filterOf({}, {app}, {}, {}));
+    timeCount("an os", filterOf({}, {}, {os}, {}));
+    timeCount("app + os + last 90 days", filterOf(last90, {app}, {os}, {}));
+    timeCount("a user", filterOf({}, {}, {}, user));
+    timeCount("a user + last 90 days", filterOf(last90, {}, {}, user));
 
-    std::printf("   totals() of the previous period, the slowest of %d runs:\n", runs);
+    std::printf("   with the previous period's totals, as the dashboard asks, the slowest of %d "
+                "runs:\n",
+                runs);
     for (const Preset& p : presets) {
-        const std::optional<DayRange> previous =
-            previousRange(p.preset, *presetRange(p.preset, today));
-        PeriodTotals totals;
-        const Timing timing = time([&] {
-            totals = index.totals(RecordFilter{previous, {}, {}, {}});
-        });
-        worst = std::max(worst, timing.slowestMs);
-        report(p.name, timing, totals.runs);
+        const std::optional<DayRange> range = presetRange(p.preset, today);
+        timeCount(p.name, filterOf(range, {}, {}, {}), previousRange(p.preset, *range));
     }
     std::printf("   slowest of all: %.1f ms (target < %.0f, aim < %.0f) %s\n", worst, countTargetMs,
                 countAimMs, worst < countTargetMs ? "ok" : "MISSED");

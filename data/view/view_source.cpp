@@ -1,0 +1,49 @@
+#include "data/view/view_source.h"
+
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+namespace tallyscope {
+
+ViewSource::~ViewSource() {
+    m_latest.cancel();
+}
+
+QFuture<ViewFigures> ViewSource::count(ViewRequest request) {
+    m_latest.cancel();
+    m_latest = startCount(std::move(request));
+    return m_latest;
+}
+
+QFuture<ViewFigures> ViewSource::countOnPool(ViewRequest request, Counter counts,
+                                             TotalsCounter totals) {
+    return QtConcurrent::run([request = std::move(request), counts = std::move(counts),
+                              totals = std::move(totals)](QPromise<ViewFigures>& promise) {
+        try {
+            if (promise.isCanceled()) {
+                return;
+            }
+            ViewFigures figures;
+            figures.counts = counts(request.filter);
+            if (request.previous) {
+                if (promise.isCanceled()) {
+                    return;
+                }
+                figures.previous = totals(previousFilter(request.filter, *request.previous));
+            }
+            promise.addResult(std::move(figures));
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+}
+
+RecordFilter previousFilter(const RecordFilter& filter, DayRange previous) {
+    RecordFilter before = filter;
+    before.range = previous;
+    return before;
+}
+
+} // namespace tallyscope

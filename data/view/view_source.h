@@ -1,0 +1,70 @@
+#pragma once
+
+#include "data/aggregates/day_range.h"
+#include "data/aggregates/record_filter.h"
+#include "data/aggregates/view_counts.h"
+
+#include <QFuture>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace tallyscope {
+
+// What a view asks for: its filter, and the period whose totals it is compared with.
+struct ViewRequest {
+    RecordFilter filter;
+    std::optional<DayRange> previous; // nothing: no comparison
+    friend bool operator==(const ViewRequest&, const ViewRequest&) = default;
+};
+
+// Every figure of a view, and the previous period's totals when they were asked for.
+struct ViewFigures {
+    ViewCounts counts;
+    std::optional<PeriodTotals> previous;
+    friend bool operator==(const ViewFigures&, const ViewFigures&) = default;
+};
+
+// A source that could not count; what() is the message shown to the user.
+class ViewSourceException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the dashboard, the report and the benchmarks get their figures: the records in memory,
+// or a database over the network. So every call is asynchronous, may take tens of milliseconds
+// and may fail (the future then holds the exception, a ViewSourceException where the source
+// knows what went wrong).
+//
+// A newer count() supersedes the older ones: a superseded count that has not finished ends
+// cancelled, without figures (a caller may also cancel its future itself). Call a source from
+// the thread that made it; its futures finish on any thread.
+class ViewSource {
+public:
+    virtual ~ViewSource();
+
+    QFuture<ViewFigures> count(ViewRequest request);
+    // The first and last day with runs; nothing when there are none.
+    virtual QFuture<std::optional<DayRange>> daySpan() = 0;
+
+protected:
+    // Starts counting. The caller may cancel the future at any time; work not yet done for a
+    // cancelled future should be skipped.
+    virtual QFuture<ViewFigures> startCount(ViewRequest request) = 0;
+
+    // For sources that count on this machine: runs `counts` and, when asked for, `totals` of
+    // the previous period on the thread pool, skipping what a cancel makes useless.
+    using Counter = std::function<ViewCounts(const RecordFilter& filter)>;
+    using TotalsCounter = std::function<PeriodTotals(const RecordFilter& filter)>;
+    static QFuture<ViewFigures> countOnPool(ViewRequest request, Counter counts,
+                                            TotalsCounter totals);
+
+private:
+    QFuture<ViewFigures> m_latest;
+};
+
+// The filter of the period a view is compared with: the same keys and user over other days.
+RecordFilter previousFilter(const RecordFilter& filter, DayRange previous);
+
+} // namespace tallyscope
