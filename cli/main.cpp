@@ -6,6 +6,7 @@
 #include "stats_report.h"
 
 #include "data/cache/file_access_exception.h"
+#include "data/view/reference_view_source.h"
 
 #include <QFile>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 using namespace tallyscope;
@@ -51,17 +53,17 @@ int main(int argc, char** argv) {
 
     JsonWriter out(stdout);
     try {
-        const RecordFilter filter = filterOf(options, records);
-        if (options.format == StatsOptions::Format::csv) {
-            writeCsv(out, records, filter, options.top);
+        // The plain way of counting, so the report checks the dashboard's index from outside.
+        ReferenceViewSource source(std::make_shared<const RecordList>(std::move(records)));
+        const RecordFilter filter = filterOf(options, source.daySpan().result());
+        if (options.records) {
+            writeRecords(out, filterRecords(*source.records(), filter));
         } else {
-            if (!filter.isAllTimeUnfiltered()) {
-                records = filterRecords(records, filter);
-            }
-            if (options.records) {
-                writeRecords(out, records);
+            const ViewCounts counts = source.count({filter, std::nullopt}).result().counts;
+            if (options.format == StatsOptions::Format::csv) {
+                writeCsv(out, counts, options.top);
             } else {
-                writeSummary(out, records, options.top);
+                writeSummary(out, counts, filter, options.top);
             }
         }
     } catch (const std::bad_alloc&) {

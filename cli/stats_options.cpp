@@ -1,11 +1,9 @@
 #include "stats_options.h"
 
 #include "data/aggregates/day_range.h"
-#include "data/records/timestamp.h"
+#include "data/aggregates/range_selection.h"
 
-#include <QDate>
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -34,17 +32,12 @@ qint64 parseTop(const QString& text) {
 
 // A calendar date written YYYY-MM-DD, as days from 1970-01-01.
 std::int64_t parseDay(const QString& name, const QString& text) {
-    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
-    const QRegularExpressionMatch match = iso.match(text);
-    const QDate date =
-        match.hasMatch()
-            ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
-            : QDate();
-    if (!date.isValid()) {
+    const std::optional<std::int64_t> day = dayFromKey(text);
+    if (!day) {
         throw UsageError(name.toStdString() + " needs a date as YYYY-MM-DD, not '" +
                          text.toStdString() + "'");
     }
-    return daysFromCivil(date.year(), date.month(), date.day());
+    return *day;
 }
 
 StatsOptions::Format parseFormat(const QString& text) {
@@ -55,6 +48,46 @@ StatsOptions::Format parseFormat(const QString& text) {
         return StatsOptions::Format::csv;
     }
     throw UsageError("--format needs json or csv, not '" + text.toStdString() + "'");
+}
+
+// The dimension whose option `name` is ("--app"), or nothing.
+const DimensionInfo* dimensionOption(QStringView name) {
+    for (const DimensionInfo& info : dimensions) {
+        if ((info.filterable || info.selectable) && name.startsWith(u"--") &&
+            name.sliced(2) == info.name) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+constexpr std::size_t helpWidth = 80;
+constexpr std::size_t helpIndent = 17;
+
+// "  --app NAME     " and the help, wrapped at word boundaries under the indent.
+std::string optionHelpLines(const DimensionInfo& info) {
+    std::string head = "  --" + info.name.toString().toStdString() + " NAME";
+    head.resize(std::max(helpIndent, head.size() + 1), ' ');
+    std::string text = head;
+    std::size_t lineStart = 0;
+    const std::string help = info.optionHelp;
+    std::size_t word = 0;
+    while (word < help.size()) {
+        std::size_t end = help.find(' ', word);
+        end = end == std::string::npos ? help.size() : end;
+        const std::size_t length = end - word;
+        const bool lineHasWords = text.size() > lineStart + helpIndent;
+        if (lineHasWords && text.size() - lineStart + 1 + length >= helpWidth) {
+            text += '\n';
+            lineStart = text.size();
+            text.append(helpIndent, ' ');
+        } else if (lineHasWords) {
+            text += ' ';
+        }
+        text.append(help, word, length);
+        word = end + 1;
+    }
+    return text + '\n';
 }
 
 } // namespace
@@ -86,9 +119,9 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
         }
         const qsizetype equals = arg.indexOf(u'=');
         const QString name = equals < 0 ? arg : arg.first(equals);
-        static const QStringList valued{"--user", "--top", "--from",  "--to",
-                                        "--app",  "--os",  "--format"};
-        if (!valued.contains(name)) {
+        const DimensionInfo* dimension = dimensionOption(name);
+        static const QStringList valued{"--top", "--from", "--to", "--format"};
+        if (!dimension && !valued.contains(name)) {
             throw UsageError("unknown option '" + arg.toStdString() + "'");
         }
         QString value;
@@ -99,18 +132,16 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
         } else {
             throw UsageError(name.toStdString() + " needs a value");
         }
-        if (name == u"--user") {
+        if (dimension && dimension->selectable) {
             options.user = value;
+        } else if (dimension) {
+            options.keys[dimension->dimension] << value;
         } else if (name == u"--top") {
             options.top = parseTop(value);
         } else if (name == u"--from") {
             options.from = parseDay(name, value);
         } else if (name == u"--to") {
             options.to = parseDay(name, value);
-        } else if (name == u"--app") {
-            options.apps << value;
-        } else if (name == u"--os") {
-            options.oses << value;
         } else {
             options.format = parseFormat(value);
         }
@@ -132,10 +163,34 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
 }
 
 const char* StatsOptions::usage() {
-    return "usage: tallyscope-stats [--from DATE] [--to DATE] [--app NAME]... [--os NAME]...\n"
-           "                        [--user NAME] [--top N] [--format json|csv] [--records] "
-           "FILE...\n";
+    static const std::string text = [] {
+        std::string filters;
+        std::string selections;
+        for (const DimensionInfo& info : dimensions) {
+            const std::string option = " [--" + info.name.toString().toStdString() + " NAME]";
+            filters += info.filterable ? option + "..." : "";
+            selections += info.selectable ? option : "";
+        }
+        return "usage: tallyscope-stats [--from DATE] [--to DATE]" + filters +
+               "\n                       " + selections +
+               " [--top N] [--format json|csv] [--records] FILE...\n";
+    }();
+    return text.c_str();
 }
+
+namespace {
+
+std::string dimensionHelp() {
+    std::string text;
+    for (const DimensionInfo& info : dimensions) {
+        if (info.filterable || info.selectable) {
+            text += optionHelpLines(info);
+        }
+    }
+    return text;
+}
+
+} // namespace
 
 const char* StatsOptions::helpText() {
     static const std::string text =
@@ -150,12 +205,8 @@ const char* StatsOptions::helpText() {
         "its own time: local wall-clock time as written, or UTC when marked.\n"
         "\n"
         "  --from DATE    count only records on or after DATE (YYYY-MM-DD)\n"
-        "  --to DATE      count only records on or before DATE (YYYY-MM-DD)\n"
-        "  --app NAME     count only the records of this application (as listed under\n"
-        "                 \"apps\"); repeatable\n"
-        "  --os NAME      count only the records of this operating system (as listed\n"
-        "                 under \"os\"); repeatable\n"
-        "  --user NAME    count only the records of this user (as listed under \"users\")\n"
+        "  --to DATE      count only records on or before DATE (YYYY-MM-DD)\n" +
+        dimensionHelp() +
         "  --top N        list at most N applications under \"apps\" (default 9999)\n"
         "  --format FMT   json (the default) or csv: the dashboard's export of the same\n"
         "                 view, one row a figure under the header section,key,runs,users;\n"

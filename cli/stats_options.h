@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/aggregates/dimension.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,11 +15,12 @@ namespace tallyscope {
 struct StatsOptions {
     enum class Format { json, csv };
 
-    std::optional<QString> user;      // keep only records of this normalised user
     std::optional<std::int64_t> from; // first day kept (days from 1970-01-01), inclusive
     std::optional<std::int64_t> to;   // last day kept, inclusive
-    QStringList apps;                 // keep only records of any of these applications
-    QStringList oses;                 // keep only records of any of these normalised os names
+    // Per filterable dimension: keep only records of any of these keys (--app, --os).
+    PerDimension<QStringList> keys;
+    // The selectable dimension's option (--user): keep only records of this normalised user.
+    std::optional<QString> user;
     Format format = Format::json;
     qint64 top = 9999;    // pairs in "apps"
     bool records = false; // one JSON object per record instead of the summary

@@ -1,7 +1,6 @@
 #include "stats_report.h"
 
 #include "data/aggregates/dashboard_data.h"
-#include "data/aggregates/view_counts.h"
 #include "data/aggregates/view_csv.h"
 #include "data/records/string_pool.h"
 
@@ -75,10 +74,9 @@ void writePairs(JsonWriter& out, const char* name, const CountList<Key>& pairs) 
 
 } // namespace
 
-RecordFilter filterOf(const StatsOptions& options, std::span<const UsageRecord> records) {
+RecordFilter filterOf(const StatsOptions& options, const std::optional<DayRange>& daySpan) {
     RecordFilter filter;
-    filter.apps = options.apps;
-    filter.oses = options.oses;
+    filter.keys = options.keys;
     filter.user = options.user;
     if (options.from && options.to) {
         filter.range = DayRange{*options.from, *options.to};
@@ -86,40 +84,65 @@ RecordFilter filterOf(const StatsOptions& options, std::span<const UsageRecord> 
         // The open end goes as far as the records do, or stays at the given end without any.
         std::int64_t first = options.to.value_or(*options.from);
         std::int64_t last = options.from.value_or(*options.to);
-        for (const UsageRecord& record : records) {
-            const std::int64_t day = dayOf(record.timestamp());
-            first = std::min(first, day);
-            last = std::max(last, day);
+        if (daySpan) {
+            first = std::min(first, daySpan->first);
+            last = std::max(last, daySpan->last);
         }
         filter.range = DayRange{options.from.value_or(first), options.to.value_or(last)};
     }
     return filter;
 }
 
-void writeSummary(JsonWriter& out, std::span<const UsageRecord> records, qint64 top) {
-    const DashboardData data(records);
+namespace {
+
+// The months with runs, as countByYearMonth gives them over the records in view: the
+// timeline's months or days summed by month, without the empty ones.
+TextCounts monthsWithRuns(const ViewCounts& counts) {
+    TextCounts months;
+    for (const auto& [key, runs] : counts.timeline) {
+        // A day key is its month's key and "-DD".
+        const QString month = counts.timeUnit == TimeUnit::day ? key.chopped(3) : key;
+        if (!months.empty() && months.back().first == month) {
+            months.back().second += runs;
+        } else {
+            months.emplace_back(month, runs);
+        }
+    }
+    std::erase_if(months, [](const auto& entry) { return entry.second == 0; });
+    return months;
+}
+
+} // namespace
+
+void writeSummary(JsonWriter& out, const ViewCounts& counts, const RecordFilter& filter,
+                  qint64 top) {
     out.raw("{\"records\": ");
-    out.integer(std::int64_t(records.size()));
-    writePairs(out, "years", data.countByYear());
-    writePairs(out, "months", data.countByYearMonth());
-    writePairs(out, "apps", data.topApps(top));
-    writePairs(out, "os", data.countByOs());
-    const TextCounts users = data.countByUser();
-    writePairs(out, "users", users);
+    out.integer(std::int64_t(counts.total));
+    writePairs(out, "years", counts.years);
+    writePairs(out, "months", monthsWithRuns(counts));
+    for (const DimensionInfo& info : dimensions) {
+        TextCounts pairs = counts.byDimension[info.dimension];
+        if (info.dimension == Dimension::app && std::size_t(top) < pairs.size()) {
+            pairs.resize(std::size_t(top));
+        }
+        if (info.selectable && filter.user) {
+            // The summary counts the records in view only: the selection's own.
+            pairs = counts.total > 0 ? TextCounts{{*filter.user, counts.total}} : TextCounts{};
+        }
+        writePairs(out, info.plural.toLatin1().constData(), pairs);
+    }
     out.raw(", \"activeUsers\": ");
-    out.integer(std::int64_t(std::count_if(
-        users.begin(), users.end(), [](const auto& entry) { return entry.first != u"unknown"; })));
+    out.integer(std::int64_t(counts.activeUsers));
     out.raw("}\n");
 }
 
-void writeCsv(JsonWriter& out, std::span<const UsageRecord> records, const RecordFilter& filter,
-              qint64 top) {
-    ViewCounts counts = referenceViewCounts(records, filter);
-    if (std::size_t(top) < counts.apps.size()) {
-        counts.apps.resize(std::size_t(top));
+void writeCsv(JsonWriter& out, ViewCounts counts, qint64 top) {
+    TextCounts& apps = counts.byDimension[Dimension::app];
+    if (std::size_t(top) < apps.size()) {
+        apps.resize(std::size_t(top));
     }
-    if (counts.topAppUsers.size() > counts.apps.size()) {
-        counts.topAppUsers.resize(counts.apps.size());
+    if (counts.topAppUsers.size() > apps.size()) {
+        counts.topAppUsers.resize(apps.size());
     }
     const QByteArray csv = viewCsv(counts);
     out.raw(std::string_view(csv.constData(), std::size_t(csv.size())));

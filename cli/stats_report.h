@@ -4,24 +4,28 @@
 
 #include "stats_options.h"
 
+#include "data/aggregates/day_range.h"
 #include "data/aggregates/record_filter.h"
+#include "data/aggregates/view_counts.h"
 #include "data/records/usage_record.h"
 
+#include <optional>
 #include <span>
 
 namespace tallyscope {
 
-// The dashboard's filter for the options' range, apps, oses and user. A range open at one
-// end reaches to the first or last day of `records`.
-RecordFilter filterOf(const StatsOptions& options, std::span<const UsageRecord> records);
+// The dashboard's filter for the options' range, keys and user. A range open at one end
+// reaches to the first or last day with records (`daySpan`), or stays at the given end.
+RecordFilter filterOf(const StatsOptions& options, const std::optional<DayRange>& daySpan);
 
 // {"records": R, "years": [...], "months": [...], "apps": [...], "os": [...], "users": [...],
-// "activeUsers": U} and a line feed.
-void writeSummary(JsonWriter& out, std::span<const UsageRecord> records, qint64 top);
+// "activeUsers": U} and a line feed, from the counts of `filter`: the counts of the records in
+// view, at most `top` applications listed.
+void writeSummary(JsonWriter& out, const ViewCounts& counts, const RecordFilter& filter,
+                  qint64 top);
 
-// viewCsv of the records that match `filter`, at most `top` applications listed.
-void writeCsv(JsonWriter& out, std::span<const UsageRecord> records, const RecordFilter& filter,
-              qint64 top);
+// viewCsv of the counts, at most `top` applications listed.
+void writeCsv(JsonWriter& out, ViewCounts counts, qint64 top);
 
 // One JSON object per record, one per line.
 void writeRecords(JsonWriter& out, std::span<const UsageRecord> records);

@@ -83,8 +83,17 @@ std::optional<RangeSelection> rangeSelectionFromText(QStringView text) {
 }
 
 std::optional<std::int64_t> dayFromKey(QStringView key) {
-    if (key.size() != 10) {
+    // Exactly YYYY-MM-DD: Qt's ISO reading also takes other shapes of ten characters.
+    static constexpr QStringView shape = u"9999-99-99";
+    if (key.size() != shape.size()) {
         return std::nullopt;
+    }
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const bool digitWanted = shape[i] == u'9';
+        const bool isDigit = key[i] >= u'0' && key[i] <= u'9';
+        if (digitWanted ? !isDigit : key[i] != shape[i]) {
+            return std::nullopt;
+        }
     }
     return validDay(QDate::fromString(key.toString(), Qt::ISODate));
 }

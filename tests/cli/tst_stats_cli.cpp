@@ -1,4 +1,5 @@
 #include "support/program_run.h"
+#include "support/view_filter.h"
 
 #include "data/aggregates/record_filter.h"
 #include "data/aggregates/record_index.h"
@@ -631,23 +632,23 @@ void TestStatsCli::matchesTheDashboardIndex_data() {
     QTest::newRow("all time") << QStringList{} << RecordFilter{};
     QTest::newRow("days around a year end")
         << QStringList{"--from", "2024-12-30", "--to", "2025-01-02"}
-        << RecordFilter{range("2024-12-30", "2025-01-02"), {}, {}, {}};
+        << testing::viewFilter(range("2024-12-30", "2025-01-02"));
     QTest::newRow("one day") << QStringList{"--from", "2025-01-01", "--to", "2025-01-01"}
-                             << RecordFilter{range("2025-01-01", "2025-01-01"), {}, {}, {}};
+                             << testing::viewFilter(range("2025-01-01", "2025-01-01"));
     QTest::newRow("months") << QStringList{"--from", "2024-06-01", "--to", "2025-03-31"}
-                            << RecordFilter{range("2024-06-01", "2025-03-31"), {}, {}, {}};
+                            << testing::viewFilter(range("2024-06-01", "2025-03-31"));
     QTest::newRow("apps and oses")
         << QStringList{"--app", "Invoicer", "--app", "Zoë", "--os", "Linux", "--os", "unknown"}
-        << RecordFilter{std::nullopt, {"Invoicer", "Zoë"}, {"Linux", "unknown"}, {}};
+        << testing::viewFilter(std::nullopt, {"Invoicer", "Zoë"}, {"Linux", "unknown"});
     QTest::newRow("everything") << QStringList{"--from", "2024-12-31", "--to", "2025-01-01",
                                                "--app",  "Planner",    "--os", "Linux",
                                                "--user", "jdoe"}
-                                << RecordFilter{range("2024-12-31", "2025-01-01"),
-                                                {"Planner"},
-                                                {"Linux"},
-                                                QStringLiteral("jdoe")};
+                                << testing::viewFilter(range("2024-12-31", "2025-01-01"),
+                                                       {"Planner"}, {"Linux"},
+                                                       QStringLiteral("jdoe"));
     QTest::newRow("unknown user") << QStringList{"--user", "unknown"}
-                                  << RecordFilter{std::nullopt, {}, {}, QStringLiteral("unknown")};
+                                  << testing::viewFilter(std::nullopt, {}, {},
+                                                         QStringLiteral("unknown"));
 }
 
 void TestStatsCli::matchesTheDashboardIndex() {
@@ -686,7 +687,7 @@ void TestStatsCli::matchesTheDashboardIndex() {
     const QJsonObject summary = parsedObject(json.out);
     QCOMPARE(summary[u"records"].toInteger(), view.total);
     QCOMPARE(summary[u"activeUsers"].toInteger(), view.activeUsers);
-    QCOMPARE(summary[u"apps"].toArray().size(), qsizetype(view.apps.size()));
+    QCOMPARE(summary[u"apps"].toArray().size(), qsizetype(view.byDimension[Dimension::app].size()));
 }
 
 void TestStatsCli::helpGoesToStdout() {
