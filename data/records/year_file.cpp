@@ -11,9 +11,13 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <future>
-#include <thread>
 #include <vector>
+
+#include <QFuture>
+#include <QScopeGuard>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tallyscope {
 
@@ -65,16 +69,16 @@ void parsePiece(const char* begin, const char* end, RecordList& records, StringP
 }
 
 int threadsFor(qsizetype size) {
-    const auto cores = static_cast<qsizetype>(std::max(1U, std::thread::hardware_concurrency()));
+    const auto cores = static_cast<qsizetype>(std::max(1, QThread::idealThreadCount()));
     return static_cast<int>(std::clamp<qsizetype>(size / minPieceBytes, 1, cores));
 }
 
-// A piece parsed on a thread of its own; the bound of its records is known early, so the
-// whole list can be reserved before any piece is done.
+// A piece parsed on the pool; the bound of its records is known first, so the whole list can
+// be reserved before any piece is parsed.
 struct Piece {
     const char* begin = nullptr;
     const char* end = nullptr;
-    std::promise<std::size_t> bound;
+    std::size_t bound = 0;
     RecordList records;
     std::exception_ptr failure;
 };
@@ -131,34 +135,39 @@ void appendYearFileUtf8(QByteArrayView bytes, RecordList& records, int threads, 
     }
 
     std::vector<Piece> pieces(cuts.size() - 2);
-    std::vector<std::future<std::size_t>> bounds;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         pieces[k].begin = cuts[k + 1];
         pieces[k].end = cuts[k + 2];
-        bounds.push_back(pieces[k].bound.get_future());
     }
+    // The feeds are counted on every core (this thread takes part), then the whole list is
+    // reserved once.
+    QtConcurrent::blockingMap(pieces, [](Piece& piece) {
+        const qsizetype length = piece.end - piece.begin;
+        piece.bound = recordsBound(countFeeds(piece.begin, length), length);
+    });
+    for (const Piece& piece : pieces) {
+        bound += piece.bound;
+    }
+    records.reserve(bound);
     {
-        // Declared after the pieces, so the threads are joined before the pieces go,
-        // also when this thread fails.
-        std::vector<std::jthread> workers;
+        std::vector<QFuture<void>> parsing;
+        // Every piece's parse is done before the pieces go, also when this thread fails;
+        // waiting runs a piece here that the pool had not started yet.
+        const auto waitForPieces = qScopeGuard([&parsing] {
+            for (QFuture<void>& future : parsing) {
+                future.waitForFinished();
+            }
+        });
         for (Piece& piece : pieces) {
-            workers.emplace_back([&piece, &pool] {
-                const qsizetype length = piece.end - piece.begin;
-                const std::size_t pieceBound =
-                    recordsBound(countFeeds(piece.begin, length), length);
-                piece.bound.set_value(pieceBound);
+            parsing.push_back(QtConcurrent::run([&piece, &pool] {
                 try {
-                    piece.records.reserve(pieceBound);
+                    piece.records.reserve(piece.bound);
                     parsePiece(piece.begin, piece.end, piece.records, pool);
                 } catch (...) {
                     piece.failure = std::current_exception();
                 }
-            });
+            }));
         }
-        for (std::future<std::size_t>& pieceBound : bounds) {
-            bound += pieceBound.get();
-        }
-        records.reserve(bound);
         parsePiece(data, cuts[1], records, pool);
     }
     for (Piece& piece : pieces) {
