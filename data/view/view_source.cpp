@@ -7,12 +7,24 @@
 
 namespace tallyscope {
 
+namespace {
+
+// Qt marks even a finished future cancelled, which would take its answer from whoever still
+// reads it.
+void cancelUnfinished(QFuture<ViewFigures>& future) {
+    if (!future.isFinished()) {
+        future.cancel();
+    }
+}
+
+} // namespace
+
 ViewSource::~ViewSource() {
-    m_latest.cancel();
+    cancelUnfinished(m_latest);
 }
 
 QFuture<ViewFigures> ViewSource::count(ViewRequest request) {
-    m_latest.cancel();
+    cancelUnfinished(m_latest);
     m_latest = startCount(std::move(request));
     return m_latest;
 }

@@ -443,6 +443,14 @@ void TestViewCounts::indexMatchesReference_data() {
     QTest::newRow("app, os and range") << filterOf(months, {"Invoicer", "Planner"}, {"macOS"});
     QTest::newRow("everything") << filterOf(days, {"Invoicer", "Timer", "Chat"},
                                             {"Linux", "Windows"}, QStringLiteral("Émile"));
+    // Users as keys rather than the selection: they narrow the user list as well.
+    RecordFilter users = filterOf(months, {"Invoicer", "Zoë"});
+    users.keys[Dimension::user] = QStringList{"jdoe", "unknown", "nobody"};
+    QTest::newRow("user keys") << users;
+    users.user = QStringLiteral("jdoe");
+    QTest::newRow("user keys and a selection among them") << users;
+    users.user = QStringLiteral("Ann");
+    QTest::newRow("user keys and a selection outside them") << users;
 }
 
 void TestViewCounts::indexMatchesReference() {
@@ -452,6 +460,7 @@ void TestViewCounts::indexMatchesReference() {
     const ViewCounts view = index.count(filter);
     compareViews(view, referenceViewCounts(records, filter));
     QCOMPARE(index.totals(filter), (PeriodTotals{view.total, view.activeUsers}));
+    QCOMPARE(referencePeriodTotals(records, filter), index.totals(filter));
 }
 
 void TestViewCounts::allTimeMatchesDashboardData() {
