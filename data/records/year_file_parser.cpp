@@ -98,6 +98,10 @@ void YearFileParser::parseLine(const char* begin, const char* end, RecordList& r
 
 void YearFileParser::addRecord(const char* line, const char* lineEnd, const char* const* tabs,
                                int tabCount, RecordList& records) {
+    const char* const fieldsEnd = tabCount > 5 ? tabs[5] : lineEnd;
+    if (fieldsEnd - line > maxRecordBytes) [[unlikely]] {
+        return;
+    }
     std::optional<Timestamp> time = Timestamp::tryParseUtf8(QByteArrayView(line, tabs[0]));
     if (!time) [[unlikely]] {
         time = parseTrimmedTime(line, tabs[0]);
@@ -109,7 +113,7 @@ void YearFileParser::addRecord(const char* line, const char* lineEnd, const char
     // that the field's trimming removes: it needs no step of its own.
     const StringId app = m_interner.intern(tabs[0] + 1, tabs[1]);
     const StringId user = m_interner.intern(tabs[2] + 1, tabs[3]);
-    const StringId os = m_interner.intern(tabs[4] + 1, tabCount > 5 ? tabs[5] : lineEnd);
+    const StringId os = m_interner.intern(tabs[4] + 1, fieldsEnd);
     records.push_back(UsageRecord(*time, app, user, os));
 }
 

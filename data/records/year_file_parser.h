@@ -13,9 +13,15 @@ namespace tallyscope {
 // the tabs and line feeds of 64 bytes at a time are found in one pass, the time is read from
 // the bytes, and the text fields are interned by their bytes. Only a field that has not been
 // seen before, or a time that needs trimming, is decoded. The records are exactly those of
-// UsageRecord::tryParse over the decoded lines. Not thread-safe: one per parsing thread.
+// UsageRecord::tryParse over the decoded lines, except that a line longer than maxRecordBytes
+// before its sixth tab makes no record. Not thread-safe: one per parsing thread.
 class YearFileParser {
 public:
+    // The most bytes a line may hold before its sixth tab (or its end) and still make a record.
+    // No real field comes near it; it bounds what a reader must hold of a line it cannot decide
+    // yet, so a line of gigabytes costs no more memory than this.
+    static constexpr qsizetype maxRecordBytes = qsizetype(1) << 20;
+
     explicit YearFileParser(StringPool& pool = StringPool::instance());
 
     // Parses every line in [begin, end) that a line feed ends and appends its record, if

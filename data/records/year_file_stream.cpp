@@ -58,26 +58,28 @@ void YearFileStream::commit(qsizetype count) {
     char* const buffer = m_buffer.get();
     const char* begin = buffer + m_size;
     const char* const end = begin + count;
-    if (m_skipping) {
+    // Only the new bytes are searched: the line held so far has no line feed, so looking at it
+    // again for every piece would make a long line cost its length squared.
+    if (m_skipping || m_size > 0) {
         const void* feed = std::memchr(begin, '\n', std::size_t(count));
         if (feed == nullptr) {
+            if (!m_skipping) {
+                m_size += count;
+                holdUnfinishedLine();
+            }
             return;
+        }
+        if (!m_skipping) {
+            m_parser.parseLine(buffer, static_cast<const char*>(feed), m_records);
         }
         begin = static_cast<const char*>(feed) + 1;
         m_skipping = false;
-        forgetLine();
-    } else {
-        begin = buffer;
     }
+    forgetLine();
     const char* const rest = m_parser.parseLines(begin, end, m_records);
-    if (rest != buffer) {
-        forgetLine();
-    }
     m_size = end - rest;
     std::memmove(buffer, rest, std::size_t(m_size));
-    if (m_size > m_pieceBytes) {
-        examineLongLine();
-    }
+    holdUnfinishedLine();
 }
 
 void YearFileStream::append(QByteArrayView bytes) {
@@ -96,6 +98,16 @@ void YearFileStream::finish() {
     m_size = 0;
     m_skipping = false;
     forgetLine();
+}
+
+void YearFileStream::holdUnfinishedLine() {
+    if (m_size > m_pieceBytes) {
+        examineLongLine();
+    }
+    // Beyond the bound the line can make no record, so none of it needs to be kept.
+    if (!m_skipping && m_size > YearFileParser::maxRecordBytes) {
+        skipRestOfLine();
+    }
 }
 
 void YearFileStream::examineLongLine() {

@@ -14,12 +14,13 @@ namespace tallyscope {
 // as parseYearFileUtf8 would parse the whole: the bytes are read into the stream's own
 // buffer, every line they finish is parsed at once, and only an unfinished line is kept.
 //
-// So the stream holds one piece plus the line being read. A line longer than a piece is
-// decided as early as its bytes allow: once its sixth tab has arrived its record is made
-// and the rest of the line is skipped unread, and a first field that can no longer be a
-// time makes the line skipped at once, so neither an endless line of text nor endless
-// extra fields cost memory. Only a line that still can be a record is held whole: a time
-// with an endless fraction or white space, or endless texts in its first six fields.
+// So the stream holds one piece plus the line being read, and every byte is looked at once,
+// however long its line. A line longer than a piece is decided as early as its bytes allow:
+// once its sixth tab has arrived its record is made and the rest of the line is skipped
+// unread, and a first field that can no longer be a time makes the line skipped at once, so
+// neither an endless line of text nor endless extra fields cost memory. Only a line that
+// still can be a record is held, and only up to YearFileParser::maxRecordBytes: a longer one
+// makes no record and is skipped too.
 class YearFileStream {
 public:
     static constexpr qsizetype defaultPieceBytes = 64 * 1024;
@@ -42,6 +43,8 @@ public:
     qsizetype bufferBytes() const noexcept { return m_capacity; }
 
 private:
+    // Decides what it can about the unfinished line at the buffer's start.
+    void holdUnfinishedLine();
     void examineLongLine();
     // Whether the first field, with `byte` added, can still become a time.
     bool isFirstFieldStillTime(char byte) noexcept;

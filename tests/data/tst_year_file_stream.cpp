@@ -53,6 +53,8 @@ private slots:
     void longLinesCostNoMemory();
     void longTimesAreKept();
     void committedPiecesOfAnySize();
+    void linesBeyondTheBoundMakeNoRecord_data();
+    void linesBeyondTheBoundMakeNoRecord();
 };
 
 void TestYearFileStream::piecesGiveTheRecordsOfTheWhole_data() {
@@ -143,6 +145,49 @@ void TestYearFileStream::committedPiecesOfAnySize() {
     stream.finish();
     QVERIFY(records == parseYearFileUtf8(bytes));
     QCOMPARE(appsOf(records).last(), QStringLiteral("last"));
+}
+
+void TestYearFileStream::linesBeyondTheBoundMakeNoRecord_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("record");
+
+    constexpr qsizetype bound = YearFileParser::maxRecordBytes;
+    const QByteArray start = "2024-03-05\tLong\t\tu\t\t";
+    // Up to the sixth tab or the line's end: what follows the sixth tab never counts.
+    QTest::newRow("system field up to the bound")
+        << start + QByteArray(bound - start.size(), 'x') << true;
+    QTest::newRow("system field one byte beyond")
+        << start + QByteArray(bound - start.size() + 1, 'x') << false;
+    QTest::newRow("system field far beyond") << start + QByteArray(3 * bound, 'x') << false;
+    QTest::newRow("up to the bound, then a seventh field")
+        << start + QByteArray(bound - start.size(), 'x') + "\t" + QByteArray(2 * bound, 'y')
+        << true;
+    QTest::newRow("application field beyond")
+        << "2024-03-05\t" + QByteArray(bound, 'a') + "\t\tu\t\tos" << false;
+    QTest::newRow("fraction beyond")
+        << "2024-03-05 10:00:00." + QByteArray(bound, '7') + "\tApp\t\tu\t\tos" << false;
+}
+
+// A line that could still be a record is held only up to the bound; beyond it, it is no record
+// in the stream as in the whole text, and the stream's memory stays near the bound.
+void TestYearFileStream::linesBeyondTheBoundMakeNoRecord() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, record);
+
+    const QByteArray bytes =
+        "2024-03-05\tbefore\t\tu\t\tos\n" + line + "\n2024-03-05\tafter\t\tu\t\tos\n" + line;
+    const QStringList expected =
+        record ? QStringList{"before", "Long", "after", "Long"} : QStringList{"before", "after"};
+    for (const qsizetype piece : {qsizetype(4096), YearFileStream::defaultPieceBytes}) {
+        RecordList records;
+        YearFileStream stream(records, piece);
+        stream.append(bytes);
+        stream.finish();
+        QCOMPARE(appsOf(records), expected);
+        QVERIFY(records == parseYearFileUtf8(bytes));
+        QVERIFY2(stream.bufferBytes() <= 2 * (YearFileParser::maxRecordBytes + 2 * piece),
+                 qPrintable(QString::number(stream.bufferBytes())));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestYearFileStream)
