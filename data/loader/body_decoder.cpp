@@ -1,7 +1,6 @@
 #include "data/loader/body_decoder.h"
 
 #include "data/loader/byte_count_text.h"
-#include "data/records/huge_page_allocator.h"
 
 #include <zlib.h>
 
@@ -12,7 +11,6 @@ namespace {
 // zlib's window bits: 15 for its own format (what HTTP calls deflate), plus 16 for gzip.
 constexpr int zlibWindowBits = 15;
 constexpr int gzipWindowBits = 15 + 16;
-constexpr qsizetype outputPiece = 64 * 1024;
 
 QString decompressionFailed(const QString& reason) {
     return QStringLiteral("Decompression failed: ") + reason;
@@ -51,74 +49,82 @@ BodyDecoder::BodyDecoder(const QByteArrayList& codings, qint64 maxSize)
 
 BodyDecoder::~BodyDecoder() = default;
 
-void BodyDecoder::reserve(qint64 size) {
-    if (size <= m_maxSize) {
-        m_body.reserve(qsizetype(size));
-        // The body is written on the UI thread, where a first touch of each 4 KiB page
-        // would cost more than receiving its bytes.
-        adviseHugePages(m_body.data(), std::size_t(m_body.capacity()));
-    }
-}
-
-bool BodyDecoder::add(QByteArrayView data) {
+QByteArrayView BodyDecoder::decode(QByteArrayView& input, qsizetype maxOutput) {
     if (!m_problem.isEmpty())
-        return false;
-    if (!m_stream) {
-        if (m_body.size() + data.size() > m_maxSize)
-            return fail(bodyTooLargeText(m_maxSize));
-        m_body.append(data);
-        return true;
+        return {};
+    if (m_stream) {
+        const qsizetype offered = input.size();
+        const QByteArrayView output = inflateSome(input, maxOutput);
+        m_compressedBytes += offered - input.size();
+        return output;
     }
-    m_compressedBytes += data.size();
-    return inflateMore(data);
+    const QByteArrayView output = input.first(qMin(input.size(), maxOutput));
+    if (m_decodedBytes + output.size() > m_maxSize) {
+        fail(bodyTooLargeText(m_maxSize));
+        return {};
+    }
+    m_decodedBytes += output.size();
+    input = input.sliced(output.size());
+    return output;
 }
 
-bool BodyDecoder::inflateMore(QByteArrayView data) {
-    while (!data.isEmpty()) {
+QByteArrayView BodyDecoder::inflateSome(QByteArrayView& input, qsizetype maxOutput) {
+    m_output.resize(0);
+    static const char noInput = 0;
+    while ((!input.isEmpty() || m_pendingOutput) && m_output.size() < maxOutput) {
         if (m_ended) {
+            if (input.isEmpty())
+                break;
             // gzip allows several members one after another; zlib data ends once.
-            if (!m_gzip)
-                return fail(decompressionFailed(
+            if (!m_gzip) {
+                fail(decompressionFailed(
                     QStringLiteral("data follows the end of the compressed body")));
+                return {};
+            }
             inflateReset(m_stream.get());
             m_ended = false;
         }
         // zlib counts in uInt: feed large input in pieces it can take.
-        const qsizetype inputSize = qMin<qsizetype>(data.size(), 1 << 30);
-        m_stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        const qsizetype inputSize = qMin<qsizetype>(input.size(), 1 << 30);
+        m_stream->next_in =
+            reinterpret_cast<Bytef*>(const_cast<char*>(inputSize > 0 ? input.data() : &noInput));
         m_stream->avail_in = uInt(inputSize);
-        int result = Z_OK;
-        for (;;) {
-            // One byte beyond the limit is enough to know that the body is too large.
-            const qsizetype before = m_body.size();
-            const qsizetype room = qMin<qsizetype>(outputPiece, m_maxSize + 1 - before);
-            m_body.resize(before + room);
-            m_stream->next_out = reinterpret_cast<Bytef*>(m_body.data() + before);
-            m_stream->avail_out = uInt(room);
-            result = inflate(m_stream.get(), Z_NO_FLUSH);
-            m_body.resize(before + room - qsizetype(m_stream->avail_out));
-            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-                const QString reason = m_stream->msg ? QString::fromLatin1(m_stream->msg)
-                                                     : QStringLiteral("zlib error %1").arg(result);
-                return fail(decompressionFailed(reason));
-            }
-            if (m_body.size() > m_maxSize)
-                return fail(bodyTooLargeText(m_maxSize));
-            // Done with this input once it is used up and zlib holds no more output back.
-            if (result == Z_STREAM_END || (m_stream->avail_in == 0 && m_stream->avail_out > 0))
-                break;
-        }
+        // One byte beyond the limit is enough to know that the body is too large.
+        const qsizetype before = m_output.size();
+        const qint64 allowed = m_maxSize + 1 - m_decodedBytes;
+        const qsizetype room = qsizetype(qMin<qint64>(maxOutput - before, allowed));
+        m_output.resize(before + room);
+        m_stream->next_out = reinterpret_cast<Bytef*>(m_output.data() + before);
+        m_stream->avail_out = uInt(room);
+        const int result = inflate(m_stream.get(), Z_NO_FLUSH);
+        const qsizetype produced = room - qsizetype(m_stream->avail_out);
         const qsizetype used = inputSize - qsizetype(m_stream->avail_in);
-        data = data.sliced(used);
+        m_output.resize(before + produced);
+        m_decodedBytes += produced;
+        input = input.sliced(used);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
+            const QString reason = m_stream->msg ? QString::fromLatin1(m_stream->msg)
+                                                 : QStringLiteral("zlib error %1").arg(result);
+            fail(decompressionFailed(reason));
+            return {};
+        }
+        if (m_decodedBytes > m_maxSize) {
+            fail(bodyTooLargeText(m_maxSize));
+            return {};
+        }
         m_ended = result == Z_STREAM_END;
+        // Output that filled the room may not be all: zlib can hold more back.
+        m_pendingOutput = !m_ended && m_stream->avail_out == 0;
+        if (used == 0 && produced == 0)
+            break;
     }
-    return true;
+    return m_output;
 }
 
 bool BodyDecoder::finish() {
     if (!m_problem.isEmpty())
         return false;
-    if (m_stream && m_compressedBytes > 0 && !m_ended)
+    if (m_stream && m_compressedBytes > 0 && (!m_ended || m_pendingOutput))
         return fail(decompressionFailed(
             QStringLiteral("the compressed data ends before its end marker and checksum")));
     return true;
@@ -126,7 +132,7 @@ bool BodyDecoder::finish() {
 
 bool BodyDecoder::fail(const QString& problem) {
     m_problem = problem;
-    m_body.clear();
+    m_output.clear();
     return false;
 }
 

@@ -11,10 +11,10 @@ struct z_stream_s;
 
 namespace tallyscope {
 
-// Collects a response body as it arrives and undoes its content coding (gzip or deflate) on
-// the way, so that a compressed body is never held twice. Knows whether compressed data ended
-// with its end marker and checksum, the only proof that nothing of it is missing. Never
-// holds more than `maxSize` bytes.
+// Undoes the content coding of a response body (gzip or deflate) as it arrives, a slice at a
+// time, so that neither the compressed nor the decoded body is ever held whole. Knows whether
+// compressed data ended with its end marker and checksum, the only proof that nothing of it is
+// missing. Fails once more than `maxSize` bytes have come out.
 class BodyDecoder {
 public:
     // `codings` as ResponseHead::contentCodings() gives them: none, "gzip", "x-gzip" or
@@ -24,12 +24,14 @@ public:
     BodyDecoder(const BodyDecoder&) = delete;
     BodyDecoder& operator=(const BodyDecoder&) = delete;
 
-    // Room for a body of this many bytes, when it is within the limit.
-    void reserve(qint64 size);
-
-    // Takes the next bytes as received. Returns false, and problem() tells why, when they
-    // cannot be decoded or the body grows beyond the limit; nothing is taken after that.
-    bool add(QByteArrayView data);
+    // Decodes from the front of `input`, which it shortens by what it used, until the input is
+    // used up or `maxOutput` bytes have come out. The bytes stay valid until the next call: a
+    // part of `input` itself when nothing is compressed. Gives nothing and sets problem() when
+    // the input cannot be decoded or the body grows beyond the limit; nothing is taken after
+    // that.
+    QByteArrayView decode(QByteArrayView& input, qsizetype maxOutput);
+    // Decoded bytes that zlib holds back for want of room: decode() gives them without input.
+    bool hasPendingOutput() const noexcept { return m_pendingOutput; }
     // After the last byte: false when compressed data stopped before its end (problem() tells).
     bool finish();
 
@@ -37,8 +39,8 @@ public:
     bool isCompressed() const noexcept { return m_stream != nullptr; }
     // Compressed data arrived and ended with its end marker.
     bool hasEnded() const noexcept { return m_ended; }
-    qint64 size() const noexcept { return m_body.size(); }
-    QByteArray takeBody() { return std::move(m_body); }
+    // The bytes decoded so far.
+    qint64 size() const noexcept { return m_decodedBytes; }
 
 private:
     struct StreamEnd {
@@ -46,13 +48,15 @@ private:
     };
 
     bool fail(const QString& problem);
-    bool inflateMore(QByteArrayView data);
+    QByteArrayView inflateSome(QByteArrayView& input, qsizetype maxOutput);
 
-    QByteArray m_body;
+    QByteArray m_output;
     std::unique_ptr<z_stream_s, StreamEnd> m_stream;
     bool m_gzip = false;
     bool m_ended = false;
+    bool m_pendingOutput = false;
     qint64 m_compressedBytes = 0;
+    qint64 m_decodedBytes = 0;
     qint64 m_maxSize;
     QString m_problem;
 };

@@ -10,9 +10,9 @@ namespace tallyscope {
 
 class CurlMulti;
 
-// HttpClient on libcurl, run by the event loop of the thread that made it (see CurlTransfer):
-// TLS verified against the system's authorities, at most five redirects, each target checked
-// like a records URL (no https to http downgrade, plain http only to loopback), only 2xx is
+// HttpClient on libcurl, GET and POST, run by the event loop of the thread that made it (see
+// CurlTransfer): TLS verified against the system's authorities, at most five redirects, each target
+// checked like a records URL (no https to http downgrade, plain http only to loopback), only 2xx is
 // success, and a body only when it is provably complete. Destroying the client cancels its
 // transfers: they fail with a DownloadException at once.
 class CurlHttpClient final : public HttpClient {
@@ -26,6 +26,8 @@ public:
 
     QCoro::Task<Utf8Text> getText(QUrl url, TransferLimits limits,
                                   ProgressCallback onProgress) override;
+    QCoro::Task<HttpResponse> send(HttpRequest request, TransferLimits limits, HttpBodySink& sink,
+                                   ProgressCallback onProgress) override;
 
 private:
     std::unique_ptr<CurlMulti> m_multi;

@@ -15,32 +15,34 @@ namespace tallyscope {
 
 namespace {
 
-constexpr qint64 maxReservation = 256 * 1024 * 1024;
-
 QString seconds(std::chrono::milliseconds duration) {
     return QString::number(double(duration.count()) / 1000.0, 'g', 6);
 }
 
 } // namespace
 
-CurlTransfer::CurlTransfer(CurlMulti* multi, QUrl url, TransferLimits limits,
-                           HttpClient::ProgressCallback onProgress, const QString& caCertificates)
+CurlTransfer::CurlTransfer(CurlMulti* multi, HttpRequest request, TransferLimits limits,
+                           HttpBodySink* sink, HttpClient::ProgressCallback onProgress,
+                           const QString& caCertificates)
     : m_multi(multi)
     , m_easy(curl_easy_init())
-    , m_url(std::move(url))
+    , m_request(std::move(request))
     , m_limits(limits)
+    , m_sink(sink)
     , m_onProgress(std::move(onProgress))
     , m_stallTimer(new QTimer(this))
     , m_speedTimer(new QTimer(this)) {
     m_stallTimer->setSingleShot(true);
-    connect(m_stallTimer, &QTimer::timeout, this, [this] {
-        abort(QStringLiteral("no data received for %1 s").arg(seconds(m_limits.stallTimeout)));
-    });
+    connect(m_stallTimer, &QTimer::timeout, this, &CurlTransfer::onStall);
     connect(m_speedTimer, &QTimer::timeout, this, &CurlTransfer::checkSpeed);
+    m_sink->setOnReady([this] { scheduleDrain(); });
 
     // Compressed bodies are asked for but decoded here, not by curl, so that the end of the
     // compressed data can be checked (curl 7.88 accepts gzip data cut short).
     m_requestHeaders = curl_slist_append(nullptr, "Accept-Encoding: gzip");
+    for (const auto& [name, value] : std::as_const(m_request.headers))
+        m_requestHeaders =
+            curl_slist_append(m_requestHeaders, QByteArray(name + ": " + value).constData());
     curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_requestHeaders);
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -58,6 +60,7 @@ CurlTransfer::CurlTransfer(CurlMulti* multi, QUrl url, TransferLimits limits,
 }
 
 CurlTransfer::~CurlTransfer() {
+    m_sink->setOnReady({});
     if (m_running && m_multi)
         m_multi->remove(m_easy);
     curl_easy_cleanup(m_easy);
@@ -67,14 +70,18 @@ CurlTransfer::~CurlTransfer() {
 QFuture<void> CurlTransfer::start() {
     m_promise.start();
     QFuture<void> ended = m_promise.future();
-    request(m_url);
+    request(m_request.url);
     return ended;
 }
 
-QByteArray CurlTransfer::takeBody() {
+HttpResponse CurlTransfer::takeResponse() {
     if (m_failure)
         std::rethrow_exception(m_failure);
-    return std::move(m_body);
+    return response();
+}
+
+HttpResponse CurlTransfer::response() const {
+    return HttpResponse{m_head.status(), m_head.mediaType(), m_head.contentLength(), m_hopUrl};
 }
 
 void CurlTransfer::request(const QUrl& url) {
@@ -83,8 +90,20 @@ void CurlTransfer::request(const QUrl& url) {
     m_decoder.reset();
     m_stoppedAtHead = false;
     m_bodyBytes = 0;
+    m_input.clear();
+    m_inputUsed = 0;
+    m_begun = false;
+    m_curlDone = false;
+    m_result = CURLE_OK;
     m_curlError[0] = '\0';
     curl_easy_setopt(m_easy, CURLOPT_URL, url.toEncoded().constData());
+    if (m_request.method == "GET") {
+        curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, m_request.method.constData());
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_request.body.size()));
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_request.body.constData());
+    }
     if (!m_multi) {
         failWith(QStringLiteral("the download was cancelled"));
         return finish();
@@ -94,6 +113,12 @@ void CurlTransfer::request(const QUrl& url) {
         return finish();
     }
     m_running = true;
+    startTimers();
+}
+
+void CurlTransfer::startTimers() {
+    // Until its head is complete, a response has the stall time-out in all: header lines
+    // trickling in do not keep it waiting for ever.
     if (m_limits.stallTimeout.count() > 0)
         m_stallTimer->start(m_limits.stallTimeout);
     if (m_limits.lowSpeedTime.count() > 0 && m_limits.lowSpeedLimit > 0) {
@@ -111,12 +136,11 @@ size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* self)
 
 size_t CurlTransfer::onBody(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<CurlTransfer*>(self);
-    return transfer->takeBodyBytes(QByteArrayView(data, qsizetype(size * count))) ? size * count
-                                                                                  : 0;
+    return transfer->takeBodyBytes(QByteArrayView(data, qsizetype(size * count)));
 }
 
 bool CurlTransfer::takeHeaderLine(QByteArrayView line) {
-    received(line.size());
+    m_windowBytes += line.size();
     // Trailer fields after the last chunk come this way too; they change nothing.
     if (m_decoder)
         return true;
@@ -135,6 +159,11 @@ bool CurlTransfer::startBody() {
     const QString problem = m_head.problem();
     if (!problem.isEmpty())
         return failWith(problem);
+    // Part of a body is never the body: only a request for a range may get one.
+    if (m_head.status() == 206 && !asksForRange()) {
+        return failWith(QStringLiteral("the server sent 206 Partial Content, a part of the body, "
+                                       "to a request for all of it"));
+    }
     m_decoder = std::make_unique<BodyDecoder>(m_head.contentCodings(), m_limits.maxBodySize);
     if (!m_decoder->problem().isEmpty())
         return failWith(m_decoder->problem());
@@ -144,34 +173,127 @@ bool CurlTransfer::startBody() {
                 QStringLiteral("the announced length of %1 bytes is above the limit of %2")
                     .arg(groupedCount(*length), byteSizeText(m_limits.maxBodySize)));
         }
-        // Only so much, as the length may be a lie.
-        if (!m_decoder->isCompressed())
-            m_decoder->reserve(qMin(*length, maxReservation));
     }
+    received(0);
+    // The sink hears of the response before its first byte arrives.
+    scheduleDrain();
     return true;
 }
 
-bool CurlTransfer::takeBodyBytes(QByteArrayView data) {
-    received(data.size());
-    if (!m_decoder)
-        return true;
-    m_bodyBytes += data.size();
-    if (m_bodyBytes > m_limits.maxBodySize)
-        return failWith(bodyTooLargeText(m_limits.maxBodySize));
-    if (!m_decoder->add(data))
-        return failWith(m_decoder->problem());
-    if (m_onProgress && !m_progressPending) {
-        m_progressPending = true;
-        QMetaObject::invokeMethod(
-            this, [this] { deliverProgress(); }, Qt::QueuedConnection);
+bool CurlTransfer::asksForRange() const {
+    for (const auto& [name, value] : m_request.headers) {
+        if (name.compare("Range", Qt::CaseInsensitive) == 0)
+            return true;
     }
-    return true;
+    return false;
+}
+
+size_t CurlTransfer::takeBodyBytes(QByteArrayView data) {
+    if (!m_decoder) {
+        m_windowBytes += data.size();
+        return size_t(data.size());
+    }
+    // Curl keeps a piece refused with a pause and offers it again once resumed.
+    if (m_inputUsed < m_input.size() || m_decoder->hasPendingOutput()) {
+        pause();
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    received(data.size());
+    m_bodyBytes += data.size();
+    if (m_bodyBytes > m_limits.maxBodySize) {
+        failWith(bodyTooLargeText(m_limits.maxBodySize));
+        return 0;
+    }
+    m_input.resize(0);
+    m_input.append(data);
+    m_inputUsed = 0;
+    m_progressPending = m_onProgress != nullptr;
+    scheduleDrain();
+    return size_t(data.size());
+}
+
+void CurlTransfer::pause() {
+    m_paused = true;
+    // Waiting for the sink is no silence of the server's.
+    m_stallTimer->stop();
+    m_speedTimer->stop();
+}
+
+void CurlTransfer::resume() {
+    if (!m_paused)
+        return;
+    m_paused = false;
+    startTimers();
+    // Curl may hand over the piece it kept before this returns.
+    if (m_running && m_multi)
+        curl_easy_pause(m_easy, CURLPAUSE_CONT);
+}
+
+void CurlTransfer::scheduleDrain() {
+    if (m_drainScheduled || m_finished)
+        return;
+    m_drainScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_drainScheduled = false;
+            if (drain() == Drained::all && m_curlDone)
+                complete();
+        },
+        Qt::QueuedConnection);
+}
+
+CurlTransfer::Drained CurlTransfer::drain() {
+    if (m_finished)
+        return Drained::failed;
+    if (!m_decoder)
+        return Drained::all;
+    try {
+        if (!m_begun) {
+            m_begun = true;
+            m_sink->begin(response());
+        }
+        while (!m_finished) {
+            QByteArrayView rest = QByteArrayView(m_input).sliced(m_inputUsed);
+            if (rest.isEmpty() && !m_decoder->hasPendingOutput())
+                break;
+            if (m_sink->isBusy())
+                return Drained::waiting;
+            const QByteArrayView decoded = m_decoder->decode(rest, sliceBytes);
+            m_inputUsed = m_input.size() - rest.size();
+            if (!m_decoder->problem().isEmpty()) {
+                abort(m_decoder->problem());
+                return Drained::failed;
+            }
+            if (!decoded.isEmpty())
+                m_sink->write(decoded);
+        }
+    } catch (...) {
+        abortWith(std::current_exception());
+        return Drained::failed;
+    }
+    if (m_finished || !deliverProgress())
+        return Drained::failed;
+    m_input.resize(0);
+    m_inputUsed = 0;
+    if (m_sink->isBusy())
+        return Drained::waiting;
+    resume();
+    return Drained::all;
 }
 
 void CurlTransfer::received(qint64 bytes) {
     m_windowBytes += bytes;
     if (m_limits.stallTimeout.count() > 0)
         m_stallTimer->start(m_limits.stallTimeout);
+}
+
+void CurlTransfer::onStall() {
+    const QString timeout = seconds(m_limits.stallTimeout);
+    if (!m_decoder && !m_stoppedAtHead)
+        abort(QStringLiteral("the response head was not complete within %1 s").arg(timeout));
+    else
+        abort(QStringLiteral("no data received for %1 s").arg(timeout));
 }
 
 void CurlTransfer::checkSpeed() {
@@ -196,8 +318,16 @@ void CurlTransfer::abort(const QString& reason) {
     finish();
 }
 
+void CurlTransfer::abortWith(std::exception_ptr failure) {
+    // The caller's own failure ends the transfer and is what the caller gets.
+    if (!m_failure)
+        m_failure = std::move(failure);
+    abort(QString());
+}
+
 void CurlTransfer::onCurlFinished(CURLcode result) {
     m_running = false;
+    m_curlDone = true;
     m_result = result;
     m_stallTimer->stop();
     m_speedTimer->stop();
@@ -208,8 +338,6 @@ void CurlTransfer::onCurlFinished(CURLcode result) {
 
 void CurlTransfer::complete() {
     if (m_finished)
-        return;
-    if (!deliverProgress())
         return;
     if (m_failure)
         return finish();
@@ -222,6 +350,15 @@ void CurlTransfer::complete() {
             return followRedirect();
         failWith(m_head.statusText());
         return finish();
+    }
+    // What arrived goes to the sink before the body is judged; the sink calls back when busy.
+    switch (drain()) {
+    case Drained::waiting:
+        return;
+    case Drained::failed:
+        return finish();
+    case Drained::all:
+        break;
     }
     if (m_result != CURLE_OK) {
         failWith(m_decoder ? brokenOffText(m_result) : connectionText(m_result));
@@ -242,15 +379,13 @@ void CurlTransfer::complete() {
         return finish();
     }
     // HTTP/1.x without a length or chunks ends the body by closing the connection, which a
-    // broken connection does too; only compressed data, which ends with a checksum, shows that
-    // nothing is missing.
-    if (!length && !m_head.isChunked() && m_head.isHttp1() && m_head.status() != 204 &&
-        !m_decoder->hasEnded()) {
+    // broken connection does too. Compressed data proves nothing either: gzip allows member
+    // after member, so a body cut after one of them looks complete.
+    if (!length && !m_head.isChunked() && m_head.isHttp1() && m_head.status() != 204) {
         failWith(QStringLiteral("the server announced neither a length nor chunks, so the body "
                                 "cannot be known to be complete"));
         return finish();
     }
-    m_body = m_decoder->takeBody();
     finish();
 }
 
@@ -265,6 +400,13 @@ void CurlTransfer::followRedirect() {
         failWith(problem);
         return finish();
     }
+    // As browsers do: only 307 and 308 send a request with a body again.
+    if (m_request.method != "GET" && m_head.status() != 307 && m_head.status() != 308) {
+        m_request.method = "GET";
+        m_request.body.clear();
+        curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, nullptr);
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, nullptr);
+    }
     request(target);
 }
 
@@ -276,10 +418,7 @@ bool CurlTransfer::deliverProgress() {
     try {
         m_onProgress(m_bodyBytes, length ? *length : -1);
     } catch (...) {
-        // The caller's own failure ends the transfer and is what the caller gets.
-        if (!m_failure)
-            m_failure = std::current_exception();
-        abort(QString());
+        abortWith(std::current_exception());
         return false;
     }
     return true;
@@ -288,7 +427,7 @@ bool CurlTransfer::deliverProgress() {
 bool CurlTransfer::failWith(const QString& reason) {
     if (!m_failure) {
         const int status = m_head.status() >= 200 ? m_head.status() : 0;
-        m_failure = std::make_exception_ptr(DownloadException(m_url, reason, status));
+        m_failure = std::make_exception_ptr(DownloadException(m_request.url, reason, status));
     }
     return false;
 }
@@ -322,7 +461,12 @@ QString CurlTransfer::brokenOffText(CURLcode result) const {
 
 QString CurlTransfer::connectionText(CURLcode result) const {
     QString text;
-    if (result == CURLE_COULDNT_CONNECT) {
+    if (result == CURLE_OUT_OF_MEMORY && !m_head.isComplete()) {
+        // What curl says, without a message of its own, of a header line it will not hold.
+        text = QStringLiteral("the response head is too large: a header line is longer than "
+                              "%1")
+                   .arg(byteSizeText(CURL_MAX_HTTP_HEADER));
+    } else if (result == CURLE_COULDNT_CONNECT) {
         long error = 0;
         curl_easy_getinfo(m_easy, CURLINFO_OS_ERRNO, &error);
         text = QStringLiteral("cannot connect: %1")
@@ -332,7 +476,7 @@ QString CurlTransfer::connectionText(CURLcode result) const {
         text = m_curlError[0] != '\0' ? QString::fromUtf8(m_curlError)
                                       : QString::fromUtf8(curl_easy_strerror(result));
     }
-    if (m_hopUrl != m_url)
+    if (m_hopUrl != m_request.url)
         text = QStringLiteral("redirected to %1: %2").arg(displayUrl(m_hopUrl), text);
     return text;
 }

@@ -62,6 +62,8 @@ void ResponseHead::addLine(QByteArrayView line) {
         m_transferCodings << listElements(value, true);
     else if (name == "content-encoding")
         m_contentCodings << listElements(value, true);
+    else if (name == "content-type")
+        m_contentType = value.toByteArray().trimmed();
     else if (name == "location")
         m_location = value.toByteArray().trimmed();
 }
@@ -93,6 +95,11 @@ QByteArrayList ResponseHead::contentCodings() const {
     QByteArrayList codings = m_contentCodings;
     codings.removeAll("identity");
     return codings;
+}
+
+QByteArray ResponseHead::mediaType() const {
+    const qsizetype parameters = m_contentType.indexOf(';');
+    return (parameters < 0 ? m_contentType : m_contentType.first(parameters)).trimmed().toLower();
 }
 
 QString ResponseHead::problem() const {

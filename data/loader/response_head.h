@@ -37,6 +37,8 @@ public:
     std::optional<qint64> contentLength() const;
     // The content codings in the order applied, "identity" left out, lower case.
     QByteArrayList contentCodings() const;
+    // The media type of Content-Type in lower case, without parameters; empty when none.
+    QByteArray mediaType() const;
 
     // Why the head cannot frame a body soundly (an invalid or conflicting Content-Length, a
     // transfer coding other than chunked), or an empty text.
@@ -53,6 +55,7 @@ private:
     QByteArrayList m_contentLengths;
     QByteArrayList m_transferCodings;
     QByteArrayList m_contentCodings;
+    QByteArray m_contentType;
     QByteArray m_location;
 };
 

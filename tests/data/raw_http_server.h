@@ -33,6 +33,8 @@ public:
         std::chrono::milliseconds pieceInterval{0};
         // After the body, chunks of 64 KiB for as long as the client reads.
         bool endless = false;
+        // The head too goes in pieces, as the body does.
+        bool dripHead = false;
     };
 
     using Script = std::function<Answer(const QByteArray& request)>;
@@ -80,14 +82,18 @@ private:
     }
 
     static void answer(QTcpSocket* socket, Answer answer) {
-        socket->write(answer.head + "\r\n\r\n");
+        const QByteArray head = answer.head + "\r\n\r\n";
         if (answer.pieceInterval.count() == 0 || answer.pieceSize <= 0) {
+            socket->write(head);
             socket->write(answer.body);
             finishWhenWritten(socket, answer);
             return;
         }
+        if (!answer.dripHead)
+            socket->write(head);
         auto* timer = new QTimer(socket);
-        auto remaining = std::make_shared<QByteArray>(answer.body);
+        auto remaining =
+            std::make_shared<QByteArray>(answer.dripHead ? head + answer.body : answer.body);
         QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, remaining, answer] {
             socket->write(remaining->left(answer.pieceSize));
             remaining->remove(0, answer.pieceSize);

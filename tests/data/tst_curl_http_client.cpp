@@ -1,4 +1,5 @@
 #include "data/loader/curl_http_client.h"
+#include "data/loader/curl_transfer.h"
 #include "data/loader/download_exception.h"
 #include "data/loader/record_year_load_exception.h"
 #include "raw_http_server.h"
@@ -73,6 +74,56 @@ struct ProgressBroke : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+struct SinkBroke : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Takes a body as a slow consumer would: busy for `busyFor` after every `every` bytes, so the
+// transfer has to wait for it again and again. Can fail on its begin or on a write.
+class SlowSink final : public HttpBodySink {
+public:
+    enum class Failure { none, begin, write };
+
+    explicit SlowSink(qsizetype every = 0, std::chrono::milliseconds busyFor = {},
+                      Failure failure = Failure::none)
+        : m_every(every)
+        , m_busyFor(busyFor)
+        , m_failure(failure) {}
+
+    void begin(const HttpResponse& response) override {
+        responses.append(response);
+        if (m_failure == Failure::begin)
+            throw SinkBroke("refused at the head");
+    }
+    void write(QByteArrayView bytes) override {
+        QVERIFY(!isBusy());
+        if (m_failure == Failure::write)
+            throw SinkBroke("refused at the first byte");
+        body.append(bytes);
+        largestWrite = std::max(largestWrite, bytes.size());
+        if (m_every > 0 && body.size() / m_every > m_pauses) {
+            ++m_pauses;
+            m_busy = true;
+            QTimer::singleShot(m_busyFor, [this] {
+                m_busy = false;
+                ready();
+            });
+        }
+    }
+    bool isBusy() const override { return m_busy; }
+
+    QList<HttpResponse> responses;
+    QByteArray body;
+    qsizetype largestWrite = 0;
+
+private:
+    qsizetype m_every;
+    std::chrono::milliseconds m_busyFor;
+    Failure m_failure;
+    qsizetype m_pauses = 0;
+    bool m_busy = false;
+};
+
 } // namespace
 
 class TestCurlHttpClient : public QObject {
@@ -90,6 +141,10 @@ private slots:
     void progressOnlyForTheBodyThatCounts();
     void throwingProgressEndsTheTransfer();
     void destroyingTheClientCancels();
+    void bodyStreamsIntoABusySink();
+    void failingSinkEndsTheTransfer_data();
+    void failingSinkEndsTheTransfer();
+    void postSendsItsBody();
 
 private:
     // The failure of one GET, or nothing when it succeeded.
@@ -111,6 +166,7 @@ void TestCurlHttpClient::onlyCompleteBodiesCount_data() {
     const QByteArray gzipHalf = gzip.left(gzip.size() / 2);
     const QByteArray chunkedHead = RawHttpServer::head({"Transfer-Encoding: chunked"});
     const QByteArray gzipHead = RawHttpServer::head({"Content-Encoding: gzip"});
+    const QByteArray twoMembers = compressed(half) + compressed(body.mid(half.size()));
 
     QTest::newRow("length announced, then close")
         << Answer{RawHttpServer::head({length(body.size())}), half, Ending::close}
@@ -144,6 +200,19 @@ void TestCurlHttpClient::onlyCompleteBodiesCount_data() {
     QTest::newRow("no length and no chunks: the end cannot be told")
         << Answer{RawHttpServer::head({"Content-Type: text/plain"}), body}
         << "neither a length nor chunks" << 5;
+    // A checksum proves no more: gzip allows member after member, so a body cut after one of
+    // them ends as cleanly as a whole one.
+    QTest::newRow("gzip ended by closing")
+        << Answer{gzipHead, gzip} << "^the server announced neither a length nor chunks" << 5;
+    QTest::newRow("gzip in two members, cut after the first, ended by closing")
+        << Answer{gzipHead, compressed(half)} << "^the server announced neither a length nor chunks"
+        << 5;
+    QTest::newRow("part of the body to a request for all of it")
+        << Answer{RawHttpServer::head({length(half.size()), "Content-Range: bytes 0-32767/65536"},
+                                      "206 Partial Content"),
+                  half}
+        << "^the server sent 206 Partial Content, a part of the body, to a request for all of it$"
+        << 5;
     QTest::newRow("unknown content coding")
         << Answer{RawHttpServer::head({"Content-Encoding: br", length(body.size())}), body}
         << "^unsupported Content-Encoding \"br\"$" << 5;
@@ -169,10 +238,10 @@ void TestCurlHttpClient::onlyCompleteBodiesCount_data() {
     QTest::newRow("gzip with a length")
         << Answer{RawHttpServer::head({"Content-Encoding: gzip", length(gzip.size())}), gzip}
         << QString() << 5;
-    // The checksum at the end of the compressed data shows that nothing is missing.
-    QTest::newRow("gzip ended by closing") << Answer{gzipHead, gzip} << QString() << 5;
     QTest::newRow("gzip in two members")
-        << Answer{gzipHead, compressed(half) + compressed(body.mid(half.size()))} << QString() << 5;
+        << Answer{RawHttpServer::head({"Content-Encoding: gzip", length(twoMembers.size())}),
+                  twoMembers}
+        << QString() << 5;
     QTest::newRow("deflate, chunked")
         << Answer{RawHttpServer::head({"Content-Encoding: deflate", "Transfer-Encoding: chunked"}),
                   chunked(compressed(body, 15))}
@@ -196,7 +265,7 @@ void TestCurlHttpClient::onlyCompleteBodiesCount() {
         const auto error = outcome.failureAs<DownloadException>();
         QVERIFY2(error, qPrintable(QStringLiteral("run %1 was accepted").arg(run)));
         QVERIFY2(error->reason().contains(QRegularExpression(failure)), qPrintable(error->text()));
-        QCOMPARE(error->httpStatus(), 200);
+        QCOMPARE(error->httpStatus(), answer.head.mid(9, 3).toInt());
     }
     QCOMPARE(server.requests(), runs);
     QVERIFY(server.lastRequest().contains("\r\nAccept-Encoding: gzip\r\n"));
@@ -243,6 +312,19 @@ void TestCurlHttpClient::limits_data() {
     QTest::newRow("limit of no whole KiB")
         << Answer{RawHttpServer::head({"Transfer-Encoding: chunked"}), chunked(body)} << odd
         << "^the body is larger than the limit of 1 000 bytes$";
+    // Header lines that trickle in, each well within the time-out, do not add up to a wait
+    // without end; the message says what did not come.
+    Answer slowHead{
+        RawHttpServer::head({length(body.size()), "X-Padding: " + QByteArray(200, 'p')}), body,
+        Ending::close, 1, 2ms};
+    slowHead.dripHead = true;
+    QTest::newRow("head slower than the time-out")
+        << slowHead << stall << "^the response head was not complete within 0.2 s$";
+    QTest::newRow("header line of 200 000 bytes")
+        << Answer{RawHttpServer::head(
+                      {"X-Large: " + QByteArray(200'000, 'l'), length(body.size())}),
+                  body}
+        << quickLimits() << "^the response head is too large";
 }
 
 void TestCurlHttpClient::limits() {
@@ -402,6 +484,96 @@ void TestCurlHttpClient::destroyingTheClientCancels() {
     const auto error = waitForOutcome(std::move(getting)).failureAs<DownloadException>();
     QVERIFY(error);
     QCOMPARE(error->reason(), "the download was cancelled");
+}
+
+// The body passes through in slices, and waiting for the sink is no silence of the server's:
+// the stall time-out and the low-speed window do not count it.
+void TestCurlHttpClient::bodyStreamsIntoABusySink() {
+    const QByteArray body = yearText(6 * 1024 * 1024);
+    const QByteArray gzip = compressed(body);
+    RawHttpServer server([&](const QByteArray& request) {
+        if (request.startsWith("GET /gzip "))
+            return Answer{
+                RawHttpServer::head({"Content-Encoding: gzip",
+                                     "Content-Type: text/tab-separated-values; charset=utf-8",
+                                     length(gzip.size())}),
+                gzip};
+        return Answer{RawHttpServer::head({"Transfer-Encoding: chunked"}), chunked(body)};
+    });
+    TransferLimits limits;
+    limits.stallTimeout = 200ms;
+    limits.lowSpeedLimit = 1024 * 1024;
+    limits.lowSpeedTime = 200ms;
+
+    for (const QString& path : {QStringLiteral("/plain"), QStringLiteral("/gzip")}) {
+        SlowSink sink(2 * 1024 * 1024, 300ms);
+        CurlHttpClient client;
+        HttpRequest request;
+        request.url = QUrl(server.url(path));
+        const auto outcome = waitForOutcome(client.send(request, limits, sink, {}));
+        QVERIFY2(!outcome.failure, qPrintable(failureText(outcome.failure)));
+        QCOMPARE(outcome.value->status, 200);
+        QVERIFY(sink.body == body);
+        QCOMPARE(sink.responses.size(), 1);
+        QVERIFY(sink.largestWrite <= CurlTransfer::sliceBytes);
+        if (path == QLatin1String("/gzip")) {
+            QCOMPARE(sink.responses.first().mediaType, QByteArray("text/tab-separated-values"));
+            QCOMPARE(sink.responses.first().contentLength, std::optional<qint64>(gzip.size()));
+        } else {
+            QCOMPARE(sink.responses.first().contentLength, std::nullopt);
+        }
+    }
+}
+
+void TestCurlHttpClient::failingSinkEndsTheTransfer_data() {
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<bool>("emptyBody");
+    QTest::newRow("at the head") << int(SlowSink::Failure::begin) << false;
+    QTest::newRow("at the head of an empty body") << int(SlowSink::Failure::begin) << true;
+    QTest::newRow("at the first byte") << int(SlowSink::Failure::write) << false;
+}
+
+void TestCurlHttpClient::failingSinkEndsTheTransfer() {
+    QFETCH(int, failure);
+    QFETCH(bool, emptyBody);
+    const QByteArray body = emptyBody ? QByteArray() : yearText(64 * 1024);
+    RawHttpServer server([&](const QByteArray&) { return complete(body); });
+
+    SlowSink sink(0, {}, SlowSink::Failure(failure));
+    CurlHttpClient client;
+    HttpRequest request;
+    request.url = QUrl(server.url());
+    const auto outcome = waitForOutcome(client.send(request, quickLimits(), sink, {}));
+    QVERIFY(outcome.failureAs<SinkBroke>());
+    QCOMPARE(sink.responses.size(), 1);
+    QVERIFY(sink.body.isEmpty());
+}
+
+// A POST sends its body and header fields; a 303 answers it with a GET of the new place.
+void TestCurlHttpClient::postSendsItsBody() {
+    QList<QByteArray> requests;
+    RawHttpServer server([&](const QByteArray& request) {
+        requests.append(request);
+        if (request.startsWith("POST /query "))
+            return Answer{RawHttpServer::head({"Location: /result", length(0)}, "303 See Other"),
+                          QByteArray()};
+        return complete("42\n");
+    });
+    SlowSink sink;
+    CurlHttpClient client;
+    HttpRequest request;
+    request.url = QUrl(server.url("/query"));
+    request.method = "POST";
+    request.headers = {{"Content-Type", "text/plain"}};
+    request.body = "SELECT 42";
+    const auto outcome = waitForOutcome(client.send(request, quickLimits(), sink, {}));
+    QVERIFY2(!outcome.failure, qPrintable(failureText(outcome.failure)));
+    QCOMPARE(sink.body, QByteArray("42\n"));
+    QCOMPARE(outcome.value->url, QUrl(server.url("/result")));
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(requests[0].startsWith("POST /query HTTP/1.1\r\n"));
+    QVERIFY(requests[0].contains("\r\nContent-Type: text/plain\r\n"));
+    QVERIFY(requests[1].startsWith("GET /result HTTP/1.1\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCurlHttpClient)
