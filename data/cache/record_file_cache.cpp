@@ -2,13 +2,11 @@
 
 #include "data/cache/file_access_exception.h"
 #include "data/cache/system_clock.h"
-#include "data/records/huge_page_allocator.h"
 #include "data/records/utf8_text.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -20,7 +18,6 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <variant>
 
 namespace tallyscope {
 
@@ -30,13 +27,10 @@ namespace tallyscope {
 namespace {
 
 const QString cacheDirectoryName = QStringLiteral("records_cache");
+// Bytes read from a copy at a time.
+constexpr qsizetype readPieceBytes = qsizetype(1) << 20;
 
-using ReadOutcome = std::variant<Utf8Text, FileAccessException>;
 using WriteOutcome = std::optional<FileAccessException>;
-
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // The file's last modification in microseconds since the epoch, from the full nanosecond
 // time stamp; nothing when the file does not exist.
@@ -47,85 +41,41 @@ std::optional<std::int64_t> modificationMicros(const QString& path) {
     return std::int64_t(info.st_mtim.tv_sec) * 1'000'000 + info.st_mtim.tv_nsec / 1000;
 }
 
-// The whole file, read into a buffer of its size in huge pages: on the virtual machine the
-// first touch of a 4 KiB page costs more than reading and checking the bytes on it, which made
-// reading and checking a cached year file of 200 MB several times slower (about 1 s against
-// 0.1 to 0.4 s). A file that changes meanwhile is read to its end all the same.
-std::optional<QByteArray> readWholeFile(QFile& file) {
-    QByteArray bytes(qsizetype(std::max<qint64>(file.size(), 0)), Qt::Uninitialized);
-    adviseHugePages(bytes.data(), std::size_t(bytes.size()));
-    qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const qint64 count = file.read(bytes.data() + filled, bytes.size() - filled);
-        if (count < 0)
-            return std::nullopt;
-        if (count == 0) {
-            bytes.truncate(filled);
-            return bytes;
-        }
-        filled += qsizetype(count);
-    }
-    const QByteArray grown = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    bytes.append(grown);
-    return bytes;
-}
-
-ReadOutcome readUtf8File(const QString& path) {
+// Hands the copy at `path` to `sink` a piece at a time, each checked to be valid UTF-8; a file
+// that changes meanwhile is read to its end all the same. The sink may have taken part of the
+// file when this fails.
+WriteOutcome streamFile(const QString& path, TextSink& sink) {
+    sink.restart();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return FileAccessException(path, file.errorString());
-    std::optional<QByteArray> read = readWholeFile(file);
-    if (!read || file.error() != QFileDevice::NoError)
-        return FileAccessException(path, file.errorString());
-    const QByteArray bytes = *std::move(read);
-    std::optional<Utf8Text> text = Utf8Text::strict(bytes);
-    if (!text)
-        return FileAccessException(path, QStringLiteral("The file is not valid UTF-8 text"));
-    return *std::move(text);
-}
-
-// Writes until everything is written or a write fails. A write cut short by a full disk
-// reports no error of its own; only the next one tells why.
-bool writeAll(QFileDevice& file, const QByteArray& bytes) {
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            return false;
-        written += qsizetype(count);
+    sink.expect(file.size());
+    // Room for a piece behind the start of a sequence that the piece before did not finish.
+    QByteArray buffer(readPieceBytes + 4, Qt::Uninitialized);
+    qsizetype carried = 0;
+    while (true) {
+        const qint64 count = file.read(buffer.data() + carried, readPieceBytes);
+        if (count < 0)
+            return FileAccessException(path, file.errorString());
+        const QByteArrayView bytes(buffer.constData(), carried + qsizetype(count));
+        const qsizetype end = count == 0 ? bytes.size() : utf8PieceEnd(bytes);
+        if (!bytes.first(end).isValidUtf8())
+            return FileAccessException(path, QStringLiteral("The file is not valid UTF-8 text"));
+        if (end > 0)
+            sink.take(bytes.first(end));
+        if (count == 0)
+            break;
+        carried = bytes.size() - end;
+        std::memmove(buffer.data(), bytes.data() + end, std::size_t(carried));
     }
-    return true;
-}
-
-// Writes through a temporary file that replaces the old one only once it is complete and on
-// the storage device, so a crash or a full disk never leaves a truncated copy behind.
-WriteOutcome writeUtf8File(const QString& directory, const QString& path, const Utf8Text& text) {
-    if (!QDir().mkpath(directory))
-        return FileAccessException(directory, QStringLiteral("Cannot create the directory"));
-    QSaveFile file(path);
-    // Unbuffered: a buffered flush cut short by a full disk loses the system's reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return FileAccessException(path, file.errorString());
-    if (!writeAll(file, text.bytes()) || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return FileAccessException(path, reason);
-    }
-    if (::fsync(file.handle()) != 0) {
-        const QString reason = systemError(errno);
-        file.cancelWriting();
-        return FileAccessException(path, reason);
-    }
-    if (!file.commit())
-        return FileAccessException(path, file.errorString());
-    // Makes the rename itself durable; the data is already safe, so a failure here is moot.
-    const int directoryHandle = ::open(QFile::encodeName(directory).constData(), O_RDONLY);
-    if (directoryHandle >= 0) {
-        ::fsync(directoryHandle);
-        ::close(directoryHandle);
-    }
+    sink.finish();
     return std::nullopt;
+}
+
+QCoro::Task<WriteOutcome> streamInBackground(QString path, std::shared_ptr<TextSink> sink) {
+    QFuture<WriteOutcome> reading =
+        QtConcurrent::run([path, sink] { return streamFile(path, *sink); });
+    co_return co_await reading;
 }
 
 WriteOutcome removeDirectory(const QString& directory) {
@@ -137,9 +87,24 @@ WriteOutcome removeDirectory(const QString& directory) {
     return std::nullopt;
 }
 
-QCoro::Task<ReadOutcome> readInBackground(QString path) {
-    QFuture<ReadOutcome> reading = QtConcurrent::run([path] { return readUtf8File(path); });
-    co_return co_await reading;
+// Gathers a whole text, for the operations that yield it.
+class CollectingSink final : public TextSink {
+public:
+    void restart() override { text.clear(); }
+    void expect(qint64 bytes) override {
+        // Only so much, as a length may be a lie; the rest grows as it comes.
+        text.reserve(qsizetype(std::clamp<qint64>(bytes, 0, qint64(256) << 20)));
+    }
+    void take(QByteArrayView piece) override { text.append(piece); }
+    void finish() override {}
+
+    QByteArray text;
+};
+
+QCoro::Task<> writeDownloaded(RecordFileCache::Download download, DownloadWriter& writer) {
+    QCoro::Task<Utf8Text> downloading = download();
+    const Utf8Text text = co_await downloading;
+    writer.write(text.bytes());
 }
 
 } // namespace
@@ -180,40 +145,61 @@ QCoro::Task<QString> RecordFileCache::applicationSupportDirectory() {
     co_return directory;
 }
 
+QCoro::Task<RecordFileCache::Streamed> RecordFileCache::stream(QString fileName,
+                                                               StreamedDownload download,
+                                                               std::shared_ptr<TextSink> sink,
+                                                               bool force) const {
+    return _stream(m_settings, std::move(fileName), std::move(download), std::move(sink), force);
+}
+
 QCoro::Task<RecordFileCache::Read> RecordFileCache::_getOrDownload(SharedSettings settings,
                                                                    QString fileName,
                                                                    Download download, bool force) {
+    auto sink = std::make_shared<CollectingSink>();
+    QCoro::Task<Streamed> streaming = _stream(
+        settings, std::move(fileName),
+        [download](DownloadWriter& writer) { return writeDownloaded(download, writer); }, sink,
+        force);
+    const Streamed streamed = co_await streaming;
+    co_return Read{Utf8Text::lenient(std::move(sink->text)), streamed.staleCopyMicros};
+}
+
+QCoro::Task<RecordFileCache::Streamed>
+RecordFileCache::_stream(SharedSettings settings, QString fileName, StreamedDownload download,
+                         std::shared_ptr<TextSink> sink, bool force) {
     QCoro::Task<QString> locating = _getCacheFile(settings, fileName);
     const QString file = co_await locating;
 
     bool copyUnreadable = false;
     if (!force && _isFresh(*settings, file)) {
-        QCoro::Task<ReadOutcome> reading = readInBackground(file);
-        ReadOutcome cached = co_await reading;
-        if (auto* text = std::get_if<Utf8Text>(&cached))
-            co_return Read{std::move(*text), std::nullopt};
+        QCoro::Task<WriteOutcome> reading = streamInBackground(file, sink);
+        const WriteOutcome failed = co_await reading;
+        if (!failed)
+            co_return Streamed{};
         // A fresh copy that cannot be read is no copy at all: fetch a sound one.
         copyUnreadable = true;
     }
 
     // No co_return inside the try block: GCC 12 then destroys the block's locals twice.
-    std::optional<Utf8Text> downloaded;
+    const QString directory = file.left(file.size() - fileName.size() - 1);
+    auto writer = std::make_unique<DownloadWriter>(directory, file, sink);
+    bool downloaded = false;
     std::exception_ptr failure;
     try {
-        QCoro::Task<Utf8Text> downloading = download();
-        Utf8Text text = co_await downloading;
-        const QString directory = file.left(file.size() - fileName.size() - 1);
-        QFuture<WriteOutcome> writing = QtConcurrent::run(
-            [directory, file, text] { return writeUtf8File(directory, file, text); });
-        WriteOutcome written = co_await writing;
-        if (written)
-            throw *std::move(written);
-        downloaded = std::move(text);
+        QCoro::Task<> downloading = download(*writer);
+        co_await downloading;
+        QCoro::Task<> committing = writer->commit();
+        co_await committing;
+        downloaded = true;
     } catch (...) {
         failure = std::current_exception();
     }
     if (downloaded)
-        co_return Read{*std::move(downloaded), std::nullopt};
+        co_return Streamed{};
+    // Nothing more reaches the sink from the download once the other text starts.
+    QCoro::Task<> cancelling = writer->cancel();
+    co_await cancelling;
+    writer.reset();
 
     // A copy already found unreadable does not hide what went wrong with the download.
     const std::optional<std::int64_t> copied =
@@ -221,11 +207,11 @@ QCoro::Task<RecordFileCache::Read> RecordFileCache::_getOrDownload(SharedSetting
     if (!copied)
         std::rethrow_exception(failure);
     // The copy stays untouched, so its age still asks for a download next time.
-    QCoro::Task<ReadOutcome> reading = readInBackground(file);
-    ReadOutcome fallback = co_await reading;
-    if (auto* failed = std::get_if<FileAccessException>(&fallback))
-        throw *failed;
-    co_return Read{std::get<Utf8Text>(std::move(fallback)), copied};
+    QCoro::Task<WriteOutcome> reading = streamInBackground(file, sink);
+    const WriteOutcome fallback = co_await reading;
+    if (fallback)
+        throw *fallback;
+    co_return Streamed{copied};
 }
 
 QCoro::Task<> RecordFileCache::_clearAll(SharedSettings settings) {

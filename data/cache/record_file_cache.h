@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/cache/clock.h"
+#include "data/cache/download_writer.h"
+#include "data/cache/text_sink.h"
 #include "data/records/utf8_text.h"
 
 #include <QCoroTask>
@@ -20,12 +22,16 @@ namespace tallyscope {
 //
 // Every operation keeps its own reference to the settings, so the cache may be destroyed
 // while an operation is still running. File contents are read and written off the calling
-// thread; failures are thrown on the calling thread as FileAccessException (or the
-// download's or baseDirectory's own failure).
+// thread, a piece at a time, so a file of any size passes through a few MiB of memory;
+// failures are thrown on the calling thread as FileAccessException (or the download's or
+// baseDirectory's own failure).
 class RecordFileCache {
 public:
     using BaseDirectory = std::function<QCoro::Task<QString>()>;
     using Download = std::function<QCoro::Task<Utf8Text>()>;
+    // A download that hands the body to `writer` as it arrives and completes once the body is
+    // complete and fit to be cached; the writer replaces the copy only after that.
+    using StreamedDownload = std::function<QCoro::Task<>(DownloadWriter& writer)>;
 
     static constexpr std::chrono::microseconds defaultMaxAge = std::chrono::seconds(86400);
 
@@ -53,6 +59,21 @@ public:
     // not current.
     QCoro::Task<Read> read(QString fileName, Download download, bool force = false) const;
 
+    // Where a streamed text came from: the modification time (microseconds since the epoch) of
+    // the older copy served because the download or its write failed; nothing when the text
+    // is fresh or downloaded.
+    struct Streamed {
+        std::optional<std::int64_t> staleCopyMicros;
+    };
+
+    // The same as read(), with the text handed to `sink` piece by piece instead of yielded:
+    // the fresh copy's, else the download's as it arrives (written to the cache only once the
+    // download completes), else, when the download or its write fails, the older copy's. A
+    // copy that turns out unreadable or not valid UTF-8 halfway, or a download that fails
+    // halfway, restarts the sink for the next text.
+    QCoro::Task<Streamed> stream(QString fileName, StreamedDownload download,
+                                 std::shared_ptr<TextSink> sink, bool force = false) const;
+
     // Removes the cache directory with everything in it; nothing happens when it is absent.
     QCoro::Task<> clearAll() const;
 
@@ -70,6 +91,9 @@ private:
 
     static QCoro::Task<Read> _getOrDownload(SharedSettings settings, QString fileName,
                                             Download download, bool force);
+    static QCoro::Task<Streamed> _stream(SharedSettings settings, QString fileName,
+                                         StreamedDownload download, std::shared_ptr<TextSink> sink,
+                                         bool force);
     static QCoro::Task<Utf8Text> _textOf(QCoro::Task<Read> reading);
     static QCoro::Task<> _clearAll(SharedSettings settings);
     static QCoro::Task<QString> _cacheDirectory(SharedSettings settings);

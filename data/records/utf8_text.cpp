@@ -69,4 +69,17 @@ qsizetype linePieceEnd(QByteArrayView bytes, qsizetype begin, qsizetype pieceByt
     return feed ? static_cast<const char*>(feed) - data + 1 : size;
 }
 
+qsizetype utf8PieceEnd(QByteArrayView bytes) noexcept {
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, size); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80) {
+            continue; // a continuation byte: its sequence starts further back
+        }
+        const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
 } // namespace tallyscope

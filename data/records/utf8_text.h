@@ -59,4 +59,10 @@ QStringDecoder utf8Decoder();
 // line is split between pieces.
 qsizetype linePieceEnd(QByteArrayView bytes, qsizetype begin, qsizetype pieceBytes) noexcept;
 
+// The length of `bytes` without the multi-byte sequence that their last bytes start but do not
+// finish, if any. Text handled a piece at a time, each piece cut there and the rest put before
+// the next one, is checked and repaired exactly as it would be in one piece: a decoder is
+// never in the middle of a sequence where the next one starts.
+qsizetype utf8PieceEnd(QByteArrayView bytes) noexcept;
+
 } // namespace tallyscope

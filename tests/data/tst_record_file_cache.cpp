@@ -1,9 +1,11 @@
+#include "core/failure_text.h"
 #include "data/cache/file_access_exception.h"
 #include "data/cache/record_file_cache.h"
 #include "fake_clock.h"
 #include "support/file_size_limit.h"
 #include "support/task_waiting.h"
 
+#include <QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +75,55 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// Keeps what the cache hands it, checking that every piece is valid UTF-8.
+class RecordingSink final : public TextSink {
+public:
+    void restart() override {
+        ++restarts;
+        text.clear();
+        finished = false;
+    }
+    void expect(qint64 bytes) override { expected = bytes; }
+    void take(QByteArrayView piece) override {
+        if (!piece.isValidUtf8())
+            ++invalidPieces;
+        ++pieces;
+        text.append(piece);
+    }
+    void finish() override { finished = true; }
+
+    QByteArray text;
+    int restarts = 0;
+    int pieces = 0;
+    int invalidPieces = 0;
+    qint64 expected = -1;
+    bool finished = false;
+};
+
+// Hands `bytes` to the writer in pieces of varying size, waiting while it is busy; fails
+// halfway when asked to, as a download cut short does.
+QCoro::Task<> writeInPieces(DownloadWriter& writer, QByteArray bytes, bool failHalfway) {
+    writer.expect(bytes.size());
+    for (qsizetype at = 0, step = 1; at < bytes.size(); at += step, step = step * 3 % 99'991) {
+        if (failHalfway && at >= bytes.size() / 2)
+            throw DownloadBroke("connection reset");
+        while (writer.isBusy())
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        writer.write(QByteArrayView(bytes).sliced(at, std::min(step, bytes.size() - at)));
+    }
+}
+
+// Text of several MiB whose multi-byte sequences fall on every seam, with a few invalid bytes.
+QByteArray largeText(bool invalid) {
+    QByteArray line = "2025-01-02 10:00\tZo\xC3\xAB\tx\t\xF0\x9F\x98\x80\ty\tmacOS\n";
+    QByteArray text = line.repeated(3 * (1 << 20) / line.size() + 7);
+    if (invalid) {
+        text.insert(text.size() / 3, "\xFF\xC3");
+        text.append("\xE2\x82");
+    }
+    return text;
+}
+
 } // namespace
 
 class TestRecordFileCache : public QObject {
@@ -96,6 +147,10 @@ private slots:
     void unreadableFreshCopy_data();
     void unreadableFreshCopy();
     void baseDirectoryFailureReachesTheCaller();
+    void streamedDownload_data();
+    void streamedDownload();
+    void streamedCopyComesInValidPieces_data();
+    void streamedCopyComesInValidPieces();
 
 private:
     QString cacheDirectory() const { return m_base->path() + QStringLiteral("/records_cache"); }
@@ -374,6 +429,102 @@ void TestRecordFileCache::baseDirectoryFailureReachesTheCaller() {
     QVERIFY(read.failureAs<DownloadBroke>());
     QCOMPARE(m_downloads, 0);
     QVERIFY(waitForOutcome(cache.clearAll()).failureAs<DownloadBroke>());
+}
+
+void TestRecordFileCache::streamedDownload_data() {
+    QTest::addColumn<bool>("hasCopy");
+    QTest::addColumn<bool>("failHalfway");
+    QTest::addColumn<bool>("invalid");
+
+    QTest::newRow("complete, valid") << true << false << false;
+    QTest::newRow("complete, invalid sequences repaired") << false << false << true;
+    QTest::newRow("cut halfway, older copy") << true << true << false;
+    QTest::newRow("cut halfway, no copy") << false << true << false;
+}
+
+// A download goes to the sink as it arrives; it becomes the cached copy only once complete,
+// and a download cut halfway restarts the sink with the older copy, which stays untouched.
+void TestRecordFileCache::streamedDownload() {
+    QFETCH(bool, hasCopy);
+    QFETCH(bool, failHalfway);
+    QFETCH(bool, invalid);
+    const QByteArray copy = "2025-01-01 00:00\tOld\tx\tu\ty\tLinux\n";
+    const std::int64_t copyModified = m_clock->now - 7 * day;
+    if (hasCopy) {
+        writeBytes(cacheFile(), copy);
+        setModified(cacheFile(), copyModified);
+    }
+    const QByteArray downloaded = largeText(invalid);
+    auto sink = std::make_shared<RecordingSink>();
+
+    const auto outcome = waitForOutcome(m_cache->stream(
+        "record-2025.tsv",
+        [&](DownloadWriter& writer) { return writeInPieces(writer, downloaded, failHalfway); },
+        sink));
+    QCOMPARE(QDir(cacheDirectory()).entryList(QDir::Files | QDir::Hidden),
+             hasCopy || !failHalfway ? QStringList{"record-2025.tsv"} : QStringList());
+    QCOMPARE(sink->invalidPieces, 0);
+    if (!failHalfway) {
+        QVERIFY2(!outcome.failure, qPrintable(failureText(outcome.failure)));
+        QCOMPARE(outcome.value->staleCopyMicros, std::nullopt);
+        const QByteArray expected = Utf8Text::lenient(downloaded).bytes();
+        QVERIFY(sink->text == expected);
+        QVERIFY(contents(cacheFile()) == expected);
+        QVERIFY(sink->finished);
+        QCOMPARE(sink->restarts, 1);
+        QCOMPARE(sink->expected, downloaded.size());
+        QVERIFY(sink->pieces >= 2);
+        return;
+    }
+    if (!hasCopy) {
+        QVERIFY(outcome.failureAs<DownloadBroke>());
+        return;
+    }
+    QVERIFY2(!outcome.failure, qPrintable(failureText(outcome.failure)));
+    QCOMPARE(outcome.value->staleCopyMicros, std::optional<std::int64_t>(copyModified));
+    QCOMPARE(sink->text, copy);
+    QCOMPARE(sink->restarts, 2);
+    QVERIFY(sink->finished);
+    QCOMPARE(contents(cacheFile()), copy);
+    QCOMPARE(modifiedMicros(cacheFile()), copyModified);
+}
+
+void TestRecordFileCache::streamedCopyComesInValidPieces_data() {
+    QTest::addColumn<bool>("invalid");
+    QTest::newRow("valid copy") << false;
+    QTest::newRow("invalid bytes after a megabyte") << true;
+}
+
+// A fresh copy of several MiB comes in pieces of whole sequences; one found invalid halfway
+// is no copy, and the download that replaces it restarts the sink.
+void TestRecordFileCache::streamedCopyComesInValidPieces() {
+    QFETCH(bool, invalid);
+    const QByteArray copy = largeText(invalid);
+    writeBytes(cacheFile(), copy);
+    setModified(cacheFile(), m_clock->now - hour);
+    auto sink = std::make_shared<RecordingSink>();
+
+    const auto outcome = waitForOutcome(m_cache->stream(
+        "record-2025.tsv",
+        [&](DownloadWriter& writer) {
+            ++m_downloads;
+            return writeInPieces(writer, "downloaded\n", false);
+        },
+        sink));
+    QVERIFY2(!outcome.failure, qPrintable(failureText(outcome.failure)));
+    QCOMPARE(sink->invalidPieces, 0);
+    QVERIFY(sink->finished);
+    if (invalid) {
+        QCOMPARE(m_downloads, 1);
+        QCOMPARE(sink->restarts, 2);
+        QCOMPARE(sink->text, QByteArray("downloaded\n"));
+        return;
+    }
+    QCOMPARE(m_downloads, 0);
+    QCOMPARE(sink->restarts, 1);
+    QCOMPARE(sink->expected, copy.size());
+    QVERIFY(sink->pieces > 2);
+    QVERIFY(sink->text == copy);
 }
 
 QTEST_GUILESS_MAIN(TestRecordFileCache)

@@ -57,6 +57,8 @@ private slots:
     void lenientAndStrict();
     void repairAcrossPieces_data();
     void repairAcrossPieces();
+    void piecesCutAtSequenceEnds_data();
+    void piecesCutAtSequenceEnds();
     void fromStringYieldsValidBytes();
     void parsedBytesMatchDecodedText_data();
     void parsedBytesMatchDecodedText();
@@ -140,6 +142,45 @@ void TestUtf8Text::repairAcrossPieces() {
     const Utf8Text text = Utf8Text::lenient(bytes);
     QCOMPARE(text.bytes(), decoded.toUtf8());
     QVERIFY(Utf8Text::strict(text.bytes()));
+}
+
+void TestUtf8Text::piecesCutAtSequenceEnds_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("largestPiece");
+
+    QByteArray noFeeds = noisyText(20'000, 3);
+    noFeeds.replace('\n', "x");
+    QTest::newRow("noisy text, pieces up to 7 bytes") << noisyText(20'000, 5) << 7;
+    QTest::newRow("no line feeds, pieces up to 5 bytes") << noFeeds << 5;
+    QTest::newRow("no line feeds, pieces up to 300 bytes") << noFeeds << 300;
+    QTest::newRow("valid text") << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                                              "a")
+                                       .repeated(999)
+                                << 6;
+}
+
+// Text that arrives in pieces of any size, cut where utf8PieceEnd says and the rest carried
+// into the next piece, is repaired and checked exactly as the whole.
+void TestUtf8Text::piecesCutAtSequenceEnds() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, largestPiece);
+    std::mt19937 random(11);
+    QByteArray repaired;
+    bool valid = true;
+    QByteArray carried;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype size = std::min<qsizetype>(random() % largestPiece + 1, bytes.size() - at);
+        QByteArray piece = carried + bytes.mid(at, size);
+        at += size;
+        const qsizetype end = at == bytes.size() ? piece.size() : utf8PieceEnd(piece);
+        QVERIFY(end >= piece.size() - 3);
+        carried = piece.sliced(end);
+        piece.truncate(end);
+        valid = valid && QByteArrayView(piece).isValidUtf8();
+        repaired += Utf8Text::lenient(piece).bytes();
+    }
+    QCOMPARE(repaired, Utf8Text::lenient(bytes).bytes());
+    QCOMPARE(valid, QByteArrayView(bytes).isValidUtf8());
 }
 
 void TestUtf8Text::fromStringYieldsValidBytes() {
