@@ -1,16 +1,16 @@
 #include "data/loader/record_data_loader.h"
 
 #include "data/cache/system_clock.h"
+#include "data/loader/byte_count_text.h"
 #include "data/loader/curl_http_client.h"
 #include "data/loader/download_exception.h"
+#include "data/loader/not_a_year_file_exception.h"
 #include "data/loader/record_year_load_exception.h"
 #include "data/loader/records_url.h"
 #include "data/loader/records_url_exception.h"
+#include "data/loader/year_download_sink.h"
 #include "data/records/timestamp.h"
 #include "data/records/year_file.h"
-
-#include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
 #include <set>
@@ -92,7 +92,7 @@ QCoro::Task<ReloadDataResult> RecordDataLoader::_loadAllYears(SharedSettings set
     QList<int> years;
     for (int year = settings->firstYear; year <= currentYear; ++year)
         years.append(year);
-    return _loadYears(settings, std::move(onProgress), years, QSet<int>());
+    return _loadYears(settings, std::move(onProgress), years, QSet<int>(), currentYear);
 }
 
 QCoro::Task<ReloadDataResult>
@@ -125,37 +125,33 @@ RecordDataLoader::reloadMissingAndCurrent(const RecordList& records,
             years.append(year);
     }
     years.append(currentYear);
-    return _loadYears(m_settings, {}, years, force);
+    return _loadYears(m_settings, {}, years, force, currentYear);
 }
 
 QCoro::Task<ReloadDataResult> RecordDataLoader::_loadYears(SharedSettings settings,
                                                            ProgressCallback onProgress,
-                                                           QList<int> years, QSet<int> forceYears) {
+                                                           QList<int> years, QSet<int> forceYears,
+                                                           int currentYear) {
     ReloadDataResult result;
+    // Each year is parsed straight onto the years before it, on the workers that read it.
+    auto records = std::make_shared<RecordList>();
     for (const int year : years) {
         std::exception_ptr failure;
         try {
             const QString fileName = yearFileName(year);
-            QCoro::Task<RecordFileCache::Read> reading = settings->cache->read(
+            auto parsed = std::make_shared<YearTextSink>(records);
+            QCoro::Task<RecordFileCache::Streamed> streaming = settings->cache->stream(
                 fileName,
-                [settings, fileName, year, onProgress] {
-                    return _download(settings, fileName, year, onProgress);
+                [settings, fileName, year, currentYear, onProgress,
+                 parsed](DownloadWriter& writer) {
+                    return _download(settings, fileName, year, currentYear, onProgress, writer,
+                                     parsed);
                 },
-                forceYears.contains(year));
-            const RecordFileCache::Read read = co_await reading;
-            const Utf8Text& text = read.text;
-            // The list goes to the worker and back, so the year is parsed straight onto the
-            // years before it; shared, so that it travels without a copy.
-            auto records = std::make_shared<RecordList>(std::move(result.records));
-            QFuture<std::shared_ptr<RecordList>> parsing = QtConcurrent::run([text, records] {
-                appendYearFileUtf8(text.bytes(), *records);
-                return records;
-            });
-            const std::shared_ptr<RecordList> parsed = co_await parsing;
-            result.records = std::move(*parsed);
+                parsed, forceYears.contains(year));
+            const RecordFileCache::Streamed streamed = co_await streaming;
             result.years.append(year);
-            if (read.staleCopyMicros)
-                result.staleCopies.insert(year, *read.staleCopyMicros);
+            if (streamed.staleCopyMicros)
+                result.staleCopies.insert(year, *streamed.staleCopyMicros);
             if (onProgress)
                 onProgress(year, 1.0);
         } catch (...) {
@@ -164,11 +160,14 @@ QCoro::Task<ReloadDataResult> RecordDataLoader::_loadYears(SharedSettings settin
         if (failure)
             throw RecordYearLoadException(year, failure);
     }
+    result.records = std::move(*records);
     co_return result;
 }
 
-QCoro::Task<Utf8Text> RecordDataLoader::_download(SharedSettings settings, QString fileName,
-                                                  int year, ProgressCallback onProgress) {
+QCoro::Task<> RecordDataLoader::_download(SharedSettings settings, QString fileName, int year,
+                                          int currentYear, ProgressCallback onProgress,
+                                          DownloadWriter& writer,
+                                          std::shared_ptr<const YearTextSink> parsed) {
     if (settings->baseUrlRefusal)
         throw *settings->baseUrlRefusal;
     const QUrl url(settings->baseUrl + QLatin1Char('/') + fileName, QUrl::StrictMode);
@@ -182,10 +181,34 @@ QCoro::Task<Utf8Text> RecordDataLoader::_download(SharedSettings settings, QStri
     std::shared_ptr<HttpClient> client = settings->client.lock();
     if (!client)
         throw DownloadException(url, QStringLiteral("the download was cancelled"));
-    QCoro::Task<Utf8Text> getting = client->getText(url, settings->limits, clientProgress);
+    YearDownloadSink body(writer, url);
+    HttpRequest request;
+    request.url = url;
+    QCoro::Task<HttpResponse> sending =
+        client->send(request, settings->limits, body, clientProgress);
     // Only the loader holds the client while the transfer runs, so its end cancels it.
     client.reset();
-    co_return co_await getting;
+    co_await sending;
+    QCoro::Task<> finishing = writer.finish();
+    co_await finishing;
+
+    if (parsed->bytes() == 0) {
+        // A new year starts empty; a year that has ended does not become empty.
+        if (year == currentYear)
+            co_return;
+        throw NotAYearFileException(
+            url, QStringLiteral("the server sent an empty file for a year that has ended"));
+    }
+    if (parsed->recordCount() == 0)
+        throw NotAYearFileException(
+            url, QStringLiteral("the server sent %1 bytes in which no line is a record, not a "
+                                "year file")
+                     .arg(groupedCount(writer.size())));
+    // Every line of a year file ends with a line feed: a body that stops inside one was cut,
+    // whatever length was announced with it.
+    if (!parsed->endsWithLineFeed())
+        throw NotAYearFileException(
+            url, QStringLiteral("the server sent a file that ends in the middle of a line"));
 }
 
 } // namespace tallyscope

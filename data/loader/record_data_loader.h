@@ -5,6 +5,7 @@
 #include "data/loader/http_client.h"
 #include "data/loader/reload_data_result.h"
 #include "data/loader/transfer_limits.h"
+#include "data/loader/year_text_sink.h"
 #include "data/records/usage_record.h"
 
 #include <QCoroTask>
@@ -18,10 +19,15 @@
 namespace tallyscope {
 
 // Turns years into usage records: takes every year file from the record file cache, which
-// reads it from disk or downloads it through this loader, parses its UTF-8 bytes off the
-// calling thread (the text is never decoded as a whole) and reports progress per year. Years are
-// loaded strictly one after another; the first year that fails ends the operation with a
-// RecordYearLoadException.
+// reads it from disk or downloads it through this loader, and parses its UTF-8 bytes off the
+// calling thread as they come (the text is never decoded, nor held, as a whole); reports
+// progress per year. Years are loaded strictly one after another; the first year that fails
+// ends the operation with a RecordYearLoadException.
+//
+// Only a complete 2xx answer that is a year file replaces a cached copy: not 204 or an HTML
+// page or JSON document, not text in which no line is a record, not a file that ends in the
+// middle of a line, and an empty file only for the current year, which starts empty. Any of
+// these fails the download with NotAYearFileException, so the year falls back to its copy.
 //
 // The base URL is checked when the loader is made, but a refused URL is reported on first
 // use: every download then fails with RecordsUrlException as its cause (so the year falls
@@ -74,12 +80,14 @@ private:
 
     static QCoro::Task<ReloadDataResult> _loadYears(SharedSettings settings,
                                                     ProgressCallback onProgress, QList<int> years,
-                                                    QSet<int> forceYears);
+                                                    QSet<int> forceYears, int currentYear);
     static QCoro::Task<ReloadDataResult> _loadAllYears(SharedSettings settings,
                                                        ProgressCallback onProgress);
     static QCoro::Task<RecordList> _recordsOf(QCoro::Task<ReloadDataResult> loading);
-    static QCoro::Task<Utf8Text> _download(SharedSettings settings, QString fileName, int year,
-                                           ProgressCallback onProgress);
+    static QCoro::Task<> _download(SharedSettings settings, QString fileName, int year,
+                                   int currentYear, ProgressCallback onProgress,
+                                   DownloadWriter& writer,
+                                   std::shared_ptr<const YearTextSink> parsed);
 
     // Not among the settings, so that it goes with the loader.
     std::shared_ptr<HttpClient> m_client;

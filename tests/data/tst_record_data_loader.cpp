@@ -5,6 +5,7 @@
 #include "data/loader/record_data_loader.h"
 #include "data/loader/record_year_load_exception.h"
 #include "data/loader/records_url_exception.h"
+#include "data/records/year_file.h"
 #include "fake_clock.h"
 #include "raw_http_server.h"
 #include "support/records_server_process.h"
@@ -19,10 +20,14 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <zlib.h>
 
 using namespace tallyscope;
 using namespace tallyscope::testing;
 using namespace std::chrono_literals;
+
+using Answer = RawHttpServer::Answer;
+Q_DECLARE_METATYPE(Answer)
 
 namespace {
 
@@ -39,6 +44,28 @@ struct DirectoryMissing : std::runtime_error {
 
 QString recordLine(int year, const QString& app) {
     return QStringLiteral("%1-03-05 10:00:00\t%2\tx\tjdoe\ty\tmacOS\n").arg(year).arg(app);
+}
+
+QByteArray length(qsizetype size) {
+    return "Content-Length: " + QByteArray::number(size);
+}
+
+QByteArray head(const QList<QByteArray>& headers, const QByteArray& status = "200 OK") {
+    return RawHttpServer::head(headers, status);
+}
+
+QByteArray compressed(const QByteArray& data) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
 }
 
 QString fileName(int year) {
@@ -122,8 +149,9 @@ private slots:
     void refusedBaseUrl();
     void missingBaseDirectoryFailsTheFirstYear();
     void loaderMayGoWhileItLoads();
-    void cutDownloadIsNeverCached_data();
-    void cutDownloadIsNeverCached();
+    void hostileAnswersAreNeverCached_data();
+    void hostileAnswersAreNeverCached();
+    void largeBodyIsParsedAsItArrives();
     void refusedBaseUrlHidesItsUserInformation();
     void destroyingTheLoaderCancelsItsDownload();
 
@@ -605,42 +633,139 @@ void TestRecordDataLoader::loaderMayGoWhileItLoads() {
     QVERIFY(outcome.failureAs<RecordYearLoadException>());
 }
 
-void TestRecordDataLoader::cutDownloadIsNeverCached_data() {
-    QTest::addColumn<bool>("hasCopy");
-    QTest::newRow("no copy: the year fails") << false;
-    QTest::newRow("old copy: the copy is used, untouched") << true;
+void TestRecordDataLoader::hostileAnswersAreNeverCached_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("cause"); // the failure's cause as the loading screen shows it
+
+    const QByteArray body = recordLine(2025, "server 2025").repeated(1000).toUtf8();
+    const QByteArray half = body.left(body.size() / 2);
+    const QString download = QStringLiteral("Download of %1/record-%2.tsv failed: ");
+    const QString noRecord =
+        QStringLiteral("the server sent %1 bytes in which no line is a record, not a year file");
+    const QString unframed =
+        download + QStringLiteral("the server announced neither a length nor chunks, "
+                                  "so the body cannot be known to be complete");
+    const QString pastEmpty =
+        QStringLiteral("the server sent an empty file for a year that has ended");
+    QByteArray utf16(reinterpret_cast<const char*>(u"\uFEFF"), 2);
+    const QString text = QString::fromUtf8(body);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QByteArray gzip = compressed(body);
+    const QByteArray html = "<!DOCTYPE html><html><body>Sign in to continue</body></html>\n";
+
+    QTest::newRow("length announced, then close")
+        << Answer{head({length(body.size())}), half} << 2025
+        << download + QStringLiteral("connection closed after %1 of %2 bytes")
+                          .arg(groupedCount(half.size()), groupedCount(body.size()));
+    QTest::newRow("empty, past year") << Answer{head({length(0)}), {}} << 2025 << pastEmpty;
+    QTest::newRow("empty and chunked, past year")
+        << Answer{head({"Transfer-Encoding: chunked"}), "0\r\n\r\n"} << 2025 << pastEmpty;
+    QTest::newRow("empty gzip of length 0, past year")
+        << Answer{head({"Content-Encoding: gzip", length(0)}), {}} << 2025 << pastEmpty;
+    QTest::newRow("204 No Content, even for the current year")
+        << Answer{head({}, "204 No Content"), {}} << 2026
+        << "the server answered 204 No Content, not a year file";
+    QTest::newRow("HTML page")
+        << Answer{head({"Content-Type: text/html; charset=utf-8", length(html.size())}), html}
+        << 2025 << "the server sent an HTML page, not a year file";
+    QTest::newRow("JSON document")
+        << Answer{head({"Content-Type: application/json", length(15)}), "{\"error\": \"no\"}"}
+        << 2025 << "the server sent a JSON document, not a year file";
+    QTest::newRow("HTML page sent as text")
+        << Answer{head({"Content-Type: text/plain", length(html.size())}), html} << 2025
+        << noRecord.arg(groupedCount(html.size()));
+    QTest::newRow("UTF-16 text")
+        << Answer{head({"Content-Type: text/plain; charset=utf-16", length(utf16.size())}), utf16}
+        << 2025 << noRecord.arg(groupedCount(utf16.size()));
+    QTest::newRow("gzip bytes without Content-Encoding")
+        << Answer{head({length(gzip.size())}), gzip} << 2025
+        << noRecord.arg(groupedCount(gzip.size()));
+    QTest::newRow("206 Partial Content to a plain GET")
+        << Answer{head({length(half.size()), "Content-Range: bytes 0-" +
+                                                 QByteArray::number(half.size() - 1) + "/" +
+                                                 QByteArray::number(body.size())},
+                       "206 Partial Content"),
+                  half}
+        << 2025
+        << download + QStringLiteral("the server sent 206 Partial Content, a part of the body, to "
+                                     "a request for all of it");
+    QTest::newRow("gzip cut after its first member, framed by the close")
+        << Answer{head({"Content-Encoding: gzip"}),
+                  compressed(half.left(half.lastIndexOf('\n') + 1))}
+        << 2025 << unframed;
+    QTest::newRow("announced length ends in the middle of a line")
+        << Answer{head({length(half.size() - 7)}), half.chopped(7)} << 2025
+        << "the server sent a file that ends in the middle of a line";
 }
 
-void TestRecordDataLoader::cutDownloadIsNeverCached() {
-    QFETCH(bool, hasCopy);
-    const QByteArray body = recordLine(2026, "server 2026").repeated(1000).toUtf8();
-    RawHttpServer server([&](const QByteArray&) {
-        return RawHttpServer::Answer{
-            RawHttpServer::head({"Content-Length: " + QByteArray::number(body.size())}),
-            body.left(body.size() / 2)};
+// Only a complete 2xx answer that is a year file replaces a copy: each of these fails the year
+// with its message when there is no copy, and otherwise leaves an older copy byte for byte
+// as it was and serves it. Nothing of them is ever cached.
+void TestRecordDataLoader::hostileAnswersAreNeverCached() {
+    QFETCH(Answer, answer);
+    QFETCH(int, year);
+    QFETCH(QString, cause);
+    // The current year, when it is not the one on trial, is a sound file.
+    const QByteArray current = recordLine(2026, "server 2026").toUtf8();
+    RawHttpServer server([&](const QByteArray& request) {
+        if (request.startsWith("GET /" + fileName(year).toUtf8() + " "))
+            return answer;
+        return Answer{head({length(current.size())}), current};
     });
-    if (hasCopy)
-        cacheYear(2026, "cached 2026", 7 * day);
-    const QByteArray copy = contents(cachedPath(2026));
+    m_clock->year = 2026;
+    const QString baseUrl = server.url(QString());
+    if (cause.startsWith("Download of "))
+        cause = cause.arg(baseUrl).arg(year);
+
+    for (const bool hasCopy : {false, true}) {
+        if (hasCopy)
+            cacheYear(year, "cached", 7 * day);
+        const QByteArray copy = contents(cachedPath(year));
+        const auto outcome = waitForOutcome(makeLoader(baseUrl, year)->loadAllYearsNotingStale({}));
+        QCOMPARE(contents(cachedPath(year)), copy);
+        // No temporary file stays behind.
+        for (const QString& file :
+             QDir(m_cacheBase->path() + "/records_cache").entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(file == fileName(2026) || (hasCopy && file == fileName(year)),
+                     qPrintable(file));
+        if (!hasCopy) {
+            const auto error = outcome.failureAs<RecordYearLoadException>();
+            QVERIFY2(error, qPrintable(failureText(outcome.failure)));
+            QCOMPARE(error->year(), year);
+            QCOMPARE(error->causeText(), cause);
+            QCOMPARE(error->text(), "Failed to load " + fileName(year) + ": " + cause);
+            continue;
+        }
+        QVERIFY2(!outcome.failure, qPrintable(failureText(outcome.failure)));
+        QCOMPARE(apps(outcome.value->records),
+                 (year == 2026 ? QStringList{"cached"} : QStringList{"cached", "server 2026"}));
+        QCOMPARE(outcome.value->staleCopies, (StaleCopies{{year, m_clock->now - 7 * day}}));
+        QCOMPARE(QFileInfo(cachedPath(year)).lastModified().toMSecsSinceEpoch(),
+                 (m_clock->now - 7 * day) / 1000);
+    }
+}
+
+// A body of several pieces, chunked and gzip-compressed, with its lines cut at every seam:
+// the records and the cached copy are those of the whole file.
+void TestRecordDataLoader::largeBodyIsParsedAsItArrives() {
+    QByteArray body;
+    for (int line = 0; body.size() < 5 * 1024 * 1024; ++line)
+        body += recordLine(2026, QStringLiteral("App\u00e9 %1").arg(line % 977)).toUtf8();
+    QByteArray chunks;
+    const QByteArray gzip = compressed(body);
+    for (qsizetype at = 0; at < gzip.size(); at += 7777)
+        chunks += RawHttpServer::chunk(gzip.mid(at, 7777));
+    RawHttpServer server([&](const QByteArray&) {
+        return Answer{head({"Transfer-Encoding: chunked", "Content-Encoding: gzip"}),
+                      chunks + "0\r\n\r\n"};
+    });
     m_clock->year = 2026;
 
-    const QString baseUrl = server.url(QString());
-    const auto outcome = waitForOutcome(makeLoader(baseUrl, 2026)->loadAllYears({}));
-    QCOMPARE(server.requests(), 1);
-    QCOMPARE(contents(cachedPath(2026)), copy);
-    if (hasCopy) {
-        QVERIFY(!outcome.failure);
-        QCOMPARE(apps(*outcome.value), QStringList{"cached 2026"});
-        QCOMPARE(QFileInfo(cachedPath(2026)).lastModified().toMSecsSinceEpoch(),
-                 (m_clock->now - 7 * day) / 1000);
-        return;
-    }
-    const auto error = outcome.failureAs<RecordYearLoadException>();
-    QVERIFY(error);
-    QCOMPARE(error->text(),
-             QStringLiteral("Failed to load record-2026.tsv: Download of %1/record-2026.tsv "
-                            "failed: connection closed after %2 of %3 bytes")
-                 .arg(baseUrl, groupedCount(body.size() / 2), groupedCount(body.size())));
+    const auto outcome = waitForOutcome(makeLoader(server.url(QString()), 2026)->loadAllYears({}));
+    QVERIFY2(!outcome.failure, qPrintable(failureText(outcome.failure)));
+    QVERIFY(*outcome.value == parseYearFileUtf8(body));
+    QVERIFY(contents(cachedPath(2026)) == body);
 }
 
 void TestRecordDataLoader::refusedBaseUrlHidesItsUserInformation() {

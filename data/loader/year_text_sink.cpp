@@ -1,0 +1,51 @@
+#include "data/loader/year_text_sink.h"
+
+#include <stdexcept>
+
+namespace tallyscope {
+
+namespace {
+
+// The shortest line that makes a record: an eight-digit date, five tabs and a line feed.
+constexpr qint64 shortestRecordLine = 14;
+
+} // namespace
+
+YearTextSink::YearTextSink(std::shared_ptr<RecordList> records)
+    : m_records(std::move(records))
+    , m_start(m_records->size()) {}
+
+void YearTextSink::restart() {
+    m_stream.reset();
+    m_records->erase(m_records->begin() + std::ptrdiff_t(m_start), m_records->end());
+    m_stream.emplace(*m_records);
+    m_bytes = 0;
+    m_endsWithLineFeed = true;
+}
+
+void YearTextSink::expect(qint64 bytes) {
+    // Address space only: pages become resident as records fill them. A size too large to
+    // reserve, a lying length perhaps, leaves the list to grow as it fills.
+    try {
+        m_records->reserve(m_records->size() + std::size_t(bytes / shortestRecordLine) + 1);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+}
+
+void YearTextSink::take(QByteArrayView text) {
+    if (text.isEmpty())
+        return;
+    if (!m_stream)
+        restart();
+    m_stream->append(text);
+    m_bytes += text.size();
+    m_endsWithLineFeed = text.endsWith('\n');
+}
+
+void YearTextSink::finish() {
+    if (m_stream)
+        m_stream->finish();
+}
+
+} // namespace tallyscope
