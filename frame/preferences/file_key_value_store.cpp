@@ -13,7 +13,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tallyscope {
 
@@ -32,10 +38,117 @@ KeyValueStoreError wrongType(const QString& key, const QString& wanted) {
                               QStringLiteral("the stored value is not a %1").arg(wanted));
 }
 
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why an entry of this status cannot serve as the file, or an empty text when it can.
+QString unusableEntry(const struct stat& status) {
+    if (S_ISDIR(status.st_mode)) {
+        return QStringLiteral("it is a directory, not a file");
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return QStringLiteral("it is not a regular file");
+    }
+    if (status.st_size > FileKeyValueStore::maxFileBytes) {
+        return QStringLiteral("it holds %1 bytes, more than the %2 preferences may take")
+            .arg(qint64(status.st_size))
+            .arg(FileKeyValueStore::maxFileBytes);
+    }
+    return {};
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) noexcept
+        : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const noexcept { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The bytes of the file, or why the entry cannot serve as the file. Nothing but a regular file
+// is opened, and that without blocking, in case a pipe took its place in between.
+struct FileBytes {
+    std::optional<QByteArray> bytes; // nothing when there is no entry, or it is unusable
+    QString unusable;
+};
+
+FileBytes readFileBytes(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) {
+        if (errno == ENOENT) {
+            return {};
+        }
+        return {std::nullopt, QStringLiteral("it cannot be read: %1").arg(systemError(errno))};
+    }
+    if (QString unusable = unusableEntry(status); !unusable.isEmpty()) {
+        return {std::nullopt, unusable};
+    }
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return {};
+        }
+        return {std::nullopt, QStringLiteral("it cannot be read: %1").arg(systemError(errno))};
+    }
+    const Descriptor file(fd);
+    if (::fstat(file.get(), &status) != 0) {
+        return {std::nullopt, QStringLiteral("it cannot be read: %1").arg(systemError(errno))};
+    }
+    if (QString unusable = unusableEntry(status); !unusable.isEmpty()) {
+        return {std::nullopt, unusable};
+    }
+    // One byte more than allowed shows a file that grew meanwhile.
+    QByteArray bytes(qsizetype(FileKeyValueStore::maxFileBytes + 1), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count =
+            ::read(file.get(), bytes.data() + filled, std::size_t(bytes.size() - filled));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return {std::nullopt, QStringLiteral("it cannot be read: %1").arg(systemError(errno))};
+        }
+        if (count == 0) {
+            break;
+        }
+        filled += qsizetype(count);
+    }
+    if (filled > FileKeyValueStore::maxFileBytes) {
+        return {std::nullopt, QStringLiteral("it holds more than the %1 bytes preferences may take")
+                                  .arg(FileKeyValueStore::maxFileBytes)};
+    }
+    bytes.truncate(filled);
+    return {std::move(bytes), {}};
+}
+
 } // namespace
 
-FileKeyValueStore::FileKeyValueStore(QString filePath)
-    : m_filePath(std::move(filePath)) {}
+void FileKeyValueStore::Diagnostics::report(const QString& problem) {
+    if (problem == m_logged) {
+        return;
+    }
+    m_logged = problem;
+    qCCritical(lcStore).noquote() << problem;
+}
+
+FileKeyValueStore::FileKeyValueStore(QString filePath, std::shared_ptr<Diagnostics> diagnostics)
+    : m_filePath(std::move(filePath))
+    , m_diagnostics(diagnostics ? std::move(diagnostics) : std::make_shared<Diagnostics>()) {}
 
 QString FileKeyValueStore::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -81,7 +194,14 @@ QCoro::Task<> FileKeyValueStore::setBool(QString key, bool value) {
 }
 
 void FileKeyValueStore::writeValue(const QString& key, const QJsonValue& value) const {
-    Contents contents = readAll(key);
+    Contents contents = readAll();
+    if (!contents.unusable.isEmpty()) {
+        m_diagnostics->report(unusableText(contents.unusable));
+        throw KeyValueStoreError(KeyValueStoreError::Kind::io, key,
+                                 QStringLiteral("not stored, as the preferences file %1 is left as "
+                                                "it is: %2")
+                                     .arg(m_filePath, contents.unusable));
+    }
     if (!contents.unreadable.isEmpty()) {
         // Replacing it would lose every setting for the sake of one bad byte.
         const QString kept = moveAside(key);
@@ -93,36 +213,42 @@ void FileKeyValueStore::writeValue(const QString& key, const QJsonValue& value) 
     writeAll(key, contents.values);
 }
 
+QString FileKeyValueStore::unusableText(const QString& reason) const {
+    return QStringLiteral("Not using the preferences file %1, which is left as it is: %2")
+        .arg(m_filePath, reason);
+}
+
 QJsonValue FileKeyValueStore::readValue(const QString& key) const {
-    const Contents contents = readAll(key);
-    if (!contents.unreadable.isEmpty()) {
-        // An unreadable file must not keep the program from starting: it counts as empty.
-        qCCritical(lcStore).noquote()
-            << QStringLiteral("Ignoring the unreadable preferences file %1 (%2)")
-                   .arg(m_filePath, contents.unreadable);
+    const Contents contents = readAll();
+    // A file that cannot be used must not keep the program from starting: it counts as empty.
+    if (!contents.unusable.isEmpty()) {
+        m_diagnostics->report(unusableText(contents.unusable));
+    } else if (!contents.unreadable.isEmpty()) {
+        m_diagnostics->report(QStringLiteral("Ignoring the unreadable preferences file %1 (%2)")
+                                  .arg(m_filePath, contents.unreadable));
+    } else {
+        m_diagnostics->clear();
     }
     return contents.values.value(key);
 }
 
-FileKeyValueStore::Contents FileKeyValueStore::readAll(const QString& key) const {
-    QFile file(m_filePath);
-    if (!file.exists()) {
+FileKeyValueStore::Contents FileKeyValueStore::readAll() const {
+    FileBytes file = readFileBytes(m_filePath);
+    if (!file.unusable.isEmpty()) {
+        return {{}, {}, file.unusable};
+    }
+    if (!file.bytes) {
         return {};
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw KeyValueStoreError(
-            KeyValueStoreError::Kind::io, key,
-            QStringLiteral("cannot read %1: %2").arg(m_filePath, file.errorString()));
-    }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*file.bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        return {{}, QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset)};
+        return {{}, QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset), {}};
     }
     if (!document.isObject()) {
-        return {{}, QStringLiteral("no JSON object")};
+        return {{}, QStringLiteral("no JSON object"), {}};
     }
-    return {document.object(), {}};
+    return {document.object(), {}, {}};
 }
 
 QString FileKeyValueStore::moveAside(const QString& key) const {

@@ -23,7 +23,11 @@ void KeyValueStoreRegistry::registerFileStore() {
 }
 
 void KeyValueStoreRegistry::registerFileStore(const QString& filePath) {
-    registerOpener([filePath] { return std::make_unique<FileKeyValueStore>(filePath); });
+    // The handles share what was logged about the file, so each problem is logged once.
+    auto diagnostics = std::make_shared<FileKeyValueStore::Diagnostics>();
+    registerOpener([filePath, diagnostics] {
+        return std::make_unique<FileKeyValueStore>(filePath, diagnostics);
+    });
 }
 
 void KeyValueStoreRegistry::unregister() {

@@ -29,19 +29,30 @@
 #include "state/orv_provider.h"
 #include "state/orv_provider_not_found_exception.h"
 #include "support/event_loop.h"
+#include "support/log_capture.h"
 #include "support/task_waiting.h"
+#include "support/unprivileged_files.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace tallyscope;
 using namespace tallyscope::testing;
+
+// What stands where the preferences file belongs.
+enum class PreferencesEntry { directory, unreadableFile, namedPipe, oversizedFile };
+Q_DECLARE_METATYPE(PreferencesEntry)
 
 namespace {
 
@@ -269,6 +280,81 @@ private slots:
         auto store = KeyValueStoreRegistry::open(QStringLiteral("userlocale"));
         QCOMPARE(wait(store->getString(QStringLiteral("userlocale"))),
                  std::optional<QString>(QStringLiteral("nl_NL")));
+    }
+
+    void startsWithDefaultsWhateverHoldsThePreferences_data() {
+        QTest::addColumn<PreferencesEntry>("entry");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("directory")
+            << PreferencesEntry::directory << "it is a directory, not a file";
+        QTest::newRow("file without read permission")
+            << PreferencesEntry::unreadableFile
+            << "it cannot be read: " + QString::fromLocal8Bit(std::strerror(EACCES));
+        QTest::newRow("named pipe") << PreferencesEntry::namedPipe << "it is not a regular file";
+        QTest::newRow("file of 100 MB")
+            << PreferencesEntry::oversizedFile
+            << "it holds 100000000 bytes, more than the 1048576 preferences may take";
+    }
+
+    // Preferences that cannot be read do not keep the program from starting: it starts with
+    // its defaults, says once why, and leaves the entry as it found it.
+    void startsWithDefaultsWhateverHoldsThePreferences() {
+        QFETCH(PreferencesEntry, entry);
+        QFETCH(QString, reason);
+        Program program;
+        const QString path = program.preferencesFile();
+        const QByteArray name = QFile::encodeName(path);
+        switch (entry) {
+        case PreferencesEntry::directory:
+            QVERIFY(QDir().mkpath(path));
+            break;
+        case PreferencesEntry::namedPipe:
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+            break;
+        case PreferencesEntry::unreadableFile:
+        case PreferencesEntry::oversizedFile: {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"theme.mode\": \"dark\", \"window.width\": \"900\"}");
+            if (entry == PreferencesEntry::oversizedFile) {
+                QVERIFY(file.resize(100'000'000));
+            } else {
+                QCOMPARE(::chmod(name.constData(), 0), 0);
+            }
+            break;
+        }
+        }
+        // Only the entry itself may be closed to the user, not the way to it.
+        QFile::setPermissions(program.folder.path(), QFile::permissions(program.folder.path()) |
+                                                         QFile::ReadGroup | QFile::ExeGroup |
+                                                         QFile::ReadOther | QFile::ExeOther);
+        struct stat before {};
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+
+        QList<LogLine> logged;
+        {
+            const UnprivilegedFiles asAUser;
+            LogCapture capture("FileKeyValueStore");
+            wait(appMain(program.start()));
+            QTRY_VERIFY(qobject_cast<LoadingScreen*>(program.page()) != nullptr);
+            QTRY_COMPARE(program.window->size(), QSize(1280, 960));
+            // The models read their settings a turn or two after they are made.
+            settle();
+            QVERIFY(OrvProvider<OrvDarkModeModel>::of(program.page()).mode() ==
+                    OrvThemeMode::light);
+            logged = LogCapture::lines();
+        }
+        QCOMPARE(logged.size(), 1);
+        QCOMPARE(logged.first().type, QtCriticalMsg);
+        QCOMPARE(logged.first().message,
+                 "Not using the preferences file " + path + ", which is left as it is: " + reason);
+
+        struct stat after {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     }
 
     // A stored dark mode: the model is made light and turns dark, telling its listeners, once

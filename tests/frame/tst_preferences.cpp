@@ -10,6 +10,7 @@
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
 #include "support/task_waiting.h"
+#include "support/unprivileged_files.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -24,6 +25,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace tallyscope;
 using tallyscope::testing::LogCapture;
@@ -31,6 +33,10 @@ using tallyscope::testing::settle;
 using tallyscope::testing::wait;
 
 Q_DECLARE_METATYPE(KeyValueStoreError::Kind)
+
+// What stands where the preferences file belongs.
+enum class Entry { directory, unreadableFile, namedPipe, oversizedFile };
+Q_DECLARE_METATYPE(Entry)
 
 namespace {
 
@@ -278,6 +284,97 @@ private slots:
         QCOMPARE(aside.readAll(), damaged);
         QCOMPARE(fileContents(),
                  QJsonObject({{"theme.mode", "light"}, {"fixed.drawer.only.icons", true}}));
+    }
+
+    void unusableEntryIsLeftAlone_data() {
+        QTest::addColumn<Entry>("entry");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("directory") << Entry::directory << "it is a directory, not a file";
+        QTest::newRow("file without read permission")
+            << Entry::unreadableFile
+            << "it cannot be read: " + QString::fromLocal8Bit(std::strerror(EACCES));
+        QTest::newRow("named pipe") << Entry::namedPipe << "it is not a regular file";
+        QTest::newRow("file of 2 MiB")
+            << Entry::oversizedFile
+            << "it holds 2097152 bytes, more than the 1048576 preferences may take";
+    }
+
+    // An entry that cannot serve as the file reads as empty, is logged once however often it
+    // is read, and is never opened (a pipe would block) nor written over: writes fail.
+    void unusableEntryIsLeftAlone() {
+        QFETCH(Entry, entry);
+        QFETCH(QString, reason);
+        const QString path = storePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QByteArray bytes = "{\"theme.mode\": \"dark\"}";
+        switch (entry) {
+        case Entry::directory:
+            QVERIFY(QDir().mkpath(path + "/inside"));
+            break;
+        case Entry::namedPipe:
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
+        case Entry::oversizedFile:
+            bytes = "{\"theme.mode\": \"dark\", \"padding\": \"" +
+                    QByteArray(2 * 1024 * 1024 - 37, 'p') + "\"}";
+            Q_FALLTHROUGH();
+        case Entry::unreadableFile: {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            break;
+        }
+        }
+        if (entry == Entry::unreadableFile) {
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+        }
+        // The way to the entry stays open, so only the entry itself may be closed to the user.
+        for (const QString& folder : {m_folder->path(), QFileInfo(path).path()}) {
+            QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+        QStringList logged;
+        std::optional<KeyValueStoreError> refused;
+        {
+            const testing::UnprivilegedFiles asAUser;
+            LogCapture capture("FileKeyValueStore");
+            QCOMPARE(wait(OrvPreferences::getString("theme.mode")), std::nullopt);
+            QCOMPARE(wait(OrvPreferences::getBool("fixed.drawer.only.icons")), std::nullopt);
+            QCOMPARE(wait(OrvPreferences::getString("window.width")), std::nullopt);
+            try {
+                wait(OrvPreferences::set("theme.mode", QStringLiteral("light")));
+            } catch (const KeyValueStoreError& error) {
+                refused = error;
+            }
+            logged = LogCapture::messages();
+            QCOMPARE(LogCapture::lines().size(), 1);
+            QCOMPARE(LogCapture::lines().first().type, QtCriticalMsg);
+        }
+        QCOMPARE(logged.first(),
+                 QStringLiteral("Not using the preferences file %1, which is left as it is: %2")
+                     .arg(path, reason));
+        QVERIFY(refused);
+        QCOMPARE(refused->kind(), KeyValueStoreError::Kind::io);
+        QVERIFY2(refused->message().endsWith(reason), qPrintable(refused->message()));
+
+        struct stat after {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QCOMPARE(
+            QDir(QFileInfo(path).path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{"preferences.json"});
+        if (entry == Entry::oversizedFile || entry == Entry::unreadableFile) {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == bytes);
+        }
     }
 
     void withoutARegisteredStoreEveryOperationFails_data() {

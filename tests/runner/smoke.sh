@@ -2,7 +2,8 @@
 # tallyscope against records-server on loopback with 2000 generated runs a year: the program must
 # show the dashboard, write its window (1280 × 960) to a PNG and end with status 0. Against a
 # server that refuses, the dashboard never comes: after the time-out the program still writes the
-# window (the loading screen with its failure), says why and ends with status 1.
+# window (the loading screen with its failure), says why and ends with status 1. A named pipe
+# in place of the preferences file keeps nothing from starting.
 # Usage: smoke.sh PROGRAM SAMPLE_DATA RECORDS_SERVER WORK_DIR
 set -euo pipefail
 program=$1 sample_data=$2 records_server=$3 work=$4
@@ -58,6 +59,25 @@ for year in $(seq 2024 "$(date +%Y)"); do
         { echo "smoke: record-$year.tsv was not loaded" >&2; exit 1; }
 done
 echo "smoke: dashboard shown, $shot is $size"
+
+# A named pipe where the preferences file belongs: opening it would block the start for ever.
+# The program shows the dashboard with its defaults, says once why, and leaves the pipe be.
+pipe_home="$work/pipe"
+mkdir -p "$pipe_home/config/tallyscope"
+mkfifo "$pipe_home/config/tallyscope/preferences.json"
+status=0
+run "$pipe_home" "$url" "$work/pipe.png" 60 || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "smoke: with a pipe for preferences, tallyscope ended with status $status" >&2
+    cat "$pipe_home/program.log" >&2
+    exit 1
+fi
+[ -p "$pipe_home/config/tallyscope/preferences.json" ] ||
+    { echo "smoke: the pipe in place of the preferences is gone" >&2; exit 1; }
+said=$(grep -c "Not using the preferences file" "$pipe_home/program.log" || true)
+[ "$said" -eq 1 ] ||
+    { echo "smoke: the unusable preferences were reported $said times, not once" >&2; exit 1; }
+echo "smoke: with a pipe for preferences, the dashboard shown with the defaults"
 
 # Port 1 on loopback refuses the connection.
 stuck="$work/stuck.png"
