@@ -43,7 +43,13 @@ int main(int argc, char** argv) {
         RecordFileReader reader(records);
         reader.reserveFor(options.files);
         for (const QString& path : options.files) {
-            reader.read(path);
+            const RecordFileReader::FileRead read = reader.read(path);
+            if (read.bytes > 0 && read.records == 0) {
+                std::fprintf(stderr,
+                             "tallyscope-stats: warning: %s: none of its %lld bytes is a "
+                             "valid line\n",
+                             qPrintable(path), static_cast<long long>(read.bytes));
+            }
         }
     } catch (const FileAccessException& error) {
         std::fprintf(stderr, "tallyscope-stats: %s: %s\n", qPrintable(error.path()),

@@ -53,7 +53,7 @@ private:
     int m_fd;
 };
 
-void readInto(const QString& path, RecordList& records) {
+qint64 readInto(const QString& path, RecordList& records) {
     const QByteArray name = QFile::encodeName(path);
     // The type is checked before opening, as opening a device may already have effects.
     struct stat status {};
@@ -79,6 +79,9 @@ void readInto(const QString& path, RecordList& records) {
         throw FileAccessException(path, refusal);
     }
 
+    const bool regular = S_ISREG(status.st_mode);
+    const qint64 size = qint64(status.st_size);
+    qint64 read = 0;
     YearFileStream stream(records);
     while (true) {
         const std::span<char> space = stream.freeSpace();
@@ -92,9 +95,20 @@ void readInto(const QString& path, RecordList& records) {
         if (count == 0) {
             break;
         }
+        read += count;
         stream.commit(count);
     }
     stream.finish();
+    // Counts over part of a file, or over parts of two, would pass for the file's own.
+    if (regular &&
+        (::fstat(file.get(), &status) != 0 || qint64(status.st_size) != size || read != size)) {
+        throw FileAccessException(
+            path, QStringLiteral("The file changed size while it was read (%1 bytes at the "
+                                 "start, %2 read)")
+                      .arg(size)
+                      .arg(read));
+    }
+    return read;
 }
 
 } // namespace
@@ -117,9 +131,11 @@ void RecordFileReader::reserveFor(const QStringList& paths) {
     }
 }
 
-void RecordFileReader::read(const QString& path) {
+RecordFileReader::FileRead RecordFileReader::read(const QString& path) {
+    const std::size_t before = m_records.size();
     try {
-        readInto(path, m_records);
+        const qint64 bytes = readInto(path, m_records);
+        return {bytes, m_records.size() - before};
     } catch (const std::bad_alloc&) {
         throw FileAccessException(path, reasonOf(ENOMEM));
     } catch (const std::length_error& error) {

@@ -124,6 +124,8 @@ private slots:
     void refusedFiles();
     void namedPipeReadToItsEnd();
     void fileShrinkingWhileRead();
+    void fileWithoutValidLineWarns_data();
+    void fileWithoutValidLineWarns();
     void memoryStaysBounded_data();
     void memoryStaysBounded();
     void usageErrors_data();
@@ -466,7 +468,47 @@ void TestStatsCli::fileShrinkingWhileRead() {
     QCOMPARE(::truncate(QFile::encodeName(path).constData(), 1000), 0);
     QVERIFY(process.waitForFinished(120'000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    // Counts over part of the file would pass for the file's own: the run fails instead.
+    QCOMPARE(process.exitCode(), 1);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.startsWith("tallyscope-stats: " + QFile::encodeName(path) +
+                            ": The file changed size while it was read (" +
+                            QByteArray::number(line.size() * 1'000'000) + " bytes at the start, "),
+             err.constData());
+}
+
+void TestStatsCli::fileWithoutValidLineWarns_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("warns");
+
+    QByteArray random(100'000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < random.size(); ++i) {
+        random[i] = char((i * 7919 + i / 13) % 251);
+    }
+    const QString text = QString::fromUtf8(fileA);
+    QByteArray utf16 = QByteArray("\xFF\xFE", 2) +
+                       QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QTest::newRow("random bytes") << random << true;
+    QTest::newRow("UTF-16 text") << utf16 << true;
+    QTest::newRow("a header line only") << QByteArray("timestamp\tapp\tv\tuser\tm\tos\n") << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("one valid line") << fileB.first(fileB.indexOf('\n') + 1) << false;
+}
+
+// A file whose bytes hold no record still counts (exit 0), but standard error says so, so
+// that "records: 0" for the wrong file does not pass unnoticed.
+void TestStatsCli::fileWithoutValidLineWarns() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, warns);
+    const QString path = write(QStringLiteral("record-2019.tsv"), bytes);
+
+    const Run run = runStats({path, m_fileB});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, warns ? "tallyscope-stats: warning: " + QFile::encodeName(path) +
+                                  ": none of its " + QByteArray::number(bytes.size()) +
+                                  " bytes is a valid line\n"
+                            : QByteArray());
+    QCOMPARE(parsedObject(run.out).value("records").toInt(), warns ? 2 : (bytes.isEmpty() ? 2 : 3));
 }
 
 void TestStatsCli::memoryStaysBounded_data() {
@@ -475,12 +517,15 @@ void TestStatsCli::memoryStaysBounded_data() {
     QTest::addColumn<QByteArray>("err");
 
     const QByteArray large(64 << 20, 'x');
+    const QByteArray noValidLine = ": none of its 67108864 bytes is a valid line\n";
     QTest::newRow("a small file fits") << fileA << 0 << QByteArray();
     // A line that cannot be a record is skipped as it arrives, however long it is.
-    QTest::newRow("no line feed in 64 MB") << large << 0 << QByteArray();
-    // A valid line is held whole; when it does not fit, that is the file's failure.
-    QTest::newRow("a record too large for memory")
-        << "2024-03-05\t" + large << 1 << QByteArray(": Cannot allocate memory\n");
+    QTest::newRow("no line feed in 64 MB") << large << 0 << noValidLine;
+    // A line that could be a record is held only up to 1 MiB; beyond, it is none.
+    QTest::newRow("a record line of 64 MB")
+        << "2024-03-05\t" + large.chopped(11) << 0 << noValidLine;
+    QTest::newRow("a record line of 64 MB in its system field")
+        << "2024-03-05\ta\tb\tc\td\t" + large.chopped(19) << 0 << noValidLine;
 }
 
 void TestStatsCli::memoryStaysBounded() {
@@ -495,7 +540,9 @@ void TestStatsCli::memoryStaysBounded() {
     const Run run = runStatsInLimitedSpace({path});
     QCOMPARE(run.exitCode, exitCode);
     if (exitCode == 0) {
-        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.err, err.isEmpty()
+                              ? err
+                              : "tallyscope-stats: warning: " + QFile::encodeName(path) + err);
         QVERIFY(!parsedObject(run.out).isEmpty());
     } else {
         QCOMPARE(run.err, "tallyscope-stats: " + QFile::encodeName(path) + err);
