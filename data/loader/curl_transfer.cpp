@@ -55,6 +55,8 @@ CurlTransfer::CurlTransfer(CurlMulti* multi, HttpRequest request, TransferLimits
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    // Larger pieces than curl's 16 KiB: fewer calls and turns of the event loop per MiB.
+    curl_easy_setopt(m_easy, CURLOPT_BUFFERSIZE, long(receiveBufferBytes));
     if (!caCertificates.isEmpty())
         curl_easy_setopt(m_easy, CURLOPT_CAINFO, QFile::encodeName(caCertificates).constData());
 }
@@ -194,7 +196,7 @@ size_t CurlTransfer::takeBodyBytes(QByteArrayView data) {
         return size_t(data.size());
     }
     // Curl keeps a piece refused with a pause and offers it again once resumed.
-    if (m_inputUsed < m_input.size() || m_decoder->hasPendingOutput()) {
+    if (m_input.size() - m_inputUsed >= maxInputBytes) {
         pause();
         return CURL_WRITEFUNC_PAUSE;
     }
@@ -204,9 +206,7 @@ size_t CurlTransfer::takeBodyBytes(QByteArrayView data) {
         failWith(bodyTooLargeText(m_limits.maxBodySize));
         return 0;
     }
-    m_input.resize(0);
     m_input.append(data);
-    m_inputUsed = 0;
     m_progressPending = m_onProgress != nullptr;
     scheduleDrain();
     return size_t(data.size());
@@ -257,8 +257,12 @@ CurlTransfer::Drained CurlTransfer::drain() {
             QByteArrayView rest = QByteArrayView(m_input).sliced(m_inputUsed);
             if (rest.isEmpty() && !m_decoder->hasPendingOutput())
                 break;
-            if (m_sink->isBusy())
+            if (m_sink->isBusy()) {
+                // What the sink has taken goes, so that waiting input never grows past a piece.
+                m_input.remove(0, m_inputUsed);
+                m_inputUsed = 0;
                 return Drained::waiting;
+            }
             const QByteArrayView decoded = m_decoder->decode(rest, sliceBytes);
             m_inputUsed = m_input.size() - rest.size();
             if (!m_decoder->problem().isEmpty()) {
@@ -274,6 +278,7 @@ CurlTransfer::Drained CurlTransfer::drain() {
     }
     if (m_finished || !deliverProgress())
         return Drained::failed;
+    // Everything decoded: the buffer is used again from its start.
     m_input.resize(0);
     m_inputUsed = 0;
     if (m_sink->isBusy())

@@ -27,13 +27,17 @@ class CurlMulti;
 // it arrives and which succeeds only when the body is provably complete: exactly the announced
 // length, chunks up to the last one. Everything it does runs on the event loop of the multi's
 // thread; user code (the sink, the progress callback) is only ever called from there, never
-// from inside curl. It holds at most one piece of curl's input and one slice of decoded bytes:
-// while the sink is busy or a piece is not handed over yet, curl is paused.
+// from inside curl. It holds at most about a MiB of curl's input and a slice of decoded bytes:
+// while the sink is busy and that much waits, curl is paused.
 class CurlTransfer : public QObject {
 public:
     static constexpr int maxRedirects = 5;
     // The most decoded bytes handed to the sink at once.
     static constexpr qsizetype sliceBytes = 1024 * 1024;
+    // The most received bytes that wait to be decoded before curl is paused.
+    static constexpr qsizetype maxInputBytes = 1024 * 1024;
+    // What curl reads from the connection at once.
+    static constexpr qsizetype receiveBufferBytes = 256 * 1024;
 
     // `sink` must outlive the transfer. `caCertificates`: a PEM file of the authorities to
     // trust instead of the system's ones, or empty.
