@@ -4,13 +4,15 @@
 # same file in the same run (bench/count_keys.awk), and measures its peak memory. Writes
 # nothing into the tree but bench/data/ (ignored by git).
 #
-# Then, over year files of three million lines each for 2024 up to the current year, made once
+# Then the memory of loading a year file of about 1 GB (bench_year_file_memory), and, over year
+# files of three million lines each for 2024 up to the current year, made once
 # into bench/data/responsiveness-<lines>/: the view's counts for every range and filter
 # (bench_view) and the window's responsiveness (bench_responsiveness).
 #
 # BUILD_DIR picks the build folder (default: build); BENCH_LINES the line counts (default:
 # "1000000 10000000"); BENCH_RUNS the hyperfine runs per command (default: 10);
-# BENCH_YEAR_LINES the lines of each year file of the responsiveness run (default: 3000000).
+# BENCH_YEAR_LINES the lines of each year file of the responsiveness run (default: 3000000);
+# BENCH_LARGE_LINES the lines of the large year file (default: 15000000, about 1 GB).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,7 +46,7 @@ shopt -s nullglob
 for bench in "$build"/bench/bench_*; do
     [ -x "$bench" ] && [ -f "$bench" ] || continue
     # Not Google Benchmarks: they need their year files, below.
-    case "$(basename "$bench")" in bench_responsiveness | bench_view) continue ;; esac
+    case "$(basename "$bench")" in bench_responsiveness | bench_view | bench_year_file_memory) continue ;; esac
     echo "== $(basename "$bench")"
     "$bench"
 done
@@ -81,6 +83,17 @@ for lines in $line_counts; do
                 k * 1024 / 1e6, n, k * 1024 / n
         }'
 done
+
+# One year file of about 1 GB (BENCH_LARGE_LINES lines, default 15 000 000), made once: loaded
+# from the records server and from the cache, with the peak memory beside its records.
+large_lines="${BENCH_LARGE_LINES:-15000000}"
+large="$data/large-$large_lines"
+if [ ! -f "$large/record-2025.tsv" ]; then
+    mkdir -p "$large"
+    "$generator" --out "$large" --lines "$large_lines" --seed 3 --from 2025 --to 2025
+fi
+echo "== bench_year_file_memory over $(du -h "$large/record-2025.tsv" | cut -f1)"
+"$build/bench/bench_year_file_memory" "$large" 2025
 
 # One file per year, each made again only when missing; a different BENCH_YEAR_LINES gets a
 # folder of its own.
