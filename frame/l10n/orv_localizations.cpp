@@ -55,4 +55,14 @@ const void* OrvLocalizations::lookupErased(const QWidget* context, std::type_ind
     return nullptr;
 }
 
+bool OrvLocalizations::anyLoadedAbove(const QWidget* context) {
+    using Node = OrvProvider<OrvLocalizations>;
+    for (Node* node = Node::findNode(context); node != nullptr; node = Node::findNode(node)) {
+        if (node->value().isLoaded()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace tallyscope

@@ -51,6 +51,10 @@ public:
         return static_cast<const T*>(lookupErased(context, std::type_index(typeid(T))));
     }
 
+    // Whether a holder provided above context has loaded its sets. Until one has, a text that
+    // cannot be looked up is simply not there yet.
+    static bool anyLoadedAbove(const QWidget* context);
+
 private:
     const void* findErased(std::type_index type) const;
     static const void* lookupErased(const QWidget* context, std::type_index type);

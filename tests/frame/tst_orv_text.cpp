@@ -1,7 +1,10 @@
 #include "control_root.h"
 #include "frame/components/display/orv_text.h"
+#include "support/log_capture.h"
 
 #include <QtTest>
+
+#include <stdexcept>
 
 using namespace tallyscope;
 using namespace tallyscope::testing;
@@ -106,6 +109,28 @@ private slots:
         settle();
         QCOMPARE(text->text(), QStringLiteral("nl_NL"));
         QCOMPARE(text.data(), before);
+    }
+
+    // Before any text set is loaded above it a text has nothing to read yet, which is no news;
+    // a source that fails once the sets are there is a fault and says so.
+    void aFailingTextSourceWarnsOnlyOnceTheTextSetsAreThere() {
+        const OrvText::TextSource failing = [](const QWidget*) -> QString {
+            throw std::logic_error("no such text");
+        };
+        {
+            LogCapture capture("OrvText");
+            OrvText early(failing, {});
+            early.show();
+            settle();
+            QCOMPARE(LogCapture::messages(), QStringList());
+        }
+        LogCapture capture("OrvText");
+        ControlRoot root([&](QVBoxLayout* page) { page->addWidget(new OrvText(failing, {})); });
+        QVERIFY(!LogCapture::lines().isEmpty());
+        for (const LogLine& line : LogCapture::lines()) {
+            QCOMPARE(line.type, QtWarningMsg);
+            QCOMPARE(line.message, QStringLiteral("Cannot read the text: no such text"));
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "frame/components/display/orv_text.h"
 
+#include "frame/l10n/orv_localizations.h"
 #include "frame/themes/orv_style_sheet.h"
 
 #include <QEvent>
@@ -65,12 +66,14 @@ void OrvText::readText() {
         return;
     }
     // Runs from event handlers too, where an exception must not escape. Before the text sets
-    // are in place above the widget there is nothing to read; the language change that brings
-    // them reads again.
+    // are in place above the widget there is nothing to read, and the language change that
+    // brings them reads again; a source that still fails once they are there is a fault.
     try {
         setText(m_source(this));
     } catch (const std::exception& e) {
-        qCDebug(lcOrvText).noquote() << "No text yet:" << e.what();
+        if (OrvLocalizations::anyLoadedAbove(this)) {
+            qCWarning(lcOrvText).noquote() << "Cannot read the text:" << e.what();
+        }
     }
 }
 
