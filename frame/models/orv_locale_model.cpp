@@ -15,7 +15,9 @@
 
 namespace tallyscope {
 
-Q_LOGGING_CATEGORY(lcOrvLocaleModel, "OrvLocaleModel")
+// Its traces are for whoever asks for them (QT_LOGGING_RULES="OrvLocaleModel.info=true"); a normal
+// run shows only what went wrong.
+Q_LOGGING_CATEGORY(lcOrvLocaleModel, "OrvLocaleModel", QtWarningMsg)
 
 namespace {
 

@@ -42,6 +42,14 @@ OrvLocaleModel::SystemLocaleSource systemLocale(QString name) {
     return [name]() -> QCoro::Task<QString> { co_return name; };
 }
 
+// The model's traces at info level, shown while this lives as QT_LOGGING_RULES would ask.
+struct TracesShown {
+    TracesShown() { QLoggingCategory::setFilterRules(QStringLiteral("OrvLocaleModel.info=true")); }
+    ~TracesShown() { QLoggingCategory::setFilterRules(QString()); }
+    TracesShown(const TracesShown&) = delete;
+    TracesShown& operator=(const TracesShown&) = delete;
+};
+
 } // namespace
 
 class TestModelsLocale : public QObject {
@@ -158,6 +166,7 @@ private slots:
         int notified = 0;
         model.addListener([&] { ++notified; });
         {
+            const TracesShown shown;
             LogCapture capture("OrvLocaleModel");
             wait(model.initLocale());
             QCOMPARE(LogCapture::messages(), log);
@@ -171,11 +180,21 @@ private slots:
         }
     }
 
+    // Nobody asked for the traces: a start that goes well writes nothing.
+    void initLocaleIsQuietUnlessAskedFor() {
+        OrvLocaleModel model(systemLocale("en_US"));
+        LogCapture capture("OrvLocaleModel");
+        wait(model.initLocale());
+        QCOMPARE(model.locale(), QStringLiteral("en_US"));
+        QCOMPARE(LogCapture::messages(), QStringList());
+    }
+
     void initLocaleLogsAndNotifies() {
         OrvLocaleModel model(systemLocale("en_US"));
         int notified = 0;
         model.addListener([&] { ++notified; });
         {
+            const TracesShown shown;
             LogCapture capture("OrvLocaleModel");
             wait(model.initLocale());
             QCOMPARE(
