@@ -1,5 +1,6 @@
 #include "frame/cross_scroll/cross_scroll_view.h"
 
+#include "frame/cross_scroll/drag_scroller.h"
 #include "frame/cross_scroll/focus_ring.h"
 
 #include <QKeyEvent>
@@ -28,11 +29,17 @@ CrossScrollView::CrossScrollView(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     // The content covers the view's own border, so the focus shows over it.
     new FocusRing(this);
+    // The frame's scroll behaviour: the content also follows a drag of the mouse or a finger.
+    m_dragScroller = new DragScroller(this);
 }
 
 void CrossScrollView::setPhysics(ScrollPhysics horizontal, ScrollPhysics vertical) {
     m_horizontal = horizontal;
     m_vertical = vertical;
+    Qt::Orientations dragged;
+    dragged.setFlag(Qt::Horizontal, scrolls(horizontal));
+    dragged.setFlag(Qt::Vertical, scrolls(vertical));
+    m_dragScroller->setOrientations(dragged);
 }
 
 void CrossScrollView::wheelEvent(QWheelEvent* event) {

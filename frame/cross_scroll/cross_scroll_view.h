@@ -6,10 +6,12 @@
 
 namespace tallyscope {
 
+class DragScroller;
+
 // The scroll view of a CrossScroll: a frameless QScrollArea whose own scroll bars are never
 // shown (the CrossScroll draws its thumbs and tracks); the bars still hold the offsets and
 // ranges. An axis whose physics is neverScrollable takes no wheel and no keys, which then go to
-// the enclosing widgets.
+// the enclosing widgets. A drag of the content scrolls the axes that scroll (DragScroller).
 class CrossScrollView : public QScrollArea {
     Q_OBJECT
 
@@ -19,6 +21,7 @@ public:
     void setPhysics(ScrollPhysics horizontal, ScrollPhysics vertical);
     ScrollPhysics horizontalPhysics() const { return m_horizontal; }
     ScrollPhysics verticalPhysics() const { return m_vertical; }
+    DragScroller* dragScroller() const { return m_dragScroller; }
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -27,6 +30,7 @@ protected:
 private:
     ScrollPhysics m_horizontal = ScrollPhysics::alwaysScrollable;
     ScrollPhysics m_vertical = ScrollPhysics::alwaysScrollable;
+    DragScroller* m_dragScroller = nullptr;
 };
 
 } // namespace tallyscope

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+
+class QAbstractScrollArea;
+
+namespace tallyscope {
+
+// Lets a scroll area's content follow a drag with the left mouse button (a finger on a touch
+// screen arrives as that drag), started from any place of the content that does not take the
+// press itself: buttons, text fields, item views and chart items keep their clicks and drags.
+// The content moves only once the pointer has travelled QApplication::startDragDistance(), so a
+// press that wobbles a little stays a click; from then on the point grabbed stays under the
+// pointer. A scroll area inside another takes the drag while it can scroll, else leaves it to
+// the outer one.
+class DragScroller : public QObject {
+    Q_OBJECT
+
+public:
+    // Watches area's viewport; area owns the scroller.
+    explicit DragScroller(QAbstractScrollArea* area);
+    ~DragScroller() override;
+
+    // The scroller of area, if it has one.
+    static DragScroller* of(const QAbstractScrollArea* area);
+
+    // The axes a drag moves; both unless set.
+    void setOrientations(Qt::Orientations orientations);
+    Qt::Orientations orientations() const { return m_orientations; }
+
+    // Whether a press is held, and whether it has become a drag.
+    bool isPressed() const { return m_pressed; }
+    bool isDragging() const { return m_dragging; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool canScroll() const;
+    void press(QPointF globalPosition);
+    void move(QPointF globalPosition);
+    void end();
+
+    QAbstractScrollArea* m_area;
+    Qt::Orientations m_orientations = Qt::Horizontal | Qt::Vertical;
+    bool m_pressed = false;
+    bool m_dragging = false;
+    QPointF m_pressedAt;
+    QPoint m_offsetAtPress;
+};
+
+} // namespace tallyscope
