@@ -38,8 +38,7 @@ private slots:
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
 
-        // Upwards by 200 pixels, as a hand pulls the content to see what lies below, at a hand's
-        // pace: the scroller moves the content on its own frame timer.
+        // Upwards by 200 pixels, as a hand pulls the content to see what lies below.
         QWidget* viewport = area.viewport();
         QPoint at(90, 250);
         QTest::mousePress(viewport, Qt::LeftButton, {}, at);

@@ -1,8 +1,8 @@
 #include "frame/components/common/orv_custom_scroll_behavior.h"
 
+#include "frame/cross_scroll/drag_scroller.h"
+
 #include <QAbstractScrollArea>
-#include <QScroller>
-#include <QScrollerProperties>
 
 namespace tallyscope {
 
@@ -12,18 +12,9 @@ QSet<QInputDevice::DeviceType> OrvCustomScrollBehavior::dragDevices() {
 }
 
 void OrvCustomScrollBehavior::enableDragScrolling(QAbstractScrollArea* area) {
-    if (area == nullptr) {
-        return;
+    if (area != nullptr && DragScroller::of(area) == nullptr) {
+        new DragScroller(area);
     }
-    QWidget* viewport = area->viewport();
-    QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);
-    QScrollerProperties properties = QScroller::scroller(viewport)->scrollerProperties();
-    // A desktop area stops at its ends instead of springing past them.
-    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
-                               QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
-    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
-                               QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
-    QScroller::scroller(viewport)->setScrollerProperties(properties);
 }
 
 } // namespace tallyscope
