@@ -37,18 +37,20 @@ bool DragScroller::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (m_pressed && (type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
         // While the button is held Qt sends the pointer's events to the widget pressed on,
-        // whatever lies under it now; they come here first, as the application's filter.
+        // whatever lies under it now; they come here first, as the application's filter. Until
+        // the drag starts they go on: a widget that acts on the release alone (a legend entry, a
+        // chart's bar) still gets its click.
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (type == QEvent::MouseButtonRelease && mouse->button() != Qt::LeftButton) {
             return false;
         }
+        const bool dragged = m_dragging;
         if (type == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
             move(mouse->globalPosition());
-        } else {
-            end();
+            return m_dragging;
         }
-        mouse->accept();
-        return true;
+        end();
+        return dragged;
     }
     if (watched != m_area->viewport()) {
         return false;
@@ -76,7 +78,7 @@ void DragScroller::press(QPointF globalPosition) {
     m_pressedAt = globalPosition;
     m_offsetAtPress = {m_area->horizontalScrollBar()->value(),
                        m_area->verticalScrollBar()->value()};
-    // Until the button is let go: the content below (a chart's hover) gets none of the moves.
+    // Until the button is let go, wherever the pointer goes.
     qApp->installEventFilter(this);
 }
 

@@ -12,9 +12,10 @@ namespace tallyscope {
 // screen arrives as that drag), started from any place of the content that does not take the
 // press itself: buttons, text fields, item views and chart items keep their clicks and drags.
 // The content moves only once the pointer has travelled QApplication::startDragDistance(), so a
-// press that wobbles a little stays a click; from then on the point grabbed stays under the
-// pointer. A scroll area inside another takes the drag while it can scroll, else leaves it to
-// the outer one.
+// press that wobbles a little stays a click, also for a widget that acts on the release alone;
+// from then on the point grabbed stays under the pointer and the content below gets no more of
+// the pointer's events. A scroll area inside another takes the drag while it can scroll, else
+// leaves it to the outer one.
 class DragScroller : public QObject {
     Q_OBJECT
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -25,16 +26,33 @@ using tallyscope::testing::settle;
 
 namespace {
 
-// Content of the given size with a button and a text field at its top left, the rest bare.
+// A widget that takes no press and counts the releases on it as clicks, as a legend does.
+class ReleaseClicker : public QWidget {
+public:
+    using QWidget::QWidget;
+    int clicks = 0;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (rect().contains(event->position().toPoint())) {
+            ++clicks;
+        }
+    }
+};
+
+// Content of the given size with a button, a text field and a release clicker at its top left,
+// the rest bare.
 struct Content {
     QWidget* widget = new QWidget;
     QPushButton* button = new QPushButton(QStringLiteral("Press"), widget);
     QLineEdit* field = new QLineEdit(QStringLiteral("select these words by dragging"), widget);
+    ReleaseClicker* clicker = new ReleaseClicker(widget);
 
     explicit Content(QSize size) {
         widget->setFixedSize(size);
         button->setGeometry(10, 10, 120, 30);
         field->setGeometry(10, 60, 260, 30);
+        clicker->setGeometry(10, 110, 120, 30);
     }
 };
 
@@ -150,6 +168,15 @@ private slots:
         drag(content.button, {60, 15}, {2, 1});
         QCOMPARE(clicked.size(), 2);
         QCOMPARE(s.vertical.offset(), 0.0);
+
+        // A widget that acts on the release alone leaves the press to the scroller: a click
+        // stays its click, a drag from it is a drag and clicks nothing.
+        drag(content.clicker, {60, 15}, {});
+        drag(content.clicker, {60, 15}, {2, -1});
+        QCOMPARE(content.clicker->clicks, 2);
+        drag(content.clicker, {60, 15}, {0, -60});
+        QCOMPARE(content.clicker->clicks, 2);
+        QCOMPARE(s.vertical.offset(), 60.0);
     }
 
     void aFieldKeepsItsTextSelection() {
