@@ -10,6 +10,7 @@
 #include "frame/components/control/orv_button.h"
 #include "frame/components/form/orv_select.h"
 #include "frame/components/form/orv_select_popup.h"
+#include "frame/components/layout/orv_scroll_container_v2.h"
 #include "frame/context/orv_build_context_extension.h"
 #include "frame/recording_key_value_store.h"
 #include "screens/dashboard_screen.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QWindow>
 #include <QtTest>
 
 #include <optional>
@@ -654,6 +656,54 @@ private slots:
         QVERIFY(!macOs.isNull());
         QTest::mouseClick(legend, Qt::LeftButton, {}, macOs);
         check(filterOf(std::nullopt, {}, {u"macOS"_qs}));
+    }
+
+    // The page's content follows a drag of the mouse, while clicks on the charts, a press that
+    // wobbles less than the drag distance included, still filter the view.
+    void chartClicksLiveBesideDragScrolling() {
+        Dashboard d(mixedRecords());
+        DashboardScreen& screen = *d.screen;
+        settle();
+        QTest::qWait(400); // the slices open to their angles first
+        QWidget& window = d.root->window;
+        QWindow* handle = window.windowHandle();
+        auto* page = screen.findChild<OrvScrollContainerV2*>();
+        QVERIFY(page != nullptr);
+        ScrollController& scroll = page->verticalController();
+        QVERIFY(scroll.maxScrollExtent() > 0);
+        const auto inWindow = [&](QWidget* widget, QPoint at) {
+            return widget->mapTo(&window, at);
+        };
+        const auto press = [&](QPoint at, QPoint by) {
+            QTest::mousePress(handle, Qt::LeftButton, {}, at);
+            for (int step = 1; step <= 10; ++step) {
+                QTest::mouseMove(handle, at + by * step / 10);
+            }
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, at + by);
+            settle();
+            QTest::qWait(400); // the charts move to their new figures
+        };
+
+        OsPieChart& pie = *screen.osPieChart();
+        QWidget* pieViewport = pie.chartView()->viewport();
+        press(inWindow(pieViewport, testing::slicePoint(pie, 1)), {2, 1});
+        QCOMPARE(screen.data().filter(), filterOf(std::nullopt, {}, {u"Linux"_qs}));
+        QCOMPARE(scroll.offset(), 0.0);
+
+        TopAppsChart& apps = *screen.topAppsChart();
+        const int mail = indexOfKey(apps, u"Mail"_qs);
+        press(inWindow(apps.chartView()->viewport(),
+                       testing::viewPoint(apps, QPointF(mail, apps.barSet()->at(mail) / 2))),
+              {0, 0});
+        QCOMPARE(screen.data().filter(), filterOf(std::nullopt, {u"Mail"_qs}, {u"Linux"_qs}));
+
+        // From the white around the pie, upwards: the page follows and nothing is filtered.
+        const qreal distance = std::min(80.0, scroll.maxScrollExtent());
+        const QPoint white = inWindow(pieViewport, {6, 6});
+        QVERIFY(window.rect().contains(white));
+        press(white, {0, -int(distance)});
+        QCOMPARE(scroll.offset(), distance);
+        QCOMPARE(screen.data().filter(), filterOf(std::nullopt, {u"Mail"_qs}, {u"Linux"_qs}));
     }
 
     // A range of up to 92 days shows days; a longer one and all time show months.
