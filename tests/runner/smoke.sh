@@ -3,7 +3,8 @@
 # show the dashboard, write its window (1280 × 960) to a PNG and end with status 0. Against a
 # server that refuses, the dashboard never comes: after the time-out the program still writes the
 # window (the loading screen with its failure), says why and ends with status 1. A named pipe
-# in place of the preferences file keeps nothing from starting.
+# in place of the preferences file keeps nothing from starting. A normal start writes nothing to
+# its log.
 # Usage: smoke.sh PROGRAM SAMPLE_DATA RECORDS_SERVER WORK_DIR
 set -euo pipefail
 program=$1 sample_data=$2 records_server=$3 work=$4
@@ -58,6 +59,13 @@ for year in $(seq 2024 "$(date +%Y)"); do
     [ -s "$work/home/data/tallyscope/records_cache/record-$year.tsv" ] ||
         { echo "smoke: record-$year.tsv was not loaded" >&2; exit 1; }
 done
+# A normal start writes nothing: no warning, no trace (the offscreen platform's notes on itself
+# aside, which a desktop's platform does not write).
+if grep -v '^This plugin does not support' "$work/home/program.log" | grep -q .; then
+    echo "smoke: a normal start wrote to its log:" >&2
+    cat "$work/home/program.log" >&2
+    exit 1
+fi
 echo "smoke: dashboard shown, $shot is $size"
 
 # A named pipe where the preferences file belongs: opening it would block the start for ever.
