@@ -16,9 +16,23 @@ constexpr qreal radius = 4;
 
 PieSliceLabel::PieSliceLabel(QGraphicsItem* parent)
     : QGraphicsItem(parent) {
-    m_font.setPixelSize(10);
-    m_font.setBold(true);
+    setFont(QFont());
     setZValue(10);
+}
+
+void PieSliceLabel::setFont(const QFont& base) {
+    QFont font = base;
+    // Set, not inherited: the painter would otherwise take what is missing from the view's
+    // font, and the box would be measured for another font than the text drawn in it.
+    font.setFamilies(base.families().isEmpty() ? QStringList{base.family()} : base.families());
+    font.setPixelSize(10);
+    font.setBold(true);
+    font.setItalic(false);
+    if (font == m_font && font.resolveMask() == m_font.resolveMask()) {
+        return;
+    }
+    prepareGeometryChange();
+    m_font = font;
 }
 
 void PieSliceLabel::setText(const QString& text) {

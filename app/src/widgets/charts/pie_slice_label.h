@@ -15,6 +15,10 @@ public:
 
     void setText(const QString& text);
     QString text() const { return m_text; }
+    // The family and the rest of the look of base, at the label's size and weight. The label is
+    // measured and painted in exactly this font, whatever the view's own font is.
+    void setFont(const QFont& base);
+    QFont font() const { return m_font; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
