@@ -40,6 +40,14 @@ private slots:
             << TextKey([](const OrvTallyscopeText& t) { return t.usersFound(3, 1200); })
             << "3 of 1200 users"
             << "3 van 1200 gebruikers";
+        QTest::newRow("runsAndShare")
+            << TextKey([](const OrvTallyscopeText& t) { return t.runsAndShare(12345, "<1%"); })
+            << "12,345 runs \u00B7 <1%"
+            << "12.345 keer \u00B7 <1%";
+        QTest::newRow("runsAndShare of one run")
+            << TextKey([](const OrvTallyscopeText& t) { return t.runsAndShare(1, "50%"); })
+            << "1 run \u00B7 50%"
+            << "1 keer \u00B7 50%";
         QTest::newRow("sortByRuns") << TextKey(&OrvTallyscopeText::sortByRuns) << "By runs"
                                     << "Op runs";
         QTest::newRow("sortByName") << TextKey(&OrvTallyscopeText::sortByName) << "By name"

@@ -71,6 +71,8 @@ public:
     virtual QString columnUsers() const = 0;
     // An application's runs and distinct users, numbers in this language's format.
     virtual QString runsAndUsers(qint64 runs, qint64 users) const = 0;
+    // A system's runs in this language's number format and its share, already written.
+    virtual QString runsAndShare(qint64 runs, const QString& share) const = 0;
     virtual QString timeZoneNote() const = 0;
 
     // Messages both languages show in English; a set that translates them overrides these.

@@ -122,6 +122,11 @@ public:
                QStringLiteral(" \u00B7 ") + locale.toString(users) +
                (users == 1 ? QStringLiteral(" user") : QStringLiteral(" users"));
     }
+    QString runsAndShare(qint64 runs, const QString& share) const override {
+        return QLocale(QStringLiteral("en")).toString(runs) +
+               (runs == 1 ? QStringLiteral(" run") : QStringLiteral(" runs")) +
+               QStringLiteral(" \u00B7 ") + share;
+    }
     QString timeZoneNote() const override {
         return QStringLiteral("Months and days are counted in each record's own time: the local "
                               "wall-clock time as written in the file, or UTC where the time is "

@@ -122,6 +122,10 @@ public:
         return locale.toString(runs) + QStringLiteral(" keer \u00B7 ") + locale.toString(users) +
                (users == 1 ? QStringLiteral(" gebruiker") : QStringLiteral(" gebruikers"));
     }
+    QString runsAndShare(qint64 runs, const QString& share) const override {
+        return QLocale(QStringLiteral("nl")).toString(runs) + QStringLiteral(" keer \u00B7 ") +
+               share;
+    }
     QString timeZoneNote() const override {
         return QStringLiteral("Maanden en dagen worden geteld in de eigen tijd van elk record: de "
                               "lokale kloktijd zoals die in het bestand staat, of UTC waar de tijd "

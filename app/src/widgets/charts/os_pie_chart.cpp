@@ -3,13 +3,16 @@
 #include "frame/l10n/orv_localizations.h"
 #include "l10n/orv_tallyscope_text.h"
 #include "widgets/charts/chart_style.h"
+#include "widgets/charts/chart_tool_tip.h"
 #include "widgets/charts/count_table_model.h"
 #include "widgets/charts/os_legend.h"
 #include "widgets/charts/os_ring.h"
+#include "widgets/charts/pie_label_layout.h"
 #include "widgets/charts/pie_slice_label.h"
 
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,10 +20,10 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
+#include <vector>
 
 namespace tallyscope {
 
@@ -30,6 +33,9 @@ constexpr qreal maxRadius = 110;
 // Room between the pie's rim and the plot's edge for the labels outside it.
 constexpr qreal labelRoom = 50;
 constexpr int legendGap = 8;
+// The hover label shows after the pointer rests this long and goes this long after it left.
+constexpr int showDelayMs = 100;
+constexpr int hideDelayMs = 300;
 
 } // namespace
 
@@ -46,7 +52,10 @@ OsPieChart::OsPieChart(QWidget* parent)
     , m_ringBox(new QWidget)
     , m_ring(new OsRing)
     , m_legend(new OsLegend)
-    , m_model(new CountTableModel(this)) {
+    , m_model(new CountTableModel(this))
+    , m_toolTip(new ChartToolTip(this))
+    , m_showTimer(new QTimer(this))
+    , m_hideTimer(new QTimer(this)) {
     applyChartTheme(*m_chart);
     // Qt counts pie angles clockwise from 12 o'clock.
     m_series->setPieStartAngle(0);
@@ -56,13 +65,13 @@ OsPieChart::OsPieChart(QWidget* parent)
     connect(m_chart, &QChart::plotAreaChanged, this, &OsPieChart::placePie);
     connect(m_series, &QPieSeries::clicked, this,
             [this](QPieSlice* slice) { osClicked(m_series->slices().indexOf(slice)); });
-    connect(m_series, &QPieSeries::hovered, this, [this](QPieSlice*, bool entered) {
-        if (entered && m_onOsClicked) {
-            m_view->viewport()->setCursor(Qt::PointingHandCursor);
-        } else {
-            m_view->viewport()->unsetCursor();
-        }
-    });
+    connect(m_series, &QPieSeries::hovered, this, &OsPieChart::sliceHovered);
+    m_showTimer->setSingleShot(true);
+    m_showTimer->setInterval(showDelayMs);
+    m_hideTimer->setSingleShot(true);
+    m_hideTimer->setInterval(hideDelayMs);
+    connect(m_showTimer, &QTimer::timeout, this, &OsPieChart::showToolTip);
+    connect(m_hideTimer, &QTimer::timeout, m_toolTip, &QWidget::hide);
 
     // The chart area is square and centred; its box places it on every resize.
     m_view->setParent(m_pieBox);
@@ -109,6 +118,9 @@ qreal OsPieChart::pieRadius() const {
 }
 
 void OsPieChart::setCounts(const TextCounts& counts) {
+    // The hovered slice may now stand for another system.
+    m_showTimer->stop();
+    m_toolTip->hide();
     QStringList keys;
     QList<qint64> runs;
     for (const auto& [os, count] : counts) {
@@ -185,6 +197,7 @@ void OsPieChart::pushSlices(qint64 total) {
             slice->setLabelVisible(false);
             m_series->append(slice);
             m_sliceLabels.append(new PieSliceLabel(m_chart));
+            m_sliceLabels.back()->setFont(font());
         }
         slice->setValue(static_cast<qreal>(count));
         slice->setLabel(text);
@@ -201,21 +214,21 @@ void OsPieChart::placePie() {
         return;
     }
     m_series->setPieSize(2 * pieRadius() / side);
-    const QPointF centre = plot.center();
-    // In a narrow card the labels of the slices at the sides would reach past the chart and be
-    // cut off by its view; such a label moves inward just far enough to be read whole.
-    const QRectF chartArea = m_chart->rect();
+    // The white separators reach a pixel past the rim.
+    const PieLabelLayout layout(plot.center(), pieRadius() + 1, labelDistance, m_chart->rect());
+    std::vector<PieLabelLayout::Slice> slices;
     for (qsizetype i = 0; i < m_sliceLabels.size() && i < m_series->count(); ++i) {
         const QPieSlice* slice = m_series->slices().at(i);
-        const qreal degrees = slice->startAngle() + slice->angleSpan() / 2;
-        const qreal radians = degrees * std::numbers::pi / 180;
-        const QPointF at = centre + QPointF(std::sin(radians), -std::cos(radians)) * labelDistance;
-        const QRectF box = m_sliceLabels[i]->boundingRect();
-        m_sliceLabels[i]->setPos(
-            std::clamp(at.x(), chartArea.left() - box.left(),
-                       std::max(chartArea.left() - box.left(), chartArea.right() - box.right())),
-            std::clamp(at.y(), chartArea.top() - box.top(),
-                       std::max(chartArea.top() - box.top(), chartArea.bottom() - box.bottom())));
+        slices.push_back(
+            {slice->startAngle(), slice->angleSpan(), m_sliceLabels[i]->boundingRect().size()});
+    }
+    const auto placed = layout.place(slices);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        PieSliceLabel* label = m_sliceLabels[static_cast<qsizetype>(i)];
+        label->setVisible(placed[i].has_value());
+        if (placed[i]) {
+            label->setPos(placed[i]->center());
+        }
     }
 }
 
@@ -232,9 +245,60 @@ bool OsPieChart::eventFilter(QObject* watched, QEvent* event) {
     return OrvComponent::eventFilter(watched, event);
 }
 
+void OsPieChart::sliceHovered(QPieSlice* slice, bool entered) {
+    if (entered && m_onOsClicked) {
+        m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    } else {
+        m_view->viewport()->unsetCursor();
+    }
+    if (!entered) {
+        m_showTimer->stop();
+        m_hideTimer->start();
+        return;
+    }
+    m_hoveredIndex = m_series->slices().indexOf(slice);
+    m_hideTimer->stop();
+    // From one slice to the next the label stays up and only changes its text.
+    if (m_toolTip->isVisible()) {
+        showToolTip();
+    } else {
+        m_showTimer->start();
+    }
+}
+
+void OsPieChart::showToolTip() {
+    const auto* texts = OrvLocalizations::lookup<OrvTallyscopeText>(this);
+    if (texts == nullptr || m_hoveredIndex < 0 || m_hoveredIndex >= m_model->keys().size()) {
+        m_toolTip->hide();
+        return;
+    }
+    const QList<qint64>& runs = m_model->runs();
+    qint64 total = 0;
+    for (const qint64 count : runs) {
+        total += count;
+    }
+    const qint64 count = runs.at(m_hoveredIndex);
+    QString share = sharePercentLabel(total < 1 ? 0.0 : static_cast<double>(count) / total);
+    // A slice too thin for its label is often one whose share rounds to nothing.
+    if (count > 0 && share == sharePercentLabel(0)) {
+        share = u'<' + sharePercentLabel(0.01);
+    }
+    m_toolTip->setText(m_model->keys().at(m_hoveredIndex) + u'\n' +
+                       texts->runsAndShare(count, share));
+    m_toolTip->showAt(mapFromGlobal(QCursor::pos()));
+}
+
 void OsPieChart::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange && isMounted()) {
         refreshTexts();
+        if (m_toolTip->isVisible()) {
+            showToolTip();
+        }
+    } else if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        for (PieSliceLabel* label : std::as_const(m_sliceLabels)) {
+            label->setFont(font());
+        }
+        placePie();
     }
     OrvComponent::changeEvent(event);
 }

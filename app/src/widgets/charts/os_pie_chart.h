@@ -12,10 +12,13 @@ class QChart;
 class QChartView;
 class QLabel;
 class QPieSeries;
+class QPieSlice;
 class QStackedWidget;
+class QTimer;
 
 namespace tallyscope {
 
+class ChartToolTip;
 class CountTableModel;
 class OsLegend;
 class OsRing;
@@ -24,6 +27,8 @@ class PieSliceLabel;
 // The share of runs per operating system: a pie from 12 o'clock clockwise with a labelled slice
 // per OS (a ring with the share when there is only one), and a legend of the names; the OS at
 // position i has the palette8 colour i mod 8 in both. "No data" centred when there are none.
+// Labels never overlap each other or another slice (PieLabelLayout); a slice with no room for its
+// label has only its legend entry. Resting the pointer on a slice shows its name, runs and share.
 //
 // Everything is made once. New counts update the slices in place (values, labels, colours; only
 // the surplus is added or removed), so the pie animates from the old shares to the new ones. The
@@ -54,6 +59,9 @@ public:
     bool showsRing() const;
     // The texts of the slice labels, in slice order.
     QStringList sliceLabelTexts() const;
+    // The labels, in slice order; those of slices without room are hidden.
+    const QList<PieSliceLabel*>& sliceLabels() const { return m_sliceLabels; }
+    ChartToolTip* toolTip() const { return m_toolTip; }
     // The radius of the pie in pixels, and the labels' distance from its centre.
     qreal pieRadius() const;
     static constexpr qreal labelDistance = 120;
@@ -69,6 +77,8 @@ private:
     void pushSlices(qint64 total);
     void placePie();
     void placeSquare();
+    void sliceHovered(QPieSlice* slice, bool entered);
+    void showToolTip();
 
     QStackedWidget* m_stack;
     QWidget* m_content;
@@ -83,6 +93,10 @@ private:
     OsLegend* m_legend;
     QList<PieSliceLabel*> m_sliceLabels;
     CountTableModel* m_model;
+    ChartToolTip* m_toolTip;
+    QTimer* m_showTimer;
+    QTimer* m_hideTimer;
+    qsizetype m_hoveredIndex = -1;
     OnOsClicked m_onOsClicked;
 };
 
