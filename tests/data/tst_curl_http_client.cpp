@@ -500,13 +500,15 @@ void TestCurlHttpClient::bodyStreamsIntoABusySink() {
                 gzip};
         return Answer{RawHttpServer::head({"Transfer-Encoding: chunked"}), chunked(body)};
     });
+    // The sink's wait outlasts both time-outs, which must not count it; they stay long enough
+    // that a loaded machine still delivers the head and the bytes in time.
     TransferLimits limits;
-    limits.stallTimeout = 200ms;
-    limits.lowSpeedLimit = 1024 * 1024;
-    limits.lowSpeedTime = 200ms;
+    limits.stallTimeout = 1s;
+    limits.lowSpeedLimit = 64 * 1024;
+    limits.lowSpeedTime = 1s;
 
     for (const QString& path : {QStringLiteral("/plain"), QStringLiteral("/gzip")}) {
-        SlowSink sink(2 * 1024 * 1024, 300ms);
+        SlowSink sink(4 * 1024 * 1024, 1500ms);
         CurlHttpClient client;
         HttpRequest request;
         request.url = QUrl(server.url(path));
