@@ -43,6 +43,10 @@ QString OrvTallyscopeText::failedToClearCache(const QString& error) const {
     return QStringLiteral("Failed to clear cache: ") + error;
 }
 
+QString OrvTallyscopeText::failedToCountFigures(const QString& error) const {
+    return QStringLiteral("Failed to count the figures: ") + error;
+}
+
 const OrvTallyscopeText& OrvTallyscopeText::of(const QWidget* context) {
     if (const auto* texts = OrvLocalizations::lookup<OrvTallyscopeText>(context)) {
         return *texts;

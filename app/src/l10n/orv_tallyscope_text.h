@@ -80,6 +80,8 @@ public:
     virtual QString reloadedYears(const QList<int>& years, qint64 count) const;
     virtual QString failedToReloadData(const QString& error) const;
     virtual QString failedToClearCache(const QString& error) const;
+    // The figures of a view could not be counted (error: the source's message).
+    virtual QString failedToCountFigures(const QString& error) const;
 
     // The view: date range, filters, active users and the comparison with the previous period.
     virtual QString rangeName(RangePreset preset) const = 0;
