@@ -15,8 +15,9 @@
 
 namespace tallyscope::testing {
 
-// A records server in memory: serves the year files it holds, fails the years marked failing or
-// absent, and keeps every request waiting while held.
+// A records server in memory: serves the year files it holds (reporting progress at half and at
+// the whole), fails the years marked failing or absent, and keeps every request waiting while
+// held.
 class FakeHttpClient : public HttpClient {
 public:
     struct Server {
@@ -29,7 +30,7 @@ public:
     explicit FakeHttpClient(std::shared_ptr<Server> server)
         : m_server(std::move(server)) {}
 
-    QCoro::Task<Utf8Text> getText(QUrl url, TransferLimits, ProgressCallback) override {
+    QCoro::Task<Utf8Text> getText(QUrl url, TransferLimits, ProgressCallback onProgress) override {
         // The server outlives the request even when the client goes first.
         const std::shared_ptr<Server> server = m_server;
         const QString name = url.fileName();
@@ -41,7 +42,12 @@ public:
         if (server->failing.contains(year) || !server->files.contains(year)) {
             throw std::runtime_error("HTTP 503 for " + name.toStdString());
         }
-        co_return Utf8Text::fromString(QString::fromUtf8(server->files.value(year)));
+        const QByteArray body = server->files.value(year);
+        if (onProgress) {
+            onProgress(body.size() / 2, body.size());
+            onProgress(body.size(), body.size());
+        }
+        co_return Utf8Text::fromString(QString::fromUtf8(body));
     }
 
 private:

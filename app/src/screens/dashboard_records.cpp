@@ -99,19 +99,6 @@ void DashboardRecords::countView() {
     }
 }
 
-RecordList replaceReloadedYears(const RecordList& records, const ReloadDataResult& result) {
-    QSet<std::int64_t> reloaded;
-    for (const int year : result.years) {
-        reloaded.insert(year);
-    }
-    RecordList replaced;
-    replaced.reserve(records.size() + result.records.size());
-    std::copy_if(records.cbegin(), records.cend(), std::back_inserter(replaced),
-                 [&](const UsageRecord& record) { return !reloaded.contains(record.year()); });
-    replaced.insert(replaced.end(), result.records.cbegin(), result.records.cend());
-    return replaced;
-}
-
 RecordList recordsOfUser(std::span<const UsageRecord> records, const QString& user) {
     // Records share few user names: each name is normalised once, by its pool id.
     enum : signed char { unknown = -1, other = 0, match = 1 };

@@ -6,6 +6,7 @@
 #include "data/aggregates/view_counts.h"
 #include "data/loader/reload_data_result.h"
 #include "data/records/usage_record.h"
+#include "session/replace_reloaded_years.h"
 
 #include <QString>
 
@@ -79,12 +80,6 @@ private:
     mutable std::optional<RecordList> m_selectedRecords;
     mutable std::unique_ptr<DashboardData> m_shown;
 };
-
-// The records after a reload: first those of records whose own year is not among the result's
-// years, in their order, then all records of the result, in theirs. A reloaded year is replaced
-// rather than added twice; a record of another year in a reloaded file joins the old records of
-// its year, which stay.
-RecordList replaceReloadedYears(const RecordList& records, const ReloadDataResult& result);
 
 // The records whose normalizeUser of the user equals user exactly, in their order.
 RecordList recordsOfUser(std::span<const UsageRecord> records, const QString& user);
