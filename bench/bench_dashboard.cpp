@@ -1,18 +1,24 @@
 // What the dashboard counts when the selection, the range or a filter changes, and when it
-// takes over the records, over three years of three million records each.
+// takes over the records, over three years of three million records each: through the data
+// session and the view model, each change until its figures are in.
 
-#include "data/aggregates/dashboard_data.h"
 #include "data/aggregates/day_range.h"
-#include "data/aggregates/record_filter.h"
+#include "data/aggregates/range_selection.h"
+#include "data/cache/system_clock.h"
+#include "data/records/string_pool.h"
 #include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
-#include "screens/dashboard_records.h"
+#include "frame/recording_key_value_store.h"
+#include "session/data_session.h"
+#include "view/dashboard_view_model.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -60,60 +66,82 @@ RecordList makeRecords() {
     return records;
 }
 
-// Every figure the summary and the three charts show.
-void countShown(const DashboardData& shown) {
-    benchmark::DoNotOptimize(shown.records().size());
-    benchmark::DoNotOptimize(shown.countByYear());
-    benchmark::DoNotOptimize(shown.countByYearMonth());
-    benchmark::DoNotOptimize(shown.topApps(9999));
-    benchmark::DoNotOptimize(shown.topApps(15));
-    benchmark::DoNotOptimize(shown.countByOs());
+// Runs the event loop until the view model has shown the figures of its latest change.
+void waitForFigures(DashboardViewModel& view) {
+    while (view.isCounting()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
 }
 
-// Selecting a user and back to all users: the first counts the user's records afresh, the
-// second shows the full data, which was counted when the records came.
-void selectUserAndBack(benchmark::State& state) {
-    DashboardRecords records(makeRecords());
-    countShown(records.full());
-    benchmark::DoNotOptimize(records.full().countByUser());
-    const QString user = QStringLiteral("user%1").arg(state.range(0));
-    for (auto _ : state) {
-        records.select(user);
-        countShown(records.shown());
-        records.select(std::nullopt);
-        countShown(records.shown());
+// A data session that holds the records, ready to be counted.
+std::unique_ptr<DataSession> openSession(RecordList records) {
+    auto session = std::make_unique<DataSession>();
+    session->open(std::move(records));
+    while (session->isRunning(SessionJob::load)) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
-    state.counters["selected records"] =
-        static_cast<double>(recordsOfUser(records.records(), user).size());
+    return session;
+}
+
+// A view model over the session's records, with its first figures shown.
+std::unique_ptr<DashboardViewModel> viewOf(const DataSession& session) {
+    auto view = std::make_unique<DashboardViewModel>(std::make_shared<SystemClock>());
+    view->setSource(session.source());
+    waitForFigures(*view);
+    return view;
+}
+
+// Selecting a user and back to all users, each until the view model has its figures.
+void selectUserAndBack(benchmark::State& state) {
+    const std::unique_ptr<DataSession> session = openSession(makeRecords());
+    const std::unique_ptr<DashboardViewModel> view = viewOf(*session);
+    const QString user = QStringLiteral("user%1").arg(state.range(0));
+    qint64 selected = 0;
+    for (auto _ : state) {
+        view->selectUser(user);
+        waitForFigures(*view);
+        selected = view->figures().counts.total;
+        view->selectUser(std::nullopt);
+        waitForFigures(*view);
+    }
+    state.counters["selected records"] = static_cast<double>(selected);
 }
 BENCHMARK(selectUserAndBack)->Arg(0)->Arg(250)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Taking over the loaded records: the index by day and the first (all-time) view.
+// Taking over the loaded records: made ready for counting on the pool (the index by day), and
+// the first (all-time) view counted.
 void takeOverRecords(benchmark::State& state) {
     const RecordList loaded = makeRecords();
     for (auto _ : state) {
         state.PauseTiming();
         RecordList records = loaded;
         state.ResumeTiming();
-        DashboardRecords taken(std::move(records));
-        benchmark::DoNotOptimize(taken.view().total);
+        const std::unique_ptr<DataSession> session = openSession(std::move(records));
+        const std::unique_ptr<DashboardViewModel> view = viewOf(*session);
+        benchmark::DoNotOptimize(view->figures().counts.total);
+        state.PauseTiming();
     }
 }
 BENCHMARK(takeOverRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A new range or filter: the view counted again, with the previous period's totals.
+// A new range or filter, each until the view model has its figures: the view counted again,
+// with the previous period's totals while a range is set.
 void changeView(benchmark::State& state) {
-    DashboardRecords records(makeRecords());
+    const std::unique_ptr<DataSession> session = openSession(makeRecords());
+    const std::unique_ptr<DashboardViewModel> view = viewOf(*session);
     const std::int64_t lastDay = daysFromCivil(firstYear + years, 1, 1) - 1;
-    const DayRange month{lastDay - 29, lastDay};
-    const DayRange year{lastDay - 364, lastDay};
-    RecordFilter filter;
-    filter.keys[Dimension::app] = {QStringLiteral("flutter_app_3")};
+    const RangeSelection month = RangeSelection::customDays({lastDay - 29, lastDay});
+    const RangeSelection year = RangeSelection::customDays({lastDay - 364, lastDay});
     for (auto _ : state) {
-        records.setFilter(RecordFilter{month, {}, {}}, DayRange{month.first - 30, month.first - 1});
-        records.setFilter(RecordFilter{year, {}, {}}, DayRange{year.first - 365, year.first - 1});
-        records.setFilter(filter, std::nullopt);
-        records.setFilter({}, std::nullopt);
+        view->setRange(month);
+        waitForFigures(*view);
+        view->setRange(year);
+        waitForFigures(*view);
+        view->setRange({});
+        view->addFilter(Dimension::app, QStringLiteral("flutter_app_3"));
+        waitForFigures(*view);
+        view->clearFilters();
+        waitForFigures(*view);
     }
     state.counters["views"] = benchmark::Counter(4, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -121,4 +149,15 @@ BENCHMARK(changeView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    // The view model keeps the range in the preferences; here in memory.
+    tallyscope::testing::RecordingKeyValueStore::install();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

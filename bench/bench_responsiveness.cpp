@@ -1,11 +1,12 @@
 // How the window behaves with year files of three million lines each: the real loading screen
 // reads them from a fresh disk cache and opens the real dashboard, in an offscreen window below
 // the application's provider tree. Prints the longest stall of the event loop while the files
-// load and while the current year reloads from a records server on loopback, the time until the
-// dashboard shows its figures, the time a selection, a range change, an application filter,
-// three letters typed into the user search and a language switch take until every figure is
-// updated, and the peak memory per record. Not a Google Benchmark: each step happens
-// once, as a user would do it.
+// load, while the dashboard takes the loading screen's place and while the current year reloads
+// from a records server on loopback, the time until the dashboard shows its figures, the time a
+// selection, a range change, an application filter, three letters typed into the user search and
+// a language switch take until every figure is updated (with the longest stall meanwhile), and
+// the peak memory per record. Not a Google Benchmark: each step happens once, as a user would do
+// it.
 //
 // usage: bench_responsiveness DATA_DIR   (DATA_DIR holds record-2024.tsv .. the current year)
 
@@ -19,10 +20,13 @@
 #include "frame/components/display/orv_linear_progress_indicator.h"
 #include "frame/navigation/orv_navigator.h"
 #include "frame/recording_key_value_store.h"
+#include "screens/dashboard_page.h"
 #include "screens/dashboard_screen.h"
 #include "screens/file_status.h"
 #include "screens/loading_screen.h"
+#include "session/data_session.h"
 #include "support/records_server_process.h"
+#include "view/dashboard_view_model.h"
 #include "widgets/summary/stat_card.h"
 #include "widgets/summary/summary_row.h"
 #include "widgets/users/user_list.h"
@@ -48,6 +52,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace tallyscope;
@@ -58,14 +63,24 @@ namespace {
 constexpr double dashboardTargetMs = 3000;
 constexpr double updateTargetMs = 100;
 constexpr double gapTargetMs = 100;
+constexpr double handOverTargetMs = 50;
 constexpr double bytesPerRecordTarget = 100;
 
 double msSince(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// CPU time the calling thread has used.
+double threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The longest interval between two ticks of a 10 ms timer while it runs: how long the event
-// loop was kept from the window at worst.
+// loop was kept from the window at worst. On a busy machine an interval also holds the time the
+// thread waited for a core, so the meter also keeps the most CPU time the thread spent between
+// two ticks: the stall its own work makes, as a quiet machine would see it.
 class GapMeter : public QObject {
 public:
     explicit GapMeter(QObject* parent = nullptr)
@@ -78,8 +93,10 @@ public:
     void start() {
         m_longest = 0;
         m_endedAt = 0;
+        m_mostWork = 0;
         m_since.start();
         m_last.start();
+        m_lastCpu = threadCpuMs();
         m_timer->start();
     }
     double stop() {
@@ -89,6 +106,8 @@ public:
     }
     // When the longest gap ended, from start().
     double endedAt() const { return m_endedAt; }
+    // The most CPU time between two ticks.
+    double mostWork() const { return m_mostWork; }
 
 private:
     void tick() {
@@ -97,6 +116,9 @@ private:
             m_longest = gap;
             m_endedAt = msSince(m_since);
         }
+        const double cpu = threadCpuMs();
+        m_mostWork = std::max(m_mostWork, cpu - m_lastCpu);
+        m_lastCpu = cpu;
         m_last.start();
     }
 
@@ -105,6 +127,8 @@ private:
     QElapsedTimer m_last;
     double m_longest = 0;
     double m_endedAt = 0;
+    double m_lastCpu = 0;
+    double m_mostWork = 0;
 };
 
 // Counts the frames painted of the loading screen's progress bars.
@@ -140,7 +164,7 @@ void report(const char* what, double value, const char* unit, double target) {
 }
 
 QString summaryTotal(const DashboardScreen& screen) {
-    const QList<StatCard*> cards = screen.summaryRow()->cards();
+    const QList<StatCard*> cards = screen.page()->summaryRow()->cards();
     return cards.isEmpty() ? QString() : cards.first()->value();
 }
 
@@ -195,28 +219,30 @@ int main(int argc, char* argv[]) {
     auto cache = std::make_shared<RecordFileCache>(
         [base]() -> QCoro::Task<QString> { co_return base; }, clock);
     const QString baseUrl = server.baseUrl();
-    const auto makeLoader = [baseUrl, clock](std::shared_ptr<RecordFileCache> given) {
-        return std::make_unique<RecordDataLoader>(
-            std::move(given), std::make_unique<CurlHttpClient>(), clock, baseUrl);
-    };
     QPointer<DashboardScreen> dashboard;
     QElapsedTimer sinceStart;
     double openedMs = 0;
+    double allLoadedMs = 0;
     GapMeter gaps;
     double loadGap = 0;
+    double readyGap = 0;
+    double readyWork = 0;
     LoadingScreen::Settings settings{
-        .cache = cache,
-        .makeLoader = makeLoader,
+        .makeSession =
+            [&] {
+                return std::make_unique<DataSession>(
+                    cache, std::make_unique<RecordDataLoader>(
+                               cache, std::make_unique<CurlHttpClient>(), clock, baseUrl));
+            },
         .clock = clock,
         .startDelay = 0ms,
         .openDashboard =
-            [&](RecordList records, std::shared_ptr<RecordFileCache> given, StaleCopies) {
+            [&](std::unique_ptr<DataSession> session) {
                 openedMs = msSince(sinceStart);
-                loadGap = gaps.stop();
+                readyGap = gaps.stop();
+                readyWork = gaps.mostWork();
                 gaps.start();
-                std::unique_ptr<RecordDataLoader> loader = makeLoader(given);
-                dashboard =
-                    new DashboardScreen(std::move(records), std::move(given), std::move(loader));
+                dashboard = new DashboardScreen(std::move(session));
                 return dashboard.data();
             },
     };
@@ -251,6 +277,13 @@ int main(int argc, char* argv[]) {
                     yearDoneMs.insert(file.label, msSince(sinceStart));
                 }
             }
+            // Every year is in: from here the records are made ready and the dashboard
+            // takes over.
+            if (allLoadedMs == 0 && yearDoneMs.size() == loading->files().size()) {
+                allLoadedMs = msSince(sinceStart);
+                loadGap = gaps.stop();
+                gaps.start();
+            }
         }
     }
     // settle() runs the scheduled rebuilds and chart updates too.
@@ -258,7 +291,9 @@ int main(int argc, char* argv[]) {
     const double shownMs = msSince(sinceStart);
     const double showGap = gaps.stop();
     application.removeEventFilter(&paints);
-    const auto records = qint64(dashboard->data().records().size());
+    DashboardViewModel& view = *dashboard->viewModel();
+    DashboardPage& page = *dashboard->page();
+    const auto records = qint64(dashboard->session()->records()->size());
     std::printf("   %lld records loaded; loading screen painted its bars %d times in %.0f ms "
                 "(%.0f frames/s)\n",
                 static_cast<long long>(records), paints.frames, openedMs,
@@ -268,27 +303,45 @@ int main(int argc, char* argv[]) {
     for (auto it = yearDoneMs.cbegin(); it != yearDoneMs.cend(); ++it) {
         std::printf("       %s loaded at %.0f ms\n", qPrintable(it.key()), it.value());
     }
-    std::printf("       the dashboard made and first shown in one step of %.0f ms\n", showGap);
+    const double showWork = gaps.mostWork();
+    report("(g) longest event-loop gap while the dashboard takes over", std::max(readyGap, showGap),
+           "ms", handOverTargetMs);
+    report("(g) the most work between two turns of the event loop meanwhile",
+           std::max(readyWork, showWork), "ms", handOverTargetMs);
+    std::printf("       records ready for counting %.0f ms after the last year (longest gap "
+                "%.1f ms, most work %.1f ms); the dashboard made and shown with its figures "
+                "%.0f ms later (longest gap %.1f ms, most work %.1f ms)\n",
+                openedMs - allLoadedMs, readyGap, readyWork, shownMs - openedMs, showGap, showWork);
     std::printf("       of which the window and the loading screen's first frame: %.0f ms, "
                 "until the dashboard was made: %.0f ms\n",
                 windowMs, openedMs);
 
-    // Times a change until every figure is updated, and until the window is drawn once more.
+    // Times a change until every figure is updated, and until the window is drawn once more;
+    // the counts run off the window's thread, so the event loop goes on meanwhile.
     const auto timeChange = [&](const char* what, const std::function<void()>& change) {
         QElapsedTimer timer;
         timer.start();
+        gaps.start();
         change();
+        while (view.isCounting()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        const double counted = msSince(timer);
+        const double countingGap = gaps.stop();
+        const double countingWork = gaps.mostWork();
         testing::settle();
         const double updated = msSince(timer);
         // Drawing the whole window once, as the next frame on screen would.
         root->window.grab();
         const double painted = msSince(timer);
         report(what, updated, "ms", updateTargetMs);
-        std::printf("       and painted: %.1f ms\n", painted);
+        std::printf("       counted in %.1f ms with the longest event-loop gap %.1f ms (most "
+                    "work %.1f ms); painted: %.1f ms\n",
+                    counted, countingGap, countingWork, painted);
     };
-    const TextCounts users = dashboard->userList()->model()->counts();
+    const TextCounts users = page.userList()->model()->counts();
     const auto timeSelection = [&](const QString& what, std::optional<QString> user) {
-        timeChange(qPrintable(u"(c) select "_qs + what), [&] { dashboard->select(user); });
+        timeChange(qPrintable(u"(c) select "_qs + what), [&] { view.selectUser(user); });
     };
     if (!users.empty()) {
         timeSelection(u"the heaviest user ("_qs + users.front().first + u", "_qs +
@@ -301,25 +354,25 @@ int main(int argc, char* argv[]) {
     }
 
     timeChange("(c) change the range to the last 30 days", [&] {
-        dashboard->setRange({RangePreset::last30Days, {}});
+        view.setRange({RangePreset::last30Days, {}});
     });
-    timeChange("(c) change the range back to all time", [&] { dashboard->setRange({}); });
-    if (!dashboard->data().view().byDimension[Dimension::app].empty()) {
-        const QString app = dashboard->data().view().byDimension[Dimension::app].front().first;
+    timeChange("(c) change the range back to all time", [&] { view.setRange({}); });
+    if (!view.figures().counts.byDimension[Dimension::app].empty()) {
+        const QString app = view.figures().counts.byDimension[Dimension::app].front().first;
         timeChange(qPrintable(u"(c) filter by the busiest application ("_qs + app + u")"_qs),
-                   [&] { dashboard->addAppFilter(app); });
-        timeChange("(c) clear the filters", [&] { dashboard->clearFilters(); });
+                   [&] { view.addFilter(Dimension::app, app); });
+        timeChange("(c) clear the filters", [&] { view.clearFilters(); });
     }
     if (!users.empty()) {
         const QString letters = users.front().first.left(3);
         timeChange(qPrintable(u"(c) type \""_qs + letters + u"\" into the user search"_qs), [&] {
             // One letter at a time, as typed: the list is searched again after each.
             for (const QChar letter : letters) {
-                dashboard->userList()->searchField()->insert(QString(letter));
+                page.userList()->searchField()->insert(QString(letter));
                 testing::settle();
             }
         });
-        dashboard->userList()->searchField()->clear();
+        page.userList()->searchField()->clear();
         testing::settle();
     }
 
@@ -341,8 +394,9 @@ int main(int argc, char* argv[]) {
         QElapsedTimer timer;
         timer.start();
         gaps.start();
-        dashboard->reloadButton()->control()->click();
-        while (dashboard->isReloading() || timer.elapsed() < 10) {
+        page.reloadButton()->control()->click();
+        while (dashboard->session()->isRunning(SessionJob::reload) || view.isCounting() ||
+               timer.elapsed() < 10) {
             if (timer.elapsed() > 600'000) {
                 std::fprintf(stderr, "bench_responsiveness: the reload did not end\n");
                 return 1;
@@ -356,7 +410,7 @@ int main(int argc, char* argv[]) {
         std::printf("       the reload took %.0f ms, the longest gap ended at %.0f ms; %lld "
                     "records after it\n",
                     msSince(timer), gaps.endedAt(),
-                    static_cast<long long>(dashboard->data().records().size()));
+                    static_cast<long long>(dashboard->session()->records()->size()));
     }
 
     const std::optional<long> peakKib = statusKib("VmHWM:");

@@ -1,4 +1,5 @@
 #include "app_root.h"
+#include "dashboard_fixture.h"
 #include "dashboard_probes.h"
 #include "data/cache/record_file_cache.h"
 #include "data/fake_clock.h"
@@ -9,9 +10,10 @@
 #include "frame/components/layout/orv_app_bar.h"
 #include "frame/components/pickers/orv_dark_mode_toggle_button.h"
 #include "frame/themes/orv_theme_mode.h"
+#include "screens/dashboard_page.h"
 #include "screens/dashboard_screen.h"
-#include "screens/dashboard_shortcuts.h"
 #include "support/file_size_limit.h"
+#include "support/records.h"
 #include "widgets/appbar/freshness_indicator.h"
 #include "widgets/appbar/shortcut_overlay.h"
 #include "widgets/charts/chart_image_menu.h"
@@ -40,16 +42,16 @@
 using namespace tallyscope;
 using tallyscope::testing::AppRoot;
 using tallyscope::testing::beginRootCase;
+using tallyscope::testing::day;
 using tallyscope::testing::endRootCase;
 using tallyscope::testing::FakeHttpClient;
+using tallyscope::testing::RunAt;
 using tallyscope::testing::settle;
 
 namespace {
 
-constexpr std::int64_t microsPerDay = 86'400'000'000;
-
 UsageRecord run(int year, const QString& user, const QString& app = u"notes"_qs) {
-    return {Timestamp(daysFromCivil(year, 3, 5) * microsPerDay, false), app, user, u"macOS"_qs};
+    return RunAt(day(year, 3, 5)).user(user).app(app);
 }
 
 QByteArray yearFile(int year, const QString& user) {
@@ -59,45 +61,12 @@ QByteArray yearFile(int year, const QString& user) {
         .toUtf8();
 }
 
-// Answers the save dialog with a path of the test's (nothing: cancelled) and notes each question.
-struct FakePicker : SaveLocationPicker {
-    std::optional<QString> answer;
-    QStringList suggested;
-
-    std::optional<QString> pickSaveLocation(QWidget*, const QString&, const QString& suggestedName,
-                                            const QString&) override {
-        suggested << suggestedName;
-        return answer;
-    }
-};
-
-// A dashboard below the application root on a cache in a temporary folder, a records server in
-// memory and a clock fixed at 2026-06-15 12:00 UTC, the system's time zone being UTC.
-struct Dashboard {
-    QTemporaryDir folder;
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::shared_ptr<FakeHttpClient::Server> server = std::make_shared<FakeHttpClient::Server>();
-    std::shared_ptr<RecordFileCache> cache;
-    std::shared_ptr<FakePicker> picker = std::make_shared<FakePicker>();
-    QPointer<DashboardScreen> screen;
-    std::optional<AppRoot> root;
-
+// The dashboard of the suites in an active window, with the clock fixed at 2026-06-15 12:00
+// UTC, the system's time zone being UTC.
+struct Dashboard : testing::Dashboard {
     explicit Dashboard(RecordList records, const QString& language = u"en_US"_qs,
-                       StaleCopies stale = {}) {
-        const QString base = folder.path();
-        cache = std::make_shared<RecordFileCache>(
-            [base]() -> QCoro::Task<QString> { co_return base; }, clock);
-        root.emplace(
-            [this, &records, &stale] {
-                screen = new DashboardScreen(std::move(records), cache,
-                                             std::make_unique<RecordDataLoader>(
-                                                 cache, std::make_unique<FakeHttpClient>(server),
-                                                 clock, u"http://127.0.0.1:9"_qs));
-                screen->setStaleCopies(std::move(stale));
-                screen->setSaveLocationPicker(picker);
-                return screen.data();
-            },
-            QSize(1280, 960), language);
+                       StaleCopies stale = {})
+        : testing::Dashboard(std::move(records), QSize(1280, 960), language, std::move(stale)) {
         root->window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&root->window));
         settle();
@@ -106,14 +75,12 @@ struct Dashboard {
     QString cacheFile(int year) const {
         return folder.path() + QStringLiteral("/records_cache/record-%1.tsv").arg(year);
     }
-    QStringList toasts() const { return testing::toastTexts(root->window); }
-    QString updated() const { return screen->freshness()->updatedLabel()->text(); }
-    QLabel* chip() const { return screen->freshness()->staleChip(); }
+    QString updated() const { return page()->freshness()->updatedLabel()->text(); }
+    QLabel* chip() const { return page()->freshness()->staleChip(); }
 
     void reload() {
-        QTest::mouseClick(screen->reloadButton()->control(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([this] { return !screen->isReloading(); }, 5000));
-        settle();
+        QTest::mouseClick(page()->reloadButton()->control(), Qt::LeftButton);
+        QVERIFY(reloadEnds());
     }
 
     // Sends a key to whatever has the focus in the window, as the keyboard does.
@@ -156,13 +123,13 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, expected);
         Dashboard d(RecordList{run(2026, u"amy"_qs)}, language);
-        QCOMPARE(d.screen->loadedAt(), FakeClock::defaultNow);
+        QCOMPARE(d.session()->loadedAt(), std::optional(FakeClock::defaultNow));
         // Qt's English short format may put a narrow space before "PM"; either space will do.
         QString shown = d.updated();
         shown.replace(u' ', u'\u202F');
         expected.replace(u' ', u'\u202F');
         QCOMPARE(shown, expected);
-        QVERIFY(d.screen->freshness()->updatedLabel()->isVisible());
+        QVERIFY(d.page()->freshness()->updatedLabel()->isVisible());
         QVERIFY(!d.chip()->isVisible());
     }
 
@@ -170,8 +137,8 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<StaleCopies>("stale");
         QTest::addColumn<QString>("expected");
-        const std::int64_t dec15 = daysFromCivil(2025, 12, 15) * microsPerDay + 3'600'000'000;
-        const std::int64_t jun8 = daysFromCivil(2026, 6, 8) * microsPerDay;
+        const std::int64_t dec15 = day(2025, 12, 15) * Timestamp::microsPerDay + 3'600'000'000;
+        const std::int64_t jun8 = day(2026, 6, 8) * Timestamp::microsPerDay;
         QTest::newRow("one year") << u"en_US"_qs << StaleCopies{{2026, jun8}}
                                   << u"Offline copy of 2026 from 8 Jun"_qs;
         QTest::newRow("two years, Dutch")
@@ -189,11 +156,11 @@ private slots:
         QVERIFY(!d.chip()->toolTip().isEmpty());
         // In the app bar, left of the reload button.
         QVERIFY(d.chip()->mapTo(d.screen, QPoint()).x() <
-                d.screen->reloadButton()->mapTo(d.screen, QPoint()).x());
+                d.page()->reloadButton()->mapTo(d.screen, QPoint()).x());
     }
 
     void reloadRetriesStaleYears() {
-        const std::int64_t copied = FakeClock::defaultNow - 2 * microsPerDay;
+        const std::int64_t copied = FakeClock::defaultNow - 2 * Timestamp::microsPerDay;
         Dashboard d(RecordList{run(2024, u"amy"_qs), run(2025, u"amy"_qs), run(2026, u"amy"_qs)},
                     u"en_US"_qs, StaleCopies{{2025, copied}});
         QDir().mkpath(QFileInfo(d.cacheFile(2025)).path());
@@ -208,9 +175,9 @@ private slots:
         // The server still fails 2025: its copy serves again, and the chip stays.
         d.reload();
         QCOMPARE(d.server->requests, (QStringList{"record-2025.tsv", "record-2026.tsv"}));
-        QCOMPARE(d.screen->staleCopies().keys(), QList<int>{2025});
+        QCOMPARE(d.session()->staleCopies().keys(), QList<int>{2025});
         QVERIFY(d.chip()->isVisible());
-        QCOMPARE(d.screen->loadedAt(), d.clock->now);
+        QCOMPARE(d.session()->loadedAt(), std::optional(d.clock->now));
         QVERIFY(d.updated().startsWith(u"Updated 1:00"_qs));
 
         // Now it answers: the year comes fresh and the chip goes.
@@ -218,20 +185,20 @@ private slots:
         d.server->files.insert(2025, yearFile(2025, u"fresh"_qs));
         d.reload();
         QCOMPARE(d.server->requests.mid(2), (QStringList{"record-2025.tsv", "record-2026.tsv"}));
-        QCOMPARE(d.screen->staleCopies(), StaleCopies());
+        QCOMPARE(d.session()->staleCopies(), StaleCopies());
         QVERIFY(!d.chip()->isVisible());
-        const TextCounts users = d.screen->data().full().countByUser();
+        const TextCounts users = d.view()->figures().counts.byDimension[Dimension::user];
         QVERIFY(std::find(users.cbegin(), users.cend(), std::pair(u"fresh"_qs, qint64(1))) !=
                 users.cend());
     }
 
     void failedReloadKeepsTheStaleCopiesAndTheTime() {
         Dashboard d(RecordList{run(2026, u"amy"_qs)}, u"en_US"_qs,
-                    StaleCopies{{2026, FakeClock::defaultNow - microsPerDay}});
+                    StaleCopies{{2026, FakeClock::defaultNow - Timestamp::microsPerDay}});
         d.clock->now += 3'600'000'000;
         d.reload(); // 2026 fails with no copy on disk
-        QCOMPARE(d.screen->staleCopies().keys(), QList<int>{2026});
-        QCOMPARE(d.screen->loadedAt(), FakeClock::defaultNow);
+        QCOMPARE(d.session()->staleCopies().keys(), QList<int>{2026});
+        QCOMPARE(d.session()->loadedAt(), std::optional(FakeClock::defaultNow));
         QVERIFY(d.chip()->isVisible());
     }
 
@@ -240,7 +207,7 @@ private slots:
                                run(2026, u"amy"_qs, u"notes"_qs), run(2026, u"bob"_qs, u"notes"_qs),
                                run(2026, u"--"_qs, u"notes"_qs)});
         d.picker->answer = d.folder.path() + u"/figures.csv"_qs;
-        d.screen->exportButton()->csvAction()->trigger();
+        d.page()->exportButton()->csvAction()->trigger();
         settle();
         QCOMPARE(d.picker->suggested, QStringList{u"tallyscope-2026-06-15.csv"_qs});
         QCOMPARE(d.toasts(), QStringList{u"ErrorSeverity.ok: Saved to "_qs + *d.picker->answer});
@@ -262,9 +229,9 @@ private slots:
         all.close();
 
         // With a user selected, the figures are that user's; the list still counts everybody.
-        d.screen->select(u"amy"_qs);
-        settle();
-        d.screen->exportButton()->csvAction()->trigger();
+        d.view()->selectUser(u"amy"_qs);
+        d.counted();
+        d.page()->exportButton()->csvAction()->trigger();
         settle();
         QVERIFY(all.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = all.readAll().split('\n');
@@ -276,7 +243,7 @@ private slots:
     void dashboardPngHasTheScreensSize() {
         Dashboard d(RecordList{run(2026, u"amy"_qs)});
         d.picker->answer = d.folder.path() + u"/dashboard.png"_qs;
-        d.screen->exportButton()->dashboardPngAction()->trigger();
+        d.page()->exportButton()->dashboardPngAction()->trigger();
         settle();
         QCOMPARE(d.picker->suggested, QStringList{u"tallyscope-2026-06-15.png"_qs});
         QImage image;
@@ -311,7 +278,7 @@ private slots:
 
     void cancelledDialogWritesNothing() {
         Dashboard d(RecordList{run(2026, u"amy"_qs)});
-        d.screen->exportButton()->dashboardPngAction()->trigger();
+        d.page()->exportButton()->dashboardPngAction()->trigger();
         settle();
         QCOMPARE(d.picker->suggested.size(), 1);
         QCOMPARE(filesIn(d.folder.path()), QStringList());
@@ -339,7 +306,7 @@ private slots:
             if (fullDisk) {
                 limit.emplace(64);
             }
-            d.screen->exportButton()->dashboardPngAction()->trigger();
+            d.page()->exportButton()->dashboardPngAction()->trigger();
         }
         settle();
         const QStringList toasts = d.toasts();
@@ -354,7 +321,7 @@ private slots:
 
     void exportMenuOffersBothExportsInTheLanguage() {
         Dashboard d(RecordList{run(2026, u"amy"_qs)}, u"nl_NL"_qs);
-        ExportButton* button = d.screen->exportButton();
+        ExportButton* button = d.page()->exportButton();
         QVERIFY(button->isVisible());
         QCOMPARE(button->button()->control()->accessibleName(), u"Exporteren\u2026"_qs);
         QTest::mouseClick(button->button()->control(), Qt::LeftButton);
@@ -370,7 +337,7 @@ private slots:
 
     void shortcutsReachTheirActions() {
         Dashboard d(RecordList{run(2026, u"amy"_qs)});
-        QLineEdit* search = d.screen->userList()->searchField();
+        QLineEdit* search = d.page()->userList()->searchField();
 
         d.press(Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), search);
@@ -378,14 +345,14 @@ private slots:
         // Typed into the search field, "?" is text, not the shortcut.
         d.press(Qt::Key_Question);
         QCOMPARE(search->text(), u"?"_qs);
-        QVERIFY(!d.screen->shortcutOverlay()->isOpen());
+        QVERIFY(!d.page()->shortcutOverlay()->isOpen());
         search->clear();
-        d.screen->userList()->view()->setFocus();
+        d.page()->userList()->view()->setFocus();
         settle();
 
         d.press(Qt::Key_E, Qt::ControlModifier);
-        QVERIFY(d.screen->exportButton()->menu()->isVisible());
-        d.screen->exportButton()->menu()->hide();
+        QVERIFY(d.page()->exportButton()->menu()->isVisible());
+        d.page()->exportButton()->menu()->hide();
         settle();
 
         const OrvThemeMode before = d.root->darkMode.mode();
@@ -396,9 +363,9 @@ private slots:
 
         d.server->held = true;
         d.press(Qt::Key_R, Qt::ControlModifier);
-        QVERIFY(d.screen->isReloading());
+        QVERIFY(d.isReloading());
         d.server->held = false;
-        QVERIFY(QTest::qWaitFor([&] { return !d.screen->isReloading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !d.isReloading(); }, 5000));
         settle();
     }
 
@@ -415,8 +382,8 @@ private slots:
         QFETCH(int, openKey);
         QFETCH(QString, closeBy);
         Dashboard d(RecordList{run(2026, u"amy"_qs)});
-        ShortcutOverlay* overlay = d.screen->shortcutOverlay();
-        QWidget* focused = d.screen->userList()->view();
+        ShortcutOverlay* overlay = d.page()->shortcutOverlay();
+        QWidget* focused = d.page()->userList()->view();
         focused->setFocus();
         settle();
 
@@ -442,9 +409,9 @@ private slots:
 
     void shortcutOverlaySpeaksDutch() {
         Dashboard d(RecordList{run(2026, u"amy"_qs)}, u"nl_NL"_qs);
-        d.screen->shortcutOverlay()->open();
+        d.page()->shortcutOverlay()->open();
         settle();
-        const auto rows = d.screen->shortcutOverlay()->rows();
+        const auto rows = d.page()->shortcutOverlay()->rows();
         QCOMPARE(rows.at(0), qMakePair(u"Ctrl+R"_qs, u"Gegevens herladen"_qs));
         QCOMPARE(rows.at(5), qMakePair(u"F1, ?"_qs, u"Deze sneltoetsen tonen"_qs));
     }
@@ -458,7 +425,7 @@ private slots:
     void tabReachesEveryControlAndEachHasAName() {
         QFETCH(QString, language);
         Dashboard d(RecordList{run(2026, u"amy"_qs), run(2026, u"bob"_qs)}, language);
-        QWidget* first = d.screen->reloadButton()->control();
+        QWidget* first = d.page()->reloadButton()->control();
         first->setFocus(Qt::TabFocusReason);
         settle();
         QList<QWidget*> chain;
@@ -482,15 +449,15 @@ private slots:
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
         const auto reaches = [&chain](QWidget* control) { return chain.contains(control); };
-        QVERIFY(reaches(d.screen->clearCacheButton()->control()));
-        QVERIFY(reaches(d.screen->exportButton()->button()->control()));
-        QVERIFY(reaches(d.screen->userList()->searchField()));
-        QVERIFY(reaches(d.screen->userList()->view()));
+        QVERIFY(reaches(d.page()->clearCacheButton()->control()));
+        QVERIFY(reaches(d.page()->exportButton()->button()->control()));
+        QVERIFY(reaches(d.page()->userList()->searchField()));
+        QVERIFY(reaches(d.page()->userList()->view()));
         // The app bar first, left to right, then the list.
-        QVERIFY(chain.indexOf(d.screen->clearCacheButton()->control()) <
-                chain.indexOf(d.screen->exportButton()->button()->control()));
-        QVERIFY(chain.indexOf(d.screen->exportButton()->button()->control()) <
-                chain.indexOf(d.screen->userList()->searchField()));
+        QVERIFY(chain.indexOf(d.page()->clearCacheButton()->control()) <
+                chain.indexOf(d.page()->exportButton()->button()->control()));
+        QVERIFY(chain.indexOf(d.page()->exportButton()->button()->control()) <
+                chain.indexOf(d.page()->userList()->searchField()));
     }
 };
 

@@ -16,6 +16,7 @@
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/recording_key_value_store.h"
 #include "screens/dashboard_screen.h"
+#include "support/records.h"
 #include "widgets/charts/monthly_chart.h"
 #include "widgets/charts/os_pie_chart.h"
 #include "widgets/charts/top_apps_chart.h"
@@ -42,19 +43,18 @@ using tallyscope::testing::AppRoot;
 using tallyscope::testing::beginRootCase;
 using tallyscope::testing::cardTexts;
 using tallyscope::testing::Dashboard;
+using tallyscope::testing::day;
 using tallyscope::testing::endRootCase;
 using tallyscope::testing::FakeHttpClient;
 using tallyscope::testing::RecordingKeyValueStore;
+using tallyscope::testing::RunAt;
 using tallyscope::testing::settle;
 
 namespace {
 
-constexpr std::int64_t microsPerDay = 86'400'000'000;
-
 UsageRecord run(int year, const QString& user, const QString& app = QStringLiteral("notes"),
                 int month = 3) {
-    return {Timestamp(daysFromCivil(year, month, 5) * microsPerDay, false), app, user,
-            QStringLiteral("macOS")};
+    return RunAt(day(year, month, 5)).user(user).app(app);
 }
 
 QByteArray yearFile(int year, const QStringList& users, const QString& app = u"mail"_qs) {
@@ -82,25 +82,25 @@ private slots:
 
     void titleFollowsSelectionAndLanguage() {
         Dashboard d(RecordList{run(2024, u"jdoe"_qs)});
-        QCOMPARE(d.screen->title(), u"Orv - tallyscope - All Users"_qs);
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - All Users"_qs);
         d.root->locale.setLocale(u"nl_NL"_qs);
         settle();
-        QCOMPARE(d.screen->title(), u"Orv - tallyscope - Alle gebruikers"_qs);
-        QCOMPARE(d.screen->sectionTitles().first()->title(), u"Maandelijkse activiteit"_qs);
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - Alle gebruikers"_qs);
+        QCOMPARE(d.page()->sectionTitles().first()->title(), u"Maandelijkse activiteit"_qs);
         d.tapUser(u"jdoe"_qs);
-        QCOMPARE(d.screen->title(), u"Orv - tallyscope - jdoe"_qs);
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - jdoe"_qs);
         d.root->locale.setLocale(u"en_US"_qs);
         settle();
-        QCOMPARE(d.screen->title(), u"Orv - tallyscope - jdoe"_qs);
-        QCOMPARE(d.screen->sectionTitles().first()->title(), u"Monthly activity"_qs);
-        QCOMPARE(d.screen->appBar()->title()->text(), d.screen->title());
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - jdoe"_qs);
+        QCOMPARE(d.page()->sectionTitles().first()->title(), u"Monthly activity"_qs);
+        QCOMPARE(d.page()->appBar()->title()->text(), d.page()->title());
     }
 
     void layoutHasTheSpecifiedSizes() {
         Dashboard d(RecordList{run(2024, u"jdoe"_qs)});
         QTest::qWait(400);
         settle();
-        QCOMPARE(d.screen->userList()->width(), 180);
+        QCOMPARE(d.page()->userList()->width(), 180);
         const QList<Divider*> dividers = d.screen->findChildren<Divider*>();
         QVERIFY(std::any_of(dividers.cbegin(), dividers.cend(), [](const Divider* divider) {
             return divider->width() == 1 && divider->height() > 500;
@@ -113,9 +113,9 @@ private slots:
             }
             return qobject_cast<OrvCard*>(card);
         };
-        QCOMPARE(cardOf(d.screen->monthlyChart())->height(), 280);
-        OrvCard* apps = cardOf(d.screen->topAppsChart());
-        OrvCard* os = cardOf(d.screen->osPieChart());
+        QCOMPARE(cardOf(d.page()->monthlyChart())->height(), 280);
+        OrvCard* apps = cardOf(d.page()->topAppsChart());
+        OrvCard* os = cardOf(d.page()->osPieChart());
         QCOMPARE(apps->height(), 400);
         QCOMPARE(os->height(), 400);
         // 3 : 2 with 20 between, both tops aligned.
@@ -124,15 +124,15 @@ private slots:
                      apps->width(),
                  20);
         QVERIFY(std::abs(apps->width() * 2 - os->width() * 3) <= 5);
-        QCOMPARE((QStringList{d.screen->sectionTitles().at(1)->title(),
-                              d.screen->sectionTitles().at(2)->title()}),
+        QCOMPARE((QStringList{d.page()->sectionTitles().at(1)->title(),
+                              d.page()->sectionTitles().at(2)->title()}),
                  (QStringList{"Apps", "OS"}));
         // The reload button, clear cache, the theme toggle and the language picker, in order.
-        QVERIFY(d.screen->reloadButton()->isVisible());
-        QVERIFY(!d.screen->busyIndicator()->isVisible());
-        QCOMPARE(d.screen->busyIndicator()->size(), QSize(24, 24));
-        QVERIFY(d.screen->reloadButton()->mapTo(d.screen, QPoint()).x() <
-                d.screen->clearCacheButton()->mapTo(d.screen, QPoint()).x());
+        QVERIFY(d.page()->reloadButton()->isVisible());
+        QVERIFY(!d.page()->busyIndicator()->isVisible());
+        QCOMPARE(d.page()->busyIndicator()->size(), QSize(24, 24));
+        QVERIFY(d.page()->reloadButton()->mapTo(d.screen, QPoint()).x() <
+                d.page()->clearCacheButton()->mapTo(d.screen, QPoint()).x());
     }
 
     void selectingAUserUpdatesEveryFigure() {
@@ -145,28 +145,28 @@ private slots:
         records.push_back(run(2026, u"unknown"_qs, u"maps"_qs));
         records.push_back(run(2026, u"  jd   oe "_qs, u"maps"_qs));
         Dashboard d(std::move(records));
-        UserListModel* users = d.screen->userList()->model();
+        UserListModel* users = d.page()->userList()->model();
         QCOMPARE(users->counts(),
                  TextCounts({{u"amy"_qs, 6}, {u"unknown"_qs, 3}, {u"jd oe"_qs, 1}}));
-        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+        QCOMPARE(cardTexts(*d.page()->summaryRow()),
                  QStringList({"Total Runs=10", "2024=6", "2025=2", "2026=2", "Apps=3"}));
 
         d.tapUser(u"unknown"_qs);
-        QCOMPARE(d.screen->selectedUser(), std::optional<QString>(u"unknown"_qs));
-        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+        QCOMPARE(d.view()->selectedUser(), std::optional<QString>(u"unknown"_qs));
+        QCOMPARE(cardTexts(*d.page()->summaryRow()),
                  QStringList({"Total Runs=3", "2025=2", "2026=1", "Apps=2"}));
-        QCOMPARE(d.screen->monthlyChart()->keys(), QStringList({"2025-03", "2026-03"}));
-        QCOMPARE(d.screen->osPieChart()->series()->count() +
-                     int(d.screen->osPieChart()->showsRing()),
+        QCOMPARE(d.page()->monthlyChart()->keys(), QStringList({"2025-03", "2026-03"}));
+        QCOMPARE(d.page()->osPieChart()->series()->count() +
+                     int(d.page()->osPieChart()->showsRing()),
                  1);
         // The list still counts everybody and highlights the selection.
         QCOMPARE(users->total(), 10);
         QCOMPARE(users->selectedRow(), users->rowOf(u"unknown"_qs));
 
         d.tapUser(u"jd oe"_qs);
-        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+        QCOMPARE(cardTexts(*d.page()->summaryRow()),
                  QStringList({"Total Runs=1", "2026=1", "Apps=1"}));
-        QCOMPARE(d.screen->title(), u"Orv - tallyscope - jd oe"_qs);
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - jd oe"_qs);
     }
 
     void reloadReplacesTheReloadedYears() {
@@ -176,34 +176,34 @@ private slots:
         // A 2024 record in the current year's file joins the old 2024 records.
         d.server->files.insert(2026, yearFile(2026, {u"cy"_qs}) + yearFile(2024, {u"amy"_qs}));
         d.tapUser(u"amy"_qs);
-        QScrollBar* scroll = d.screen->userList()->view()->verticalScrollBar();
+        QScrollBar* scroll = d.page()->userList()->view()->verticalScrollBar();
 
         // The press starts the reload at once; with nothing held it may end within a few turns
         // of the event loop.
-        d.click(d.screen->reloadButton());
-        QVERIFY(d.screen->isReloading());
+        d.click(d.page()->reloadButton());
+        QVERIFY(d.isReloading());
         QVERIFY(d.reloadEnds());
         settle();
 
         QCOMPARE(d.server->requests, QStringList({"record-2025.tsv", "record-2026.tsv"}));
         QCOMPARE(d.toasts(),
                  QStringList{u"ErrorSeverity.ok: Reloaded years: 2025, 2026 (4 records)"_qs});
-        QCOMPARE(d.screen->userList()->model()->counts(),
+        QCOMPARE(d.page()->userList()->model()->counts(),
                  TextCounts({{u"amy"_qs, 4}, {u"bob"_qs, 1}, {u"cy"_qs, 1}}));
         // The selection stays, and its figures follow the new records.
-        QCOMPARE(d.screen->selectedUser(), std::optional<QString>(u"amy"_qs));
-        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+        QCOMPARE(d.view()->selectedUser(), std::optional<QString>(u"amy"_qs));
+        QCOMPARE(cardTexts(*d.page()->summaryRow()),
                  QStringList({"Total Runs=4", "2024=3", "2025=1", "Apps=2"}));
         QCOMPARE(scroll->value(), 0);
-        QVERIFY(d.screen->reloadButton()->isVisible());
-        QVERIFY(!d.screen->busyIndicator()->isVisible());
+        QVERIFY(d.page()->reloadButton()->isVisible());
+        QVERIFY(!d.page()->busyIndicator()->isVisible());
 
         // Again: the same years are replaced, not added twice (the stray 2024 record is of a
         // year not reloaded, so it joins once more).
-        d.click(d.screen->reloadButton());
+        d.click(d.page()->reloadButton());
         QVERIFY(d.reloadEnds());
         settle();
-        QCOMPARE(d.screen->userList()->model()->counts(),
+        QCOMPARE(d.page()->userList()->model()->counts(),
                  TextCounts({{u"amy"_qs, 5}, {u"bob"_qs, 1}, {u"cy"_qs, 1}}));
     }
 
@@ -212,14 +212,14 @@ private slots:
                     u"nl_NL"_qs);
         d.server->files.insert(2026, yearFile(2026, {u"cy"_qs}));
         d.server->failing.insert(2026);
-        const QStringList before = cardTexts(*d.screen->summaryRow());
+        const QStringList before = cardTexts(*d.page()->summaryRow());
 
-        d.click(d.screen->reloadButton());
+        d.click(d.page()->reloadButton());
         QVERIFY(d.reloadEnds());
         settle();
 
-        QCOMPARE(cardTexts(*d.screen->summaryRow()), before);
-        QCOMPARE(d.screen->data().records().size(), std::size_t(2));
+        QCOMPARE(cardTexts(*d.page()->summaryRow()), before);
+        QCOMPARE(d.session()->records()->size(), std::size_t(2));
         const auto toasts = d.toasts();
         QCOMPARE(toasts.size(), 1);
         // English in Dutch too, with the loader's own text.
@@ -227,8 +227,8 @@ private slots:
                                            u"Failed to load record-2026.tsv"_qs),
                  qPrintable(toasts.first()));
         QVERIFY(toasts.first().contains(u"HTTP 503"_qs));
-        QVERIFY(d.screen->reloadButton()->isVisible());
-        QVERIFY(!d.screen->busyIndicator()->isVisible());
+        QVERIFY(d.page()->reloadButton()->isVisible());
+        QVERIFY(!d.page()->busyIndicator()->isVisible());
     }
 
     void clearCacheDuringAReloadIsIgnored() {
@@ -237,13 +237,13 @@ private slots:
         QVERIFY(QDir().mkpath(d.cacheDir()));
         d.server->held = true;
 
-        d.click(d.screen->reloadButton());
+        d.click(d.page()->reloadButton());
         settle();
-        QVERIFY(d.screen->isReloading());
-        QVERIFY(!d.screen->reloadButton()->isVisible());
-        QVERIFY(d.screen->busyIndicator()->isVisible());
+        QVERIFY(d.isReloading());
+        QVERIFY(!d.page()->reloadButton()->isVisible());
+        QVERIFY(d.page()->busyIndicator()->isVisible());
         // The ring fits its 24 × 24 box: something of it is drawn there.
-        const QImage ring = d.screen->busyIndicator()->grab().toImage();
+        const QImage ring = d.page()->busyIndicator()->grab().toImage();
         QSet<QRgb> colours;
         for (int y = 0; y < ring.height(); ++y) {
             for (int x = 0; x < ring.width(); ++x) {
@@ -251,8 +251,8 @@ private slots:
             }
         }
         QVERIFY(colours.size() > 1);
-        QVERIFY(d.screen->clearCacheButton()->isVisible());
-        d.click(d.screen->clearCacheButton());
+        QVERIFY(d.page()->clearCacheButton()->isVisible());
+        d.click(d.page()->clearCacheButton());
         QTest::qWait(50);
         settle();
         QVERIFY(d.toasts().isEmpty());
@@ -279,21 +279,21 @@ private slots:
         Dashboard d(RecordList{run(2024, u"amy"_qs)});
         QVERIFY(QDir().mkpath(d.cacheDir()));
         *d.cacheFails = fails;
-        d.click(d.screen->clearCacheButton());
+        d.click(d.page()->clearCacheButton());
         QVERIFY(QTest::qWaitFor([&] { return !d.toasts().isEmpty(); }, 5000));
         QCOMPARE(d.toasts(), QStringList{toast});
         QCOMPARE(QDir(d.cacheDir()).exists(), fails);
         // The records shown are not touched.
-        QCOMPARE(d.screen->data().records().size(), std::size_t(1));
+        QCOMPARE(d.session()->records()->size(), std::size_t(1));
     }
 
     void aScreenGoneDuringAReloadIsLeftAlone() {
         Dashboard d(RecordList{run(2024, u"amy"_qs)});
         d.server->files.insert(2026, yearFile(2026, {u"cy"_qs}));
         d.server->held = true;
-        d.click(d.screen->reloadButton());
+        d.click(d.page()->reloadButton());
         settle();
-        QVERIFY(d.screen->isReloading());
+        QVERIFY(d.isReloading());
         delete d.screen.data();
         d.server->held = false;
         QTest::qWait(50);
@@ -309,17 +309,17 @@ private slots:
         Dashboard d(std::move(records));
         d.server->files.insert(2026, yearFile(2026, {u"user001"_qs}));
         d.tapUser(u"user150"_qs);
-        QScrollBar* scroll = d.screen->userList()->view()->verticalScrollBar();
+        QScrollBar* scroll = d.page()->userList()->view()->verticalScrollBar();
         scroll->setValue(3000);
         d.root->darkMode.toggleMode();
         settle();
         d.root->locale.setLocale(u"nl_NL"_qs);
         settle();
-        d.click(d.screen->reloadButton());
+        d.click(d.page()->reloadButton());
         QVERIFY(d.reloadEnds());
         settle();
         QCOMPARE(scroll->value(), 3000);
-        UserListModel* users = d.screen->userList()->model();
+        UserListModel* users = d.page()->userList()->model();
         QCOMPARE(users->selectedRow(), users->rowOf(u"user150"_qs));
         QCOMPARE(users->index(0).data().toString(), u"Alle gebruikers"_qs);
     }
@@ -350,11 +350,10 @@ private slots:
         for (int year = 2024; year <= 2026; ++year) {
             for (int month = 1; month <= (year == 2026 ? 6 : 12); ++month) {
                 for (int i = 0; i < 30 + (month * 37 + year) % 80; ++i, ++n) {
-                    UsageRecord record(
-                        Timestamp(daysFromCivil(year, month, 1 + n % 27) * microsPerDay, false),
-                        apps[(n * n) % apps.size()], QStringLiteral("user%1").arg((n * 7) % 37),
-                        systems[(n % 7) % systems.size()]);
-                    records.push_back(record);
+                    records.push_back(RunAt(day(year, month, 1 + n % 27))
+                                          .app(apps[(n * n) % apps.size()])
+                                          .user(QStringLiteral("user%1").arg((n * 7) % 37))
+                                          .os(systems[(n % 7) % systems.size()]));
                 }
             }
         }
@@ -368,7 +367,7 @@ private slots:
                     d.tapUser(u"user3"_qs);
                     // Mid-reload, so the busy indicator shows in the app bar.
                     d.server->held = true;
-                    d.click(d.screen->reloadButton());
+                    d.click(d.page()->reloadButton());
                     QTest::qWait(800);
                     QVERIFY(
                         d.root->window.grab().save(QStringLiteral("%1/dashboard-%2x%3-%4-%5.png")
@@ -377,10 +376,10 @@ private slots:
                                                        .arg(size.height())
                                                        .arg(dark ? "dark" : "light", language)));
                     // The user search with a query and the list ordered by name.
-                    QTest::mouseClick(d.screen->userList()->sortByNameButton()->control(),
+                    QTest::mouseClick(d.page()->userList()->sortByNameButton()->control(),
                                       Qt::LeftButton);
-                    d.screen->userList()->searchField()->setFocus();
-                    QTest::keyClicks(d.screen->userList()->searchField(), u"user1"_qs);
+                    d.page()->userList()->searchField()->setFocus();
+                    QTest::keyClicks(d.page()->userList()->searchField(), u"user1"_qs);
                     settle();
                     QVERIFY(d.root->window.grab().save(
                         QStringLiteral("%1/dashboard-search-%2x%3-%4-%5.png")
@@ -388,7 +387,7 @@ private slots:
                             .arg(size.width())
                             .arg(size.height())
                             .arg(dark ? "dark" : "light", language)));
-                    QTest::keyClicks(d.screen->userList()->searchField(), u"zz"_qs);
+                    QTest::keyClicks(d.page()->userList()->searchField(), u"zz"_qs);
                     settle();
                     QVERIFY(d.root->window.grab().save(
                         QStringLiteral("%1/dashboard-nobody-%2x%3-%4-%5.png")

@@ -13,8 +13,11 @@
 #include "frame/components/layout/orv_scroll_container_v2.h"
 #include "frame/context/orv_build_context_extension.h"
 #include "frame/recording_key_value_store.h"
-#include "screens/dashboard_screen.h"
+#include "screens/dashboard_page.h"
 #include "support/log_capture.h"
+#include "support/records.h"
+#include "support/view_filter.h"
+#include "view/dashboard_view_model.h"
 #include "widgets/charts/count_table_model.h"
 #include "widgets/charts/monthly_chart.h"
 #include "widgets/charts/os_legend.h"
@@ -35,6 +38,7 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QSignalSpy>
 #include <QWindow>
 #include <QtTest>
 
@@ -44,10 +48,13 @@ using namespace tallyscope;
 using tallyscope::testing::beginRootCase;
 using tallyscope::testing::cardTexts;
 using tallyscope::testing::Dashboard;
+using tallyscope::testing::day;
 using tallyscope::testing::endRootCase;
 using tallyscope::testing::LogCapture;
 using tallyscope::testing::RecordingKeyValueStore;
+using tallyscope::testing::RunAt;
 using tallyscope::testing::settle;
+using tallyscope::testing::viewFilter;
 
 Q_DECLARE_METATYPE(RangePreset)
 Q_DECLARE_METATYPE(PeriodChange::Direction)
@@ -55,17 +62,12 @@ Q_DECLARE_METATYPE(PeriodChange::Direction)
 namespace {
 
 // FakeClock's instant, noon UTC: the same calendar day in every time zone from -11 to +11.
-const std::int64_t today = daysFromCivil(2026, 6, 15);
-
-std::int64_t day(int year, int month, int dayOfMonth) {
-    return daysFromCivil(year, month, dayOfMonth);
-}
+const std::int64_t today = day(2026, 6, 15);
 
 // A run at 10:00 local time, `daysAgo` days before today.
 UsageRecord runAgo(int daysAgo, const QString& app, const QString& user,
                    const QString& os = u"Windows"_qs) {
-    return {Timestamp((today - daysAgo) * Timestamp::microsPerDay + 10 * 3'600'000'000LL, false),
-            app, user, os};
+    return RunAt(today - daysAgo).at(10).app(app).user(user).os(os);
 }
 
 // Runs over two months up to today: Invoicer on Windows by amy and bob, Mail on Linux by
@@ -92,16 +94,6 @@ void chooseRangeEntry(RangePicker* picker, int index) {
     settle();
 }
 
-RecordFilter filterOf(std::optional<DayRange> range, QStringList apps = {}, QStringList oses = {},
-                      std::optional<QString> user = std::nullopt) {
-    RecordFilter filter;
-    filter.range = range;
-    filter.keys[Dimension::app] = std::move(apps);
-    filter.keys[Dimension::os] = std::move(oses);
-    filter.user = std::move(user);
-    return filter;
-}
-
 // The bars of a chart as key=runs, in order.
 QStringList barTexts(const CountBarChart& chart) {
     QStringList texts;
@@ -120,8 +112,8 @@ QStringList countTexts(const TextCounts& counts, std::size_t limit) {
 }
 
 // The charts show the view: every time key, the top applications and the systems.
-void checkCharts(DashboardScreen& screen) {
-    const ViewCounts& view = screen.data().view();
+void checkCharts(const DashboardViewModel& model, const DashboardPage& screen) {
+    const ViewCounts& view = model.figures().counts;
     QCOMPARE(barTexts(*screen.monthlyChart()), countTexts(view.timeline, view.timeline.size()));
     QCOMPARE(screen.monthlyChart()->showsDays(), view.timeUnit == TimeUnit::day);
     QCOMPARE(barTexts(*screen.topAppsChart()),
@@ -237,21 +229,20 @@ private slots:
     void allTimeShowsEverything() {
         const RecordList records = mixedRecords();
         Dashboard d(records);
-        const DashboardRecords& data = d.screen->data();
-        QVERIFY(data.filter().isAllTimeUnfiltered());
-        QCOMPARE(data.view(), referenceViewCounts(records, RecordFilter{}));
-        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+        QVERIFY(d.view()->shownRequest().filter.isAllTimeUnfiltered());
+        QCOMPARE(d.view()->figures().counts, referenceViewCounts(records, RecordFilter{}));
+        QCOMPARE(cardTexts(*d.page()->summaryRow()),
                  QStringList({"Total Runs=52", "2025=1", "2026=51", "Apps=3"}));
-        StatCard* active = d.screen->summaryRow()->activeUsersCard();
+        StatCard* active = d.page()->summaryRow()->activeUsersCard();
         QCOMPARE(active->label() + u'=' + active->value(), u"Active users=4"_qs);
-        for (const StatCard* card : {d.screen->summaryRow()->cards().first(), active}) {
+        for (const StatCard* card : {d.page()->summaryRow()->cards().first(), active}) {
             QVERIFY(!card->change());
             QVERIFY(!card->changeLabel()->isVisible());
             QVERIFY(card->toolTip().isEmpty());
         }
-        QVERIFY(!d.screen->filterChips()->isVisible());
-        QCOMPARE(d.screen->title(), u"Orv - tallyscope - All Users"_qs);
-        QCOMPARE(d.screen->rangePicker()->select()->value()->text, u"All time"_qs);
+        QVERIFY(!d.page()->filterChips()->isVisible());
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - All Users"_qs);
+        QCOMPARE(d.page()->rangePicker()->select()->value()->text, u"All time"_qs);
     }
 
     // Every change of range, filter or user counts the view once, equal to the reference
@@ -259,52 +250,54 @@ private slots:
     void viewFollowsEveryChange() {
         const RecordList records = mixedRecords();
         Dashboard d(records);
+        QSignalSpy answers(d.view(), &DashboardViewModel::countsChanged);
         const auto check = [&](const RecordFilter& expected) {
-            settle();
-            const DashboardRecords& data = d.screen->data();
-            QCOMPARE(data.filter(), expected);
-            QCOMPARE(data.view(), referenceViewCounts(records, expected));
-            QCOMPARE(d.screen->summaryRow()->cards().first()->value(), _fmt(data.view().total));
-            QCOMPARE(d.screen->summaryRow()->activeUsersCard()->value(),
-                     _fmt(data.view().activeUsers));
-            TextCounts listed = d.screen->userList()->model()->counts();
+            d.counted();
+            QCOMPARE(answers.size(), 1);
+            answers.clear();
+            const ViewCounts& view = d.view()->figures().counts;
+            QCOMPARE(d.view()->shownRequest().filter, expected);
+            QCOMPARE(view, referenceViewCounts(records, expected));
+            QCOMPARE(d.page()->summaryRow()->cards().first()->value(), _fmt(view.total));
+            QCOMPARE(d.page()->summaryRow()->activeUsersCard()->value(), _fmt(view.activeUsers));
+            TextCounts listed = d.page()->userList()->model()->counts();
             if (expected.user &&
-                std::none_of(data.view().byDimension[Dimension::user].cbegin(),
-                             data.view().byDimension[Dimension::user].cend(),
+                std::none_of(view.byDimension[Dimension::user].cbegin(),
+                             view.byDimension[Dimension::user].cend(),
                              [&](const auto& entry) { return entry.first == *expected.user; })) {
                 QCOMPARE(listed.back(), std::pair(*expected.user, qint64(0)));
                 listed.pop_back();
             }
-            QCOMPARE(listed, data.view().byDimension[Dimension::user]);
+            QCOMPARE(listed, view.byDimension[Dimension::user]);
         };
         const DayRange week = *presetRange(RangePreset::last7Days, today);
-        d.screen->setRange({RangePreset::last7Days, {}});
-        check(filterOf(week));
-        d.screen->addAppFilter(u"Mail"_qs);
-        check(filterOf(week, {u"Mail"_qs}));
-        d.screen->addOsFilter(u"Windows"_qs);
+        d.view()->setRange({RangePreset::last7Days, {}});
+        check(viewFilter(week));
+        d.view()->addFilter(Dimension::app, u"Mail"_qs);
+        check(viewFilter(week, {u"Mail"_qs}));
+        d.view()->addFilter(Dimension::os, u"Windows"_qs);
         // Every part must match: no Mail run is on Windows.
-        check(filterOf(week, {u"Mail"_qs}, {u"Windows"_qs}));
-        QCOMPARE(d.screen->data().view().total, 0);
-        d.screen->addAppFilter(u"Invoicer"_qs);
-        check(filterOf(week, {u"Mail"_qs, u"Invoicer"_qs}, {u"Windows"_qs}));
+        check(viewFilter(week, {u"Mail"_qs}, {u"Windows"_qs}));
+        QCOMPARE(d.view()->figures().counts.total, 0);
+        d.view()->addFilter(Dimension::app, u"Invoicer"_qs);
+        check(viewFilter(week, {u"Mail"_qs, u"Invoicer"_qs}, {u"Windows"_qs}));
         d.tapUser(u"amy"_qs);
-        check(filterOf(week, {u"Mail"_qs, u"Invoicer"_qs}, {u"Windows"_qs}, u"amy"_qs));
-        d.screen->removeFilter(Dimension::app, u"Mail"_qs);
-        check(filterOf(week, {u"Invoicer"_qs}, {u"Windows"_qs}, u"amy"_qs));
+        check(viewFilter(week, {u"Mail"_qs, u"Invoicer"_qs}, {u"Windows"_qs}, u"amy"_qs));
+        d.view()->removeFilter(Dimension::app, u"Mail"_qs);
+        check(viewFilter(week, {u"Invoicer"_qs}, {u"Windows"_qs}, u"amy"_qs));
         // carol has no Invoicer runs: she stays selected with nothing in view.
-        d.screen->select(u"carol"_qs);
-        check(filterOf(week, {u"Invoicer"_qs}, {u"Windows"_qs}, u"carol"_qs));
-        QCOMPARE(d.screen->data().view().total, 0);
-        const UserListModel* model = d.screen->userList()->model();
+        d.view()->selectUser(u"carol"_qs);
+        check(viewFilter(week, {u"Invoicer"_qs}, {u"Windows"_qs}, u"carol"_qs));
+        QCOMPARE(d.view()->figures().counts.total, 0);
+        const UserListModel* model = d.page()->userList()->model();
         QCOMPARE(model->selectedRow(), model->rowOf(u"carol"_qs));
         QVERIFY(model->selectedRow() >= UserListModel::firstUserRow);
-        d.screen->clearFilters();
-        check(filterOf(week, {}, {}, u"carol"_qs));
-        d.screen->select(std::nullopt);
-        d.screen->setRange({});
+        d.view()->clearFilters();
+        check(viewFilter(week, {}, {}, u"carol"_qs));
+        d.view()->selectUser(std::nullopt);
+        d.view()->setRange({});
         check(RecordFilter{});
-        QCOMPARE(cardTexts(*d.screen->summaryRow()),
+        QCOMPARE(cardTexts(*d.page()->summaryRow()),
                  QStringList({"Total Runs=52", "2025=1", "2026=51", "Apps=3"}));
     }
 
@@ -335,22 +328,22 @@ private slots:
         const auto store = RecordingKeyValueStore::install();
         const RecordList records = mixedRecords();
         Dashboard d(records);
-        chooseRangeEntry(d.screen->rangePicker(), entry);
-        QCOMPARE(d.screen->range(), (RangeSelection{preset, {}}));
+        chooseRangeEntry(d.page()->rangePicker(), entry);
+        QCOMPARE(d.view()->range(), (RangeSelection{preset, {}}));
         const std::optional<DayRange> days = presetRange(preset, today);
-        QCOMPARE(d.screen->data().filter().range, days);
-        QCOMPARE(d.screen->data().previousRange(), previousRange(preset, *days));
-        QCOMPARE(d.screen->data().view(), referenceViewCounts(records, filterOf(days)));
-        QCOMPARE(d.screen->rangePicker()->select()->value()->text, shown);
+        QCOMPARE(d.view()->shownRequest().filter.range, days);
+        QCOMPARE(d.view()->shownRequest().previous, previousRange(preset, *days));
+        QCOMPARE(d.view()->figures().counts, referenceViewCounts(records, viewFilter(days)));
+        QCOMPARE(d.page()->rangePicker()->select()->value()->text, shown);
         QCOMPARE(store->writes, QStringList({u"dashboard.range="_qs + stored}));
         d.root->locale.setLocale(u"nl_NL"_qs);
-        settle();
-        QCOMPARE(d.screen->rangePicker()->select()->value()->text, dutch);
+        d.counted();
+        QCOMPARE(d.page()->rangePicker()->select()->value()->text, dutch);
         d.root->locale.setLocale(u"en_US"_qs);
-        settle();
+        d.counted();
         // Back to all time through the first entry.
-        chooseRangeEntry(d.screen->rangePicker(), 0);
-        QVERIFY(d.screen->data().filter().isAllTimeUnfiltered());
+        chooseRangeEntry(d.page()->rangePicker(), 0);
+        QVERIFY(d.view()->shownRequest().filter.isAllTimeUnfiltered());
         QCOMPARE(store->writes.last(), u"dashboard.range=allTime"_qs);
     }
 
@@ -358,7 +351,7 @@ private slots:
         const auto store = RecordingKeyValueStore::install();
         const RecordList records = mixedRecords();
         Dashboard d(records);
-        RangePicker* picker = d.screen->rangePicker();
+        RangePicker* picker = d.page()->rangePicker();
         chooseRangeEntry(picker, 9);
         QVERIFY(QTest::qWaitFor([&] { return picker->popup() != nullptr; }));
         RangePopup* popup = picker->popup();
@@ -372,13 +365,13 @@ private slots:
         popup->fromCalendar()->setSelectedDate(QDate(2026, 5, 20));
         popup->toCalendar()->setSelectedDate(QDate(2026, 6, 2));
         d.click(popup->okButton());
-        settle();
+        d.counted();
         QVERIFY(!picker->popup());
         const DayRange chosen{day(2026, 5, 20), day(2026, 6, 2)};
-        QCOMPARE(d.screen->range(), RangeSelection::customDays(chosen));
-        QCOMPARE(d.screen->data().filter().range, std::optional(chosen));
+        QCOMPARE(d.view()->range(), RangeSelection::customDays(chosen));
+        QCOMPARE(d.view()->shownRequest().filter.range, std::optional(chosen));
         // The same number of days just before.
-        QCOMPARE(d.screen->data().previousRange(),
+        QCOMPARE(d.view()->shownRequest().previous,
                  std::optional(DayRange{day(2026, 5, 6), day(2026, 5, 19)}));
         const QLocale locale = picker->locale();
         QCOMPARE(picker->select()->value()->text,
@@ -388,17 +381,17 @@ private slots:
 
         // Cancel and Escape choose nothing.
         picker->openCustomRange();
-        settle();
+        d.counted();
         d.click(picker->popup()->cancelButton());
-        settle();
+        d.counted();
         QVERIFY(!picker->popup());
         picker->openCustomRange();
-        settle();
+        d.counted();
         QCOMPARE(picker->popup()->days(), chosen);
         QTest::keyClick(picker->popup(), Qt::Key_Escape);
-        settle();
+        d.counted();
         QVERIFY(!picker->popup());
-        QCOMPARE(d.screen->range(), RangeSelection::customDays(chosen));
+        QCOMPARE(d.view()->range(), RangeSelection::customDays(chosen));
         QCOMPARE(store->writes.size(), 1);
     }
 
@@ -417,11 +410,11 @@ private slots:
         const auto store = RecordingKeyValueStore::install();
         store->values.insert(u"dashboard.range"_qs, stored);
         store->deferAnswers = true;
-        const LogCapture log("DashboardScreen");
+        const LogCapture log("DashboardViewModel");
         Dashboard d(mixedRecords());
-        settle();
-        QCOMPARE(d.screen->range(), range);
-        QCOMPARE(d.screen->data().filter().range, range.days(today));
+        d.counted();
+        QCOMPARE(d.view()->range(), range);
+        QCOMPARE(d.view()->shownRequest().filter.range, range.days(today));
         // Restoring writes nothing back.
         QVERIFY(store->writes.isEmpty());
         const bool warned = std::any_of(
@@ -436,9 +429,9 @@ private slots:
         store->values.insert(u"dashboard.range"_qs, u"lastYear"_qs);
         store->deferAnswers = true;
         Dashboard d(mixedRecords());
-        d.screen->setRange({RangePreset::last7Days, {}});
-        settle();
-        QCOMPARE(d.screen->range(), (RangeSelection{RangePreset::last7Days, {}}));
+        d.view()->setRange({RangePreset::last7Days, {}});
+        d.counted();
+        QCOMPARE(d.view()->range(), (RangeSelection{RangePreset::last7Days, {}}));
     }
 
     void comparisonWithThePreviousPeriod_data() {
@@ -469,11 +462,11 @@ private slots:
             records.push_back(runAgo(7 + i, u"Invoicer"_qs, QString::number(i)));
         }
         Dashboard d(records);
-        d.screen->setRange({RangePreset::last7Days, {}});
-        settle();
-        const OrvCustomerScheme& scheme = customerScheme(d.screen);
+        d.view()->setRange({RangePreset::last7Days, {}});
+        d.counted();
+        const OrvCustomerScheme& scheme = customerScheme(d.page());
         for (StatCard* card :
-             {d.screen->summaryRow()->cards().first(), d.screen->summaryRow()->activeUsersCard()}) {
+             {d.page()->summaryRow()->cards().first(), d.page()->summaryRow()->activeUsersCard()}) {
             QCOMPARE(card->change(), std::optional(PeriodChange{direction, text}));
             QVERIFY(card->changeLabel()->isVisible());
             QCOMPARE(card->changeLabel()->text(), text);
@@ -485,7 +478,7 @@ private slots:
             } else {
                 QCOMPARE(color, card->palette().color(QPalette::WindowText));
             }
-            const QLocale locale = d.screen->summaryRow()->locale();
+            const QLocale locale = d.page()->summaryRow()->locale();
             const auto date = [&](int daysAgo) {
                 const QDate date = QDate(2026, 6, 15).addDays(-daysAgo);
                 return locale.toString(date, QLocale::ShortFormat);
@@ -497,78 +490,78 @@ private slots:
         }
         // The theme switch keeps the colours the scheme's.
         d.root->darkMode.toggleMode();
-        settle();
+        d.counted();
         if (direction == D::down) {
             const QColor color =
-                d.screen->summaryRow()->cards().first()->changeLabel()->palette().color(
+                d.page()->summaryRow()->cards().first()->changeLabel()->palette().color(
                     QPalette::WindowText);
-            QCOMPARE(color, customerScheme(d.screen).dangerColor());
+            QCOMPARE(color, customerScheme(d.page()).dangerColor());
         }
-        d.screen->setRange({});
-        settle();
-        QVERIFY(!d.screen->summaryRow()->cards().first()->changeLabel()->isVisible());
+        d.view()->setRange({});
+        d.counted();
+        QVERIFY(!d.page()->summaryRow()->cards().first()->changeLabel()->isVisible());
     }
 
     void filterChips() {
         Dashboard d(mixedRecords());
-        FilterChips* chips = d.screen->filterChips();
-        d.screen->addAppFilter(u"Invoicer"_qs);
-        settle();
+        FilterChips* chips = d.page()->filterChips();
+        d.view()->addFilter(Dimension::app, u"Invoicer"_qs);
+        d.counted();
         QVERIFY(chips->isVisible());
         QCOMPARE(chips->chipTexts(), QStringList({u"App: Invoicer \u00d7"_qs}));
-        QCOMPARE(d.screen->title(), u"Orv - tallyscope - All Users \u00b7 1 filter"_qs);
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - All Users \u00b7 1 filter"_qs);
         // The same key again adds nothing.
-        d.screen->addAppFilter(u"Invoicer"_qs);
-        d.screen->addOsFilter(u"Windows"_qs);
-        d.screen->addOsFilter(u"Windows"_qs);
-        settle();
+        d.view()->addFilter(Dimension::app, u"Invoicer"_qs);
+        d.view()->addFilter(Dimension::os, u"Windows"_qs);
+        d.view()->addFilter(Dimension::os, u"Windows"_qs);
+        d.counted();
         QCOMPARE(chips->chipTexts(),
                  QStringList({u"App: Invoicer \u00d7"_qs, u"OS: Windows \u00d7"_qs}));
-        QCOMPARE(d.screen->title(), u"Orv - tallyscope - All Users \u00b7 2 filters"_qs);
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - All Users \u00b7 2 filters"_qs);
         d.root->locale.setLocale(u"nl_NL"_qs);
-        settle();
+        d.counted();
         QCOMPARE(chips->chipTexts(), QStringList({u"App: Invoicer \u00d7"_qs,
                                                   u"Besturingssysteem: Windows \u00d7"_qs}));
         QCOMPARE(static_cast<QLabel*>(chips->clearButton()->child())->text(), u"Filters wissen"_qs);
-        QCOMPARE(d.screen->title(), u"Orv - tallyscope - Alle gebruikers \u00b7 2 filters"_qs);
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - Alle gebruikers \u00b7 2 filters"_qs);
         d.root->locale.setLocale(u"en_US"_qs);
-        settle();
+        d.counted();
         // A click on a chip removes its filter; Space on a focused chip does too.
         d.click(chips->chips().first());
-        settle();
+        d.counted();
         QCOMPARE(chips->chipTexts(), QStringList({u"OS: Windows \u00d7"_qs}));
-        QCOMPARE(d.screen->data().filter().keys[Dimension::os], QStringList({u"Windows"_qs}));
-        d.screen->addAppFilter(u"Mail"_qs);
-        settle();
+        QCOMPARE(d.view()->shownRequest().filter.keys[Dimension::os], QStringList({u"Windows"_qs}));
+        d.view()->addFilter(Dimension::app, u"Mail"_qs);
+        d.counted();
         QCOMPARE(chips->chipTexts(),
                  QStringList({u"App: Mail \u00d7"_qs, u"OS: Windows \u00d7"_qs}));
         chips->chips().first()->control()->setFocus();
         QTest::keyClick(chips->chips().first()->control(), Qt::Key_Space);
-        settle();
+        d.counted();
         QCOMPARE(chips->chipTexts(), QStringList({u"OS: Windows \u00d7"_qs}));
-        d.screen->addAppFilter(u"Mail"_qs);
-        settle();
+        d.view()->addFilter(Dimension::app, u"Mail"_qs);
+        d.counted();
         QCOMPARE(chips->chips().size(), 2);
         d.click(chips->clearButton());
-        settle();
-        QVERIFY(d.screen->data().filter().keys[Dimension::app].isEmpty());
-        QVERIFY(d.screen->data().filter().keys[Dimension::os].isEmpty());
+        d.counted();
+        QVERIFY(d.view()->shownRequest().filter.keys[Dimension::app].isEmpty());
+        QVERIFY(d.view()->shownRequest().filter.keys[Dimension::os].isEmpty());
         QVERIFY(!chips->isVisible());
         QVERIFY(chips->chips().isEmpty());
-        QCOMPARE(d.screen->title(), u"Orv - tallyscope - All Users"_qs);
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - All Users"_qs);
     }
 
     // Clearing the filters keeps the range and the selected user.
     void clearFiltersKeepsRangeAndUser() {
         Dashboard d(mixedRecords());
-        d.screen->setRange({RangePreset::last30Days, {}});
-        d.screen->select(u"amy"_qs);
-        d.screen->addOsFilter(u"Linux"_qs);
-        d.screen->clearFilters();
-        settle();
-        QCOMPARE(d.screen->data().filter(),
-                 filterOf(presetRange(RangePreset::last30Days, today), {}, {}, u"amy"_qs));
-        QCOMPARE(d.screen->title(), u"Orv - tallyscope - amy"_qs);
+        d.view()->setRange({RangePreset::last30Days, {}});
+        d.view()->selectUser(u"amy"_qs);
+        d.view()->addFilter(Dimension::os, u"Linux"_qs);
+        d.view()->clearFilters();
+        d.counted();
+        QCOMPARE(d.view()->shownRequest().filter,
+                 viewFilter(presetRange(RangePreset::last30Days, today), {}, {}, u"amy"_qs));
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - amy"_qs);
     }
 
     void narrowToTimeKeys_data() {
@@ -586,12 +579,12 @@ private slots:
         QFETCH(std::optional<DayRange>, days);
         const RecordList records = mixedRecords();
         Dashboard d(records);
-        d.screen->narrowToTimeKey(key);
-        settle();
-        QCOMPARE(d.screen->data().filter().range, days);
-        QCOMPARE(d.screen->data().view(), referenceViewCounts(records, filterOf(days)));
+        d.view()->narrowToTimeKey(key);
+        d.counted();
+        QCOMPARE(d.view()->shownRequest().filter.range, days);
+        QCOMPARE(d.view()->figures().counts, referenceViewCounts(records, viewFilter(days)));
         if (days) {
-            QCOMPARE(d.screen->range(), RangeSelection::customDays(*days));
+            QCOMPARE(d.view()->range(), RangeSelection::customDays(*days));
         }
     }
 
@@ -602,14 +595,15 @@ private slots:
         const RecordList records = mixedRecords();
         const RecordIndex index(records);
         Dashboard d(records);
-        DashboardScreen& screen = *d.screen;
+        DashboardPage& screen = *d.page();
+        DashboardViewModel& view = *d.view();
         const auto check = [&](const RecordFilter& expected) {
-            settle();
-            QCOMPARE(screen.data().filter(), expected);
-            QCOMPARE(screen.data().view(), index.count(expected));
+            d.counted();
+            QCOMPARE(view.shownRequest().filter, expected);
+            QCOMPARE(view.figures().counts, index.count(expected));
             QCOMPARE(screen.summaryRow()->cards().first()->value(),
                      _fmt(index.count(expected).total));
-            checkCharts(screen);
+            checkCharts(view, screen);
         };
         check(RecordFilter{});
         QVERIFY(!screen.monthlyChart()->fitsLabels());
@@ -618,8 +612,8 @@ private slots:
         QVERIFY(may >= 0);
         emit screen.monthlyChart()->barSet()->clicked(may);
         const DayRange mayDays{day(2026, 5, 1), day(2026, 5, 31)};
-        check(filterOf(mayDays));
-        QCOMPARE(screen.range(), RangeSelection::customDays(mayDays));
+        check(viewFilter(mayDays));
+        QCOMPARE(view.range(), RangeSelection::customDays(mayDays));
         QVERIFY(screen.monthlyChart()->showsDays());
         QCOMPARE(screen.monthlyChart()->keys().size(), 31);
 
@@ -627,24 +621,24 @@ private slots:
         emit screen.monthlyChart()->barSet()->clicked(
             indexOfKey(*screen.monthlyChart(), u"2026-05-20"_qs));
         const DayRange may20{day(2026, 5, 20), day(2026, 5, 20)};
-        check(filterOf(may20));
-        screen.setRange({});
+        check(viewFilter(may20));
+        view.setRange({});
 
-        settle();
+        d.counted();
         const QList<QPieSlice*> slices = screen.osPieChart()->series()->slices();
         QCOMPARE(slices.size(), 3);
         emit slices.at(1)->clicked();
-        check(filterOf(std::nullopt, {}, {u"Linux"_qs}));
+        check(viewFilter(std::nullopt, {}, {u"Linux"_qs}));
 
         const int mail = indexOfKey(*screen.topAppsChart(), u"Mail"_qs);
         QVERIFY(mail >= 0);
         emit screen.topAppsChart()->barSet()->clicked(mail);
-        check(filterOf(std::nullopt, {u"Mail"_qs}, {u"Linux"_qs}));
+        check(viewFilter(std::nullopt, {u"Mail"_qs}, {u"Linux"_qs}));
         QCOMPARE(screen.filterChips()->chipTexts(),
                  QStringList({u"App: Mail \u00d7"_qs, u"OS: Linux \u00d7"_qs}));
 
-        screen.clearFilters();
-        settle();
+        view.clearFilters();
+        d.counted();
         OsLegend* legend = screen.osPieChart()->legend();
         QPoint macOs;
         for (int y = 0; y < legend->height() && macOs.isNull(); ++y) {
@@ -655,15 +649,15 @@ private slots:
         }
         QVERIFY(!macOs.isNull());
         QTest::mouseClick(legend, Qt::LeftButton, {}, macOs);
-        check(filterOf(std::nullopt, {}, {u"macOS"_qs}));
+        check(viewFilter(std::nullopt, {}, {u"macOS"_qs}));
     }
 
     // The page's content follows a drag of the mouse, while clicks on the charts, a press that
     // wobbles less than the drag distance included, still filter the view.
     void chartClicksLiveBesideDragScrolling() {
         Dashboard d(mixedRecords());
-        DashboardScreen& screen = *d.screen;
-        settle();
+        DashboardPage& screen = *d.page();
+        d.counted();
         QTest::qWait(400); // the slices open to their angles first
         QWidget& window = d.root->window;
         QWindow* handle = window.windowHandle();
@@ -680,14 +674,14 @@ private slots:
                 QTest::mouseMove(handle, at + by * step / 10);
             }
             QTest::mouseRelease(handle, Qt::LeftButton, {}, at + by);
-            settle();
+            d.counted();
             QTest::qWait(400); // the charts move to their new figures
         };
 
         OsPieChart& pie = *screen.osPieChart();
         QWidget* pieViewport = pie.chartView()->viewport();
         press(inWindow(pieViewport, testing::slicePoint(pie, 1)), {2, 1});
-        QCOMPARE(screen.data().filter(), filterOf(std::nullopt, {}, {u"Linux"_qs}));
+        QCOMPARE(d.view()->shownRequest().filter, viewFilter(std::nullopt, {}, {u"Linux"_qs}));
         QCOMPARE(scroll.offset(), 0.0);
 
         TopAppsChart& apps = *screen.topAppsChart();
@@ -695,7 +689,8 @@ private slots:
         press(inWindow(apps.chartView()->viewport(),
                        testing::viewPoint(apps, QPointF(mail, apps.barSet()->at(mail) / 2))),
               {0, 0});
-        QCOMPARE(screen.data().filter(), filterOf(std::nullopt, {u"Mail"_qs}, {u"Linux"_qs}));
+        QCOMPARE(d.view()->shownRequest().filter,
+                 viewFilter(std::nullopt, {u"Mail"_qs}, {u"Linux"_qs}));
 
         // From the white around the pie, upwards: the page follows and nothing is filtered.
         const qreal distance = std::min(80.0, scroll.maxScrollExtent());
@@ -703,7 +698,8 @@ private slots:
         QVERIFY(window.rect().contains(white));
         press(white, {0, -int(distance)});
         QCOMPARE(scroll.offset(), distance);
-        QCOMPARE(screen.data().filter(), filterOf(std::nullopt, {u"Mail"_qs}, {u"Linux"_qs}));
+        QCOMPARE(d.view()->shownRequest().filter,
+                 viewFilter(std::nullopt, {u"Mail"_qs}, {u"Linux"_qs}));
     }
 
     // A range of up to 92 days shows days; a longer one and all time show months.
@@ -722,12 +718,12 @@ private slots:
         QFETCH(bool, days);
         QFETCH(int, bars);
         Dashboard d(mixedRecords());
-        d.screen->setRange(range);
-        settle();
-        QCOMPARE(d.screen->monthlyChart()->showsDays(), days);
-        QCOMPARE(d.screen->monthlyChart()->keys().size(), bars);
-        QCOMPARE(d.screen->monthlyChart()->fitsLabels(), range.preset != RangePreset::allTime);
-        checkCharts(*d.screen);
+        d.view()->setRange(range);
+        d.counted();
+        QCOMPARE(d.page()->monthlyChart()->showsDays(), days);
+        QCOMPARE(d.page()->monthlyChart()->keys().size(), bars);
+        QCOMPARE(d.page()->monthlyChart()->fitsLabels(), range.preset != RangePreset::allTime);
+        checkCharts(*d.view(), *d.page());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "data/cache/record_file_cache.h"
 #include "data/loader/http_client.h"
 #include "data/loader/record_data_loader.h"
+#include "data/records/timestamp.h"
 #include "frame/components/control/orv_button.h"
 #include "frame/components/display/orv_linear_progress_indicator.h"
 #include "frame/components/display/orv_text.h"
@@ -9,6 +10,7 @@
 #include "screens/file_status.h"
 #include "screens/file_status_row.h"
 #include "screens/loading_screen.h"
+#include "session/data_session.h"
 #include "support/event_loop.h"
 #include "support/provider_root.h"
 #include "support/task_waiting.h"
@@ -85,12 +87,12 @@ QByteArray yearFile(int year, int lines) {
     return text;
 }
 
-// The dashboard the screen opened, as it was handed over.
+// The dashboard the screen opened, and the session handed over to it.
 struct Opened {
     QPointer<QWidget> page;
-    std::optional<RecordList> records;
-    std::shared_ptr<RecordFileCache> cache;
-    StaleCopies staleCopies;
+    std::unique_ptr<DataSession> session;
+
+    const RecordList& records() const { return *session->records(); }
 };
 
 // The screen on a root navigator under the application service, the frame's models, theme and
@@ -119,21 +121,18 @@ struct LoadingFixture {
         const QString path = cacheDir.path();
         cache = std::make_shared<RecordFileCache>([path] { return directory(path); }, rowClock);
         LoadingScreen::Settings settings{
-            .cache = cache,
-            .makeLoader =
-                [this](std::shared_ptr<RecordFileCache> given) {
-                    return std::make_unique<RecordDataLoader>(
-                        std::move(given), std::make_unique<ProgressHttpClient>(server), loaderClock,
-                        QStringLiteral("http://127.0.0.1:9"));
+            .makeSession =
+                [this] {
+                    return std::make_unique<DataSession>(
+                        cache, std::make_unique<RecordDataLoader>(
+                                   cache, std::make_unique<ProgressHttpClient>(server), loaderClock,
+                                   QStringLiteral("http://127.0.0.1:9")));
                 },
             .clock = rowClock,
             .startDelay = startDelay,
             .openDashboard =
-                [this](RecordList records, std::shared_ptr<RecordFileCache> given,
-                       StaleCopies staleCopies) {
-                    opened.records = std::move(records);
-                    opened.cache = std::move(given);
-                    opened.staleCopies = std::move(staleCopies);
+                [this](std::unique_ptr<DataSession> session) {
+                    opened.session = std::move(session);
                     opened.page = new QWidget;
                     opened.page->setObjectName(QStringLiteral("dashboard"));
                     return opened.page.data();
@@ -255,15 +254,17 @@ private slots:
         QCOMPARE(fixture.navigator->depth(), 1);
         QCOMPARE(fixture.navigator->currentPage(), fixture.opened.page.data());
         QVERIFY(!fixture.screen);
-        QCOMPARE(fixture.opened.cache, fixture.cache);
-        QCOMPARE(fixture.opened.records->size(), std::size_t(12));
-        QCOMPARE(fixture.opened.records->front().year(), 2024);
-        QCOMPARE(fixture.opened.records->back().year(), 2026);
-        QCOMPARE(fixture.opened.staleCopies, StaleCopies());
+        QCOMPARE(fixture.opened.session->cache(), fixture.cache);
+        QCOMPARE(fixture.opened.records().size(), std::size_t(12));
+        QCOMPARE(fixture.opened.records().front().year(), 2024);
+        QCOMPARE(fixture.opened.records().back().year(), 2026);
+        // Ready to be counted.
+        QVERIFY(fixture.opened.session->source());
+        QCOMPARE(fixture.opened.session->staleCopies(), StaleCopies());
     }
 
     void yearFromAnOldCopyIsHandedOverAsStale() {
-        const std::int64_t copied = FakeClock::defaultNow - 7 * 86'400'000'000LL;
+        const std::int64_t copied = FakeClock::defaultNow - 7 * Timestamp::microsPerDay;
         LoadingFixture fixture(2026, [copied](LoadingFixture& f) {
             f.serve(2024, 2026);
             f.server->failing = {2025};
@@ -280,8 +281,9 @@ private slots:
             file.close();
         });
         QTRY_VERIFY_WITH_TIMEOUT(fixture.opened.page, 5000);
-        QCOMPARE(fixture.opened.records->size(), std::size_t(8));
-        QCOMPARE(fixture.opened.staleCopies, (StaleCopies{{2025, copied / 1000 * 1000}}));
+        QCOMPARE(fixture.opened.records().size(), std::size_t(8));
+        QCOMPARE(fixture.opened.session->staleCopies(),
+                 (StaleCopies{{2025, copied / 1000 * 1000}}));
     }
 
     void progressUpdatesRowsInPlace() {
@@ -346,14 +348,14 @@ private slots:
         QCOMPARE(fixture.server->requests.mid(requestsBefore),
                  (QStringList{"record-2024.tsv", "record-2025.tsv", "record-2026.tsv",
                               "record-2027.tsv"}));
-        QCOMPARE(fixture.opened.records->size(), std::size_t(12));
+        QCOMPARE(fixture.opened.records().size(), std::size_t(12));
     }
 
     void clockBefore2024ShowsNoRowsAndOpensAnEmptyDashboard() {
         LoadingFixture fixture(2023, {}, LoadingScreen::startDelay);
         QVERIFY(fixture.screen->rows().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(fixture.opened.page, 5000);
-        QVERIFY(fixture.opened.records->empty());
+        QVERIFY(fixture.opened.records().empty());
         QVERIFY(fixture.server->requests.isEmpty());
     }
 
@@ -364,7 +366,7 @@ private slots:
             f.serve(2024, 2025);
         });
         QTRY_VERIFY_WITH_TIMEOUT(fixture.opened.page, 5000);
-        QCOMPARE(fixture.opened.records->size(), std::size_t(6));
+        QCOMPARE(fixture.opened.records().size(), std::size_t(6));
     }
 
     void failedYearWithoutRowStillShowsTheFailureLine() {

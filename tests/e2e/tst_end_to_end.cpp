@@ -13,12 +13,15 @@
 #include "frame/navigation/orv_navigator.h"
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/recording_key_value_store.h"
+#include "screens/dashboard_page.h"
 #include "screens/dashboard_screen.h"
 #include "screens/file_status.h"
 #include "screens/file_status_row.h"
 #include "screens/loading_screen.h"
+#include "session/data_session.h"
 #include "support/program_run.h"
 #include "support/records_server_process.h"
+#include "view/dashboard_view_model.h"
 #include "widgets/charts/count_table_model.h"
 #include "widgets/charts/monthly_chart.h"
 #include "widgets/charts/os_pie_chart.h"
@@ -175,7 +178,7 @@ TextCounts slices(const OsPieChart& chart) {
 
 // Every figure of the dashboard against the reports: the user list counts everybody, the rest
 // the records in view.
-void compareFigures(DashboardScreen& screen, const Report& everybody, const Report& shown) {
+void compareFigures(const DashboardPage& screen, const Report& everybody, const Report& shown) {
     const UserListModel& users = *screen.userList()->model();
     QCOMPARE(users.counts(), everybody.users);
     QCOMPARE(users.total(), everybody.records);
@@ -195,8 +198,9 @@ void compareFigures(DashboardScreen& screen, const Report& everybody, const Repo
 
 // Every figure of the dashboard's view against tallyscope-stats run with the same range,
 // filters and user: the user list the report without the user, the rest the one with it.
-void compareView(DashboardScreen& screen, const QStringList& files) {
-    const RecordFilter& filter = screen.data().filter();
+void compareView(const DashboardViewModel& view, const DashboardPage& screen,
+                 const QStringList& files) {
+    const RecordFilter& filter = view.shownRequest().filter;
     const QStringList options = viewOptions(filter);
     const std::optional<Report> listed = stats(files, options);
     QVERIFY(listed);
@@ -260,22 +264,18 @@ struct Application {
         const QString base = support.path();
         cache = std::make_shared<RecordFileCache>(
             [base]() -> QCoro::Task<QString> { co_return base; }, clock);
-        const auto makeLoader = [baseUrl, clock = clock](std::shared_ptr<RecordFileCache> given) {
-            return std::make_unique<RecordDataLoader>(
-                std::move(given), std::make_unique<CurlHttpClient>(), clock, baseUrl);
-        };
         LoadingScreen::Settings settings{
-            .cache = cache,
-            .makeLoader = makeLoader,
+            .makeSession =
+                [baseUrl, cache = cache, clock = clock] {
+                    return std::make_unique<DataSession>(
+                        cache, std::make_unique<RecordDataLoader>(
+                                   cache, std::make_unique<CurlHttpClient>(), clock, baseUrl));
+                },
             .clock = clock,
             .startDelay = 20ms,
             .openDashboard =
-                [this, makeLoader](RecordList records, std::shared_ptr<RecordFileCache> given,
-                                   StaleCopies staleCopies) {
-                    std::unique_ptr<RecordDataLoader> loader = makeLoader(given);
-                    dashboard = new DashboardScreen(std::move(records), std::move(given),
-                                                    std::move(loader));
-                    dashboard->setStaleCopies(std::move(staleCopies));
+                [this](std::unique_ptr<DataSession> session) {
+                    dashboard = new DashboardScreen(std::move(session));
                     return dashboard.data();
                 },
         };
@@ -291,12 +291,20 @@ struct Application {
 
     QString cacheDir() const { return support.path() + u"/records_cache"_qs; }
 
+    DashboardPage& page() const { return *dashboard->page(); }
+    DashboardViewModel& view() const { return *dashboard->viewModel(); }
+    bool isReloading() const { return dashboard->session()->isRunning(SessionJob::reload); }
+
+    // Once the dashboard shows its first figures.
     bool dashboardOpens() {
-        if (!QTest::qWaitFor([this] { return !dashboard.isNull(); }, 30'000)) {
-            return false;
-        }
+        return QTest::qWaitFor([this] { return !dashboard.isNull(); }, 30'000) && counted();
+    }
+
+    // Waits until the figures of the latest change are shown, and the widgets have taken them.
+    bool counted() {
+        const bool shown = QTest::qWaitFor([this] { return !view().isCounting(); }, 30'000);
         settle();
-        return true;
+        return shown;
     }
 
     // "<severity>: <text>" of every toast shown.
@@ -306,13 +314,13 @@ struct Application {
 
     // Clicks the row of `user` (nothing: the all-users entry) in the list.
     void tap(const std::optional<QString>& user) {
-        QListView* view = dashboard->userList()->view();
-        UserListModel* model = dashboard->userList()->model();
-        const QModelIndex index = dashboard->userList()->searchModel()->mapFromSource(
+        QListView* list = page().userList()->view();
+        UserListModel* model = page().userList()->model();
+        const QModelIndex index = page().userList()->searchModel()->mapFromSource(
             model->index(user ? model->rowOf(*user) : UserListModel::allUsersRow));
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-        settle();
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        counted();
     }
 };
 
@@ -354,7 +362,7 @@ private slots:
         QVERIFY(server.start(m_serverFiles.path()));
         Application app(server.baseUrl());
         QVERIFY(app.dashboardOpens());
-        compareFigures(*app.dashboard, m_everybody, m_everybody);
+        compareFigures(app.page(), m_everybody, m_everybody);
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -373,14 +381,14 @@ private slots:
         for (const std::optional<QString>& user :
              {std::optional(heavy), std::optional(light), std::optional<QString>()}) {
             app.tap(user);
-            QCOMPARE(app.dashboard->selectedUser(), user);
+            QCOMPARE(app.view().selectedUser(), user);
             const std::optional<Report> shown = user ? stats(m_files, user) : m_everybody;
             QVERIFY(shown);
-            compareFigures(*app.dashboard, m_everybody, *shown);
+            compareFigures(app.page(), m_everybody, *shown);
             if (QTest::currentTestFailed()) {
                 return;
             }
-            QCOMPARE(app.dashboard->title(),
+            QCOMPARE(app.page().title(),
                      u"Orv - tallyscope - "_qs + user.value_or(u"All Users"_qs));
         }
 
@@ -388,31 +396,31 @@ private slots:
         app.tap(heavy);
         const std::optional<Report> heavyReport = stats(m_files, heavy);
         QVERIFY(heavyReport);
-        app.click(app.dashboard->reloadButton());
-        QVERIFY(app.dashboard->isReloading());
-        QVERIFY(QTest::qWaitFor([&] { return !app.dashboard->isReloading(); }, 30'000));
-        settle();
+        app.click(app.page().reloadButton());
+        QVERIFY(app.isReloading());
+        QVERIFY(QTest::qWaitFor([&] { return !app.isReloading(); }, 30'000));
+        QVERIFY(app.counted());
         const qint64 currentYearRuns = m_everybody.years.back().second;
         QCOMPARE(
             app.toasts(),
             QStringList{u"ErrorSeverity.ok: Reloaded years: %1 (%2 records)"_qs.arg(lastYear).arg(
                 currentYearRuns)});
         QCOMPARE(server.requests().value(u"/"_qs + yearFileName(lastYear)), 2);
-        QCOMPARE(app.dashboard->selectedUser(), std::optional(heavy));
-        compareFigures(*app.dashboard, m_everybody, *heavyReport);
+        QCOMPARE(app.view().selectedUser(), std::optional(heavy));
+        compareFigures(app.page(), m_everybody, *heavyReport);
         if (QTest::currentTestFailed()) {
             return;
         }
-        QCOMPARE(qint64(app.dashboard->data().records().size()), m_everybody.records);
+        QCOMPARE(qint64(app.dashboard->session()->records()->size()), m_everybody.records);
 
         // Clearing the cache empties its folder and leaves the figures alone.
         QVERIFY(!QDir(app.cacheDir()).isEmpty());
-        app.click(app.dashboard->clearCacheButton());
+        app.click(app.page().clearCacheButton());
         QVERIFY(QTest::qWaitFor(
             [&] { return app.toasts().contains(u"ErrorSeverity.info: Cache cleared"_qs); },
             10'000));
         QVERIFY(!QDir(app.cacheDir()).exists() || QDir(app.cacheDir()).isEmpty());
-        compareFigures(*app.dashboard, m_everybody, *heavyReport);
+        compareFigures(app.page(), m_everybody, *heavyReport);
     }
 
     void failingYearThenRetryOnceTheServerIsBack() {
@@ -438,7 +446,7 @@ private slots:
         QVERIFY(server.start(m_serverFiles.path(), {u"--port"_qs, port}));
         app.click(app.loading->retryButton());
         QVERIFY(app.dashboardOpens());
-        compareFigures(*app.dashboard, m_everybody, m_everybody);
+        compareFigures(app.page(), m_everybody, m_everybody);
         // 2024 was kept from the first try; the rest came from the server now.
         QCOMPARE(server.requestedFiles(), (QStringList{yearFileName(2025), yearFileName(2026)}));
     }
@@ -460,7 +468,7 @@ private slots:
         });
         QVERIFY(moved);
         QVERIFY(second.dashboardOpens());
-        compareFigures(*second.dashboard, m_everybody, m_everybody);
+        compareFigures(second.page(), m_everybody, m_everybody);
     }
 
     // The real window: a range from the picker, a filter by the busiest application and by the
@@ -471,7 +479,8 @@ private slots:
         QVERIFY(server.start(m_serverFiles.path()));
         Application app(server.baseUrl());
         QVERIFY(app.dashboardOpens());
-        DashboardScreen& screen = *app.dashboard;
+        DashboardPage& screen = app.page();
+        DashboardViewModel& view = app.view();
 
         RangePicker* picker = screen.rangePicker();
         picker->select()->openPopup();
@@ -479,10 +488,10 @@ private slots:
         QVERIFY(picker->select()->popup());
         // All time, the last 7, 30 and 90 days: the fourth entry below all time.
         picker->select()->popup()->items().at(3)->click();
-        settle();
-        QCOMPARE(screen.range(), (RangeSelection{RangePreset::last90Days, {}}));
-        QVERIFY(screen.data().filter().range);
-        compareView(screen, m_files);
+        QVERIFY(app.counted());
+        QCOMPARE(view.range(), (RangeSelection{RangePreset::last90Days, {}}));
+        QVERIFY(view.shownRequest().filter.range);
+        compareView(view, screen, m_files);
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -494,9 +503,9 @@ private slots:
         QTest::qWait(400);
         QTest::mouseClick(apps->chartView()->viewport(), Qt::LeftButton, {},
                           viewPoint(*apps, {0, apps->barSet()->at(0) / 2}));
-        settle();
-        QCOMPARE(screen.data().filter().keys[Dimension::app], QStringList{app0});
-        compareView(screen, m_files);
+        QVERIFY(app.counted());
+        QCOMPARE(view.shownRequest().filter.keys[Dimension::app], QStringList{app0});
+        compareView(view, screen, m_files);
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -506,10 +515,10 @@ private slots:
         const QString os0 = oses->tableModel()->keys().first();
         QTest::qWait(400);
         QTest::mouseClick(oses->chartView()->viewport(), Qt::LeftButton, {}, slicePoint(*oses, 0));
-        settle();
-        QCOMPARE(screen.data().filter().keys[Dimension::os], QStringList{os0});
+        QVERIFY(app.counted());
+        QCOMPARE(view.shownRequest().filter.keys[Dimension::os], QStringList{os0});
         QCOMPARE(screen.filterChips()->chips().size(), 2);
-        compareView(screen, m_files);
+        compareView(view, screen, m_files);
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -525,9 +534,9 @@ private slots:
         list->view()->scrollTo(match);
         QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {},
                           list->view()->visualRect(match).center());
-        settle();
-        QCOMPARE(screen.selectedUser(), std::optional(user));
-        compareView(screen, m_files);
+        QVERIFY(app.counted());
+        QCOMPARE(view.selectedUser(), std::optional(user));
+        compareView(view, screen, m_files);
     }
 
     // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the loading screen in the middle
@@ -572,19 +581,19 @@ private slots:
                     QTest::qWait(600);
                     QVERIFY(app.root->window.grab().save(name("dashboard")));
                     // A range compared with the period before, then filters on top of it.
-                    app.dashboard->setRange({RangePreset::last90Days, {}});
-                    settle();
+                    app.view().setRange({RangePreset::last90Days, {}});
+                    QVERIFY(app.counted());
                     QTest::qWait(600);
                     QVERIFY(app.root->window.grab().save(name("dashboard-range")));
-                    app.dashboard->addAppFilter(m_everybody.apps.front().first);
-                    app.dashboard->addOsFilter(m_everybody.os.front().first);
-                    settle();
+                    app.view().addFilter(Dimension::app, m_everybody.apps.front().first);
+                    app.view().addFilter(Dimension::os, m_everybody.os.front().first);
+                    QVERIFY(app.counted());
                     QTest::qWait(600);
                     QVERIFY(app.root->window.grab().save(name("dashboard-filter")));
                     // The custom range pop-up is a window of its own, drawn over the grab
                     // where a screen as wide as the window would show it: under the picker,
                     // right-aligned with it (the offscreen screen is narrower).
-                    RangePicker* picker = app.dashboard->rangePicker();
+                    RangePicker* picker = app.page().rangePicker();
                     picker->openCustomRange();
                     settle();
                     QImage shot = app.root->window.grab().toImage();
@@ -596,8 +605,8 @@ private slots:
                     }
                     QVERIFY(shot.save(name("range-popup")));
                     picker->popup()->close();
-                    app.dashboard->setRange({});
-                    settle();
+                    app.view().setRange({});
+                    QVERIFY(app.counted());
                 }
             }
         }

@@ -1,22 +1,18 @@
 #include "screens/loading_screen.h"
 
-#include "data/cache/record_file_cache.h"
 #include "data/cache/system_clock.h"
-#include "data/loader/record_data_loader.h"
-#include "data/loader/record_year_load_exception.h"
 #include "frame/components/control/orv_button.h"
 #include "frame/components/display/orv_card.h"
 #include "frame/components/display/orv_text.h"
 #include "frame/components/layout/orv_min_size_container.h"
 #include "frame/components/layout/orv_scaffold.h"
 #include "frame/models/i_application.h"
-#include "frame/models/start_unawaited.h"
 #include "frame/navigation/orv_navigator.h"
 #include "l10n/fixed_texts.h"
 #include "screens/dashboard_screen_factory.h"
 #include "screens/file_status_row.h"
+#include "session/data_session.h"
 #include "state/orv_provider.h"
-#include "state/orv_tree_guard.h"
 
 #include <QLoggingCategory>
 #include <QPalette>
@@ -33,18 +29,12 @@ Q_LOGGING_CATEGORY(lcLoadingScreen, "LoadingScreen")
 
 LoadingScreen::Settings applicationSettings() {
     return {
-        .cache = std::make_shared<RecordFileCache>(),
-        .makeLoader =
-            [](std::shared_ptr<RecordFileCache> cache) {
-                return std::make_unique<RecordDataLoader>(std::move(cache));
-            },
+        .makeSession = [] { return std::make_unique<DataSession>(); },
         .clock = std::make_shared<SystemClock>(),
         .startDelay = LoadingScreen::startDelay,
         .openDashboard =
-            [](RecordList records, std::shared_ptr<RecordFileCache> cache,
-               StaleCopies staleCopies) {
-                return makeDashboardScreen(std::move(records), std::move(cache),
-                                           std::move(staleCopies));
+            [](std::unique_ptr<DataSession> session) {
+                return makeDashboardScreen(std::move(session));
             },
     };
 }
@@ -57,12 +47,9 @@ LoadingScreen::LoadingScreen(QWidget* parent)
 LoadingScreen::LoadingScreen(Settings settings, QWidget* parent)
     : OrvComponent(parent)
     , m_settings(std::move(settings))
-    , m_cache(m_settings.cache)
     , m_startTimer(new QTimer(this)) {
     m_startTimer->setSingleShot(true);
-    connect(m_startTimer, &QTimer::timeout, this, [this] {
-        startUnawaited(_loadAll(), lcLoadingScreen(), QStringLiteral("Loading the year files"));
-    });
+    connect(m_startTimer, &QTimer::timeout, this, &LoadingScreen::_loadAll);
     auto* body = new QWidget;
     auto* centre = new QVBoxLayout(body);
     centre->addWidget(makeCard(), 0, Qt::AlignCenter);
@@ -107,7 +94,7 @@ QWidget* LoadingScreen::makeCard() {
     m_errorLine->setPalette(red);
     errorColumn->addWidget(m_errorLine);
     errorColumn->addSpacing(errorGap);
-    m_retryButton = OrvButton::filled(fixedText::retry, [this] { pressRetry(); });
+    m_retryButton = OrvButton::filled(fixedText::retry, [this] { retry(); });
     m_retryButton->setObjectName(QStringLiteral("retry"));
     // The column stretches every child to its width, the button included.
     m_retryButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -123,7 +110,10 @@ QWidget* LoadingScreen::makeCard() {
 void LoadingScreen::initState() {
     // The screen is made for the tree below the application service.
     of<IApplication>(this);
-    m_loader = m_settings.makeLoader(m_cache);
+    m_session = m_settings.makeSession();
+    connect(m_session.get(), &DataSession::progress, this, &LoadingScreen::progressed);
+    connect(m_session.get(), &DataSession::finished, this, &LoadingScreen::loaded);
+    connect(m_session.get(), &DataSession::failed, this, &LoadingScreen::failed);
     const int currentYear = m_settings.clock->currentLocalYear();
     for (int year = firstYear; year <= currentYear; ++year) {
         m_files.append({.label = yearFileLabel(year), .progress = 0});
@@ -158,64 +148,65 @@ FileStatus* LoadingScreen::_fileStatusForYear(int year) {
     return _fileStatusByLabel(yearFileLabel(year));
 }
 
-QCoro::Task<> LoadingScreen::_loadAll() {
-    const OrvTreeGuard<LoadingScreen> self(this);
-    m_loading = true;
+bool LoadingScreen::isLoading() const {
+    return m_session && m_session->isRunning(SessionJob::load);
+}
+
+void LoadingScreen::_loadAll() {
+    m_session->load();
+}
+
+void LoadingScreen::progressed(SessionJob job, int year, double fraction) {
     // A year without a row (the year turned since the rows were made) is not shown.
-    RecordDataLoader::ProgressCallback onProgress = [self](int year, double fraction) {
-        if (!self) {
-            return;
-        }
-        if (FileStatus* file = self->_fileStatusForYear(year)) {
-            file->progress = fraction;
-            self->scheduleRebuild();
-        }
-    };
-    std::optional<ReloadDataResult> loaded;
-    std::optional<RecordYearLoadException> failure;
-    try {
-        QCoro::Task<ReloadDataResult> loading =
-            m_loader->loadAllYearsNotingStale(std::move(onProgress));
-        loaded = co_await loading;
-    } catch (const RecordYearLoadException& e) {
-        failure = e;
+    if (FileStatus* file = _fileStatusForYear(year); file && job == SessionJob::load) {
+        file->progress = fraction;
+        scheduleRebuild();
     }
-    if (!self) {
-        co_return;
+}
+
+void LoadingScreen::failed(SessionJob job, const SessionJobFailure& failure) {
+    if (job != SessionJob::load) {
+        return;
     }
-    m_loading = false;
-    if (failure) {
-        const QString label = yearFileLabel(failure->year());
+    // The load stops at the first year that fails; a failure of no year (the records could not
+    // be made ready) has no row to mark.
+    if (failure.year) {
+        const QString label = yearFileLabel(*failure.year);
         if (FileStatus* file = _fileStatusByLabel(label)) {
             file->progress = -1;
         }
-        m_errorText = label + fixedText::loadErrorSeparator + failure->causeText();
-        scheduleRebuild();
-        co_return;
+        m_errorText = label + fixedText::loadErrorSeparator + failure.cause;
+    } else {
+        m_errorText = failure.text;
+    }
+    scheduleRebuild();
+}
+
+void LoadingScreen::loaded(SessionJob job) {
+    if (job != SessionJob::load || !isInTree()) {
+        return;
     }
     OrvNavigator* navigator = OrvNavigator::of(this);
     if (!navigator) {
-        throw std::logic_error("The loading screen has no navigator to open the dashboard in");
+        qCCritical(lcLoadingScreen)
+            << "The loading screen has no navigator to open the dashboard in";
+        return;
     }
-    navigator->replace(m_settings.openDashboard(std::move(loaded->records), m_cache,
-                                                std::move(loaded->staleCopies)));
+    // From here on the session reports to the dashboard only.
+    m_session->disconnect(this);
+    navigator->replace(m_settings.openDashboard(std::move(m_session)));
 }
 
-void LoadingScreen::pressRetry() {
-    startUnawaited(retry(), lcLoadingScreen(), QStringLiteral("Loading the year files again"));
-}
-
-QCoro::Task<> LoadingScreen::retry() {
-    if (m_loading) {
-        co_return;
+void LoadingScreen::retry() {
+    if (isLoading()) {
+        return;
     }
     m_errorText.reset();
     for (FileStatus& file : m_files) {
         file.progress = 0;
     }
     scheduleRebuild();
-    QCoro::Task<> loading = _loadAll();
-    co_await loading;
+    _loadAll();
 }
 
 } // namespace tallyscope

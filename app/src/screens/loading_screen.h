@@ -1,11 +1,8 @@
 #pragma once
 
-#include "data/loader/reload_data_result.h"
-#include "data/records/usage_record.h"
 #include "screens/file_status.h"
 #include "state/orv_component.h"
 
-#include <QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -20,18 +17,22 @@ class QVBoxLayout;
 namespace tallyscope {
 
 class Clock;
+class DataSession;
 class FileStatusRow;
 class OrvButton;
 class OrvText;
-class RecordDataLoader;
-class RecordFileCache;
+enum class SessionJob;
+struct SessionJobFailure;
+struct SessionJobResult;
 
-// The first screen: loads every year file from 2024 to the current year with one row per file,
-// then replaces itself with the dashboard, handing over the records and the cache. A failing
-// year shows which file failed and why, with a retry.
+// The first screen: has its data session load every year file from 2024 to the current year,
+// with one row per file, then replaces itself with the dashboard, handing over the session. A
+// failing year shows which file failed and why, with a retry.
 //
 // Progress arrives many times a second while a file downloads; it only updates the rows'
 // values and marks the screen for one rebuild, which pushes them into the rows made at start.
+// The session makes the records ready for counting off the window's thread, so the window stays
+// responsive until the dashboard takes over.
 class LoadingScreen : public OrvComponent {
     Q_OBJECT
 
@@ -46,31 +47,28 @@ public:
     static constexpr int rowGap = 10;
     static constexpr int errorGap = 8;
 
-    using MakeLoader =
-        std::function<std::unique_ptr<RecordDataLoader>(std::shared_ptr<RecordFileCache> cache)>;
-    // staleCopies: the years served from an older cached copy, which the dashboard points out.
-    using OpenDashboard = std::function<QWidget*(
-        RecordList records, std::shared_ptr<RecordFileCache> cache, StaleCopies staleCopies)>;
+    using MakeSession = std::function<std::unique_ptr<DataSession>()>;
+    // Takes over the loaded session.
+    using OpenDashboard = std::function<QWidget*(std::unique_ptr<DataSession> session)>;
 
     struct Settings {
-        std::shared_ptr<RecordFileCache> cache;
-        MakeLoader makeLoader;
-        // Decides the rows; the loader has its own.
+        MakeSession makeSession;
+        // Decides the rows; the session's loader has its own.
         std::shared_ptr<const Clock> clock;
         std::chrono::milliseconds startDelay = LoadingScreen::startDelay;
         OpenDashboard openDashboard;
     };
 
-    // The application's cache, loader, clock and dashboard.
+    // The application's session, clock and dashboard.
     explicit LoadingScreen(QWidget* parent = nullptr);
     explicit LoadingScreen(Settings settings, QWidget* parent = nullptr);
     ~LoadingScreen() override;
 
-    // One complete load; on success the dashboard takes this screen's place.
-    QCoro::Task<> _loadAll();
+    // Starts one complete load; on success the dashboard takes this screen's place.
+    void _loadAll();
     // The retry button's action: clears the failure line, puts every row back to 0 and loads
     // again.
-    QCoro::Task<> retry();
+    void retry();
 
     // The first row labelled `label`, nothing when there is none.
     FileStatus* _fileStatusByLabel(const QString& label);
@@ -78,7 +76,8 @@ public:
 
     const QList<FileStatus>& files() const { return m_files; }
     const std::optional<QString>& errorText() const { return m_errorText; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    DataSession* session() const { return m_session.get(); }
 
     QList<FileStatusRow*> rows() const { return m_rows; }
     OrvText* errorLine() const { return m_errorLine; }
@@ -90,14 +89,14 @@ protected:
 
 private:
     QWidget* makeCard();
-    void pressRetry();
+    void progressed(SessionJob job, int year, double fraction);
+    void loaded(SessionJob job);
+    void failed(SessionJob job, const SessionJobFailure& failure);
 
     Settings m_settings;
-    std::shared_ptr<RecordFileCache> m_cache;
-    std::unique_ptr<RecordDataLoader> m_loader;
+    std::unique_ptr<DataSession> m_session;
     QList<FileStatus> m_files;
     std::optional<QString> m_errorText;
-    bool m_loading = false;
 
     QTimer* m_startTimer;
     QVBoxLayout* m_rowsLayout = nullptr;

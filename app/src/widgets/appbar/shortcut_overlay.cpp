@@ -2,6 +2,8 @@
 
 #include "l10n/orv_tallyscope_text.h"
 
+#include <QAction>
+
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -21,21 +23,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcShortcutOverlay, "ShortcutOverlay")
 
-// The keys in the order of the rows; descriptions come from the text set.
-const QList<QKeySequence>& shortcutKeys() {
-    static const QList<QKeySequence> keys{
-        QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::CTRL | Qt::Key_F),
-        QKeySequence(Qt::CTRL | Qt::Key_E), QKeySequence(Qt::CTRL | Qt::Key_D),
-        QKeySequence(Qt::Key_Escape),       QKeySequence(Qt::Key_F1),
-    };
-    return keys;
-}
-
-QStringList descriptions(const OrvTallyscopeText& texts) {
-    return {texts.reloadData(),     texts.searchUsersShortcut(), texts.exportAction(),
-            texts.toggleDarkMode(), texts.clearFilters(),        texts.showShortcuts()};
-}
-
 bool closesOverlay(const QKeyEvent* key) {
     return key->key() == Qt::Key_Escape || key->key() == Qt::Key_F1 ||
            key->key() == Qt::Key_Question;
@@ -43,10 +30,11 @@ bool closesOverlay(const QKeyEvent* key) {
 
 } // namespace
 
-ShortcutOverlay::ShortcutOverlay(QWidget* parent)
+ShortcutOverlay::ShortcutOverlay(QWidget* parent, const QList<QAction*>& commands)
     : OrvComponent(parent)
     , m_card(new QWidget)
-    , m_title(new QLabel) {
+    , m_title(new QLabel)
+    , m_commands(commands) {
     setObjectName(QStringLiteral("shortcutOverlay"));
     m_card->setObjectName(QStringLiteral("shortcutCard"));
     m_title->setProperty("orvTextStyle", QStringLiteral("large semiBold"));
@@ -57,12 +45,8 @@ ShortcutOverlay::ShortcutOverlay(QWidget* parent)
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(8);
-    for (int row = 0; row < shortcutKeys().size(); ++row) {
-        QString key = shortcutKeys().at(row).toString(QKeySequence::NativeText);
-        if (shortcutKeys().at(row) == QKeySequence(Qt::Key_F1)) {
-            key += QStringLiteral(", ?");
-        }
-        auto* keyLabel = new QLabel(key);
+    for (int row = 0; row < m_commands.size(); ++row) {
+        auto* keyLabel = new QLabel;
         keyLabel->setObjectName(QStringLiteral("shortcutKey"));
         keyLabel->setProperty("orvTextStyle", QStringLiteral("mono"));
         auto* description = new QLabel;
@@ -70,7 +54,9 @@ ShortcutOverlay::ShortcutOverlay(QWidget* parent)
         grid->addWidget(description, row, 1);
         m_keys << keyLabel;
         m_descriptions << description;
+        connect(m_commands.at(row), &QAction::changed, this, &ShortcutOverlay::refreshRows);
     }
+    refreshRows();
     column->addLayout(grid);
     auto* centre = new QVBoxLayout(this);
     centre->addWidget(m_card, 0, Qt::AlignCenter);
@@ -182,13 +168,20 @@ void ShortcutOverlay::refreshTexts() {
     try {
         const OrvTallyscopeText& texts = OrvTallyscopeText::of(this);
         m_title->setText(texts.keyboardShortcuts());
-        const QStringList lines = descriptions(texts);
-        for (int i = 0; i < m_descriptions.size(); ++i) {
-            m_descriptions.at(i)->setText(lines.value(i));
-        }
         setAccessibleName(texts.keyboardShortcuts());
     } catch (const std::exception& e) {
         qCCritical(lcShortcutOverlay).noquote() << "Reading the shortcut texts failed:" << e.what();
+    }
+}
+
+void ShortcutOverlay::refreshRows() {
+    for (int row = 0; row < m_commands.size(); ++row) {
+        QStringList keys;
+        for (const QKeySequence& key : m_commands.at(row)->shortcuts()) {
+            keys << key.toString(QKeySequence::NativeText);
+        }
+        m_keys.at(row)->setText(keys.join(QStringLiteral(", ")));
+        m_descriptions.at(row)->setText(m_commands.at(row)->text());
     }
 }
 

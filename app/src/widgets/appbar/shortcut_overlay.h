@@ -4,19 +4,21 @@
 
 #include <QList>
 
+class QAction;
 class QGridLayout;
 class QLabel;
 
 namespace tallyscope {
 
-// A card over the whole dashboard listing the keyboard shortcuts, on a dimmed backdrop. It
-// closes on Escape, F1, "?" or a click anywhere, and gives the focus back to where it was.
+// A card over the whole dashboard listing the keyboard shortcuts, on a dimmed backdrop: a row
+// per command, its keys and its text, which follow the command. It closes on Escape, F1, "?" or
+// a click anywhere, and gives the focus back to where it was.
 class ShortcutOverlay : public OrvComponent {
     Q_OBJECT
 
 public:
-    // Covers parent and follows its size.
-    explicit ShortcutOverlay(QWidget* parent);
+    // Covers parent and follows its size; lists the commands in their order.
+    ShortcutOverlay(QWidget* parent, const QList<QAction*>& commands);
 
     void open();
     void close();
@@ -39,9 +41,11 @@ protected:
 
 private:
     void refreshTexts();
+    void refreshRows();
 
     QWidget* m_card;
     QLabel* m_title;
+    QList<QAction*> m_commands;
     QList<QLabel*> m_keys;
     QList<QLabel*> m_descriptions;
     QPointer<QWidget> m_focusBefore;

@@ -1,28 +1,28 @@
 #pragma once
 
-#include "state/orv_component.h"
-
-#include <functional>
+#include <QWidget>
 
 class QAction;
 class QMenu;
 
 namespace tallyscope {
 
+class CommandAction;
 class OrvButton;
 class OrvTooltip;
 
-// The app bar's "Export…" icon button: a press opens a menu offering the figures in view as
-// CSV and the whole dashboard as PNG; each entry calls its action.
-class ExportButton : public OrvComponent {
+// The app bar's "Export…" icon button for the export command: the command (a press, or its
+// shortcut) opens a menu below the button offering the exports, the figures in view as CSV and
+// the whole dashboard as PNG. The button's tool tip, accessible name and menu title follow the
+// command's texts, the entries those of their actions.
+class ExportButton : public QWidget {
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
+    ExportButton(CommandAction* open, QAction* exportCsv, QAction* exportDashboardPng,
+                 QWidget* parent = nullptr);
 
-    ExportButton(Action exportCsv, Action exportDashboardPng, QWidget* parent = nullptr);
-
-    // Opens the menu below the button (the press and the keyboard shortcut).
+    // Opens the menu below the button.
     void openMenu();
 
     OrvButton* button() const { return m_button; }
@@ -30,13 +30,10 @@ public:
     QAction* csvAction() const { return m_csv; }
     QAction* dashboardPngAction() const { return m_dashboardPng; }
 
-protected:
-    void rebuild() override;
-    void changeEvent(QEvent* event) override;
-
 private:
-    void refreshTexts();
+    void follow();
 
+    CommandAction* m_open;
     OrvButton* m_button;
     OrvTooltip* m_tooltip;
     QMenu* m_menu;
