@@ -459,6 +459,31 @@ private slots:
         QVERIFY(chain.indexOf(d.page()->exportButton()->button()->control()) <
                 chain.indexOf(d.page()->userList()->searchField()));
     }
+
+    // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the shortcut card over the
+    // dashboard, with a year from an older copy, in light and dark mode, English and Dutch, for
+    // a person to look at.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("TALLYSCOPE_SHOTS");
+        if (folder.isEmpty()) {
+            QSKIP("TALLYSCOPE_SHOTS is not set");
+        }
+        QVERIFY(QDir().mkpath(folder));
+        for (const bool dark : {false, true}) {
+            for (const QString& language : {u"en_US"_qs, u"nl_NL"_qs}) {
+                Dashboard d(RecordList{run(2025, u"amy"_qs), run(2026, u"bob"_qs)}, language,
+                            StaleCopies{{2026, FakeClock::defaultNow - Timestamp::microsPerDay}});
+                if (dark) {
+                    d.root->darkMode.toggleMode();
+                }
+                d.page()->shortcutOverlay()->open();
+                settle();
+                QVERIFY(d.root->window.grab().save(
+                    QStringLiteral("%1/shortcut-overlay-%2-%3.png")
+                        .arg(folder, dark ? "dark" : "light", language)));
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestDashboardAppBar)
