@@ -6,6 +6,7 @@
 #include "data/loader/record_data_loader.h"
 #include "data/records/timestamp.h"
 #include "fake_http_client.h"
+#include "fake_view_source.h"
 #include "frame/components/control/orv_button.h"
 #include "frame/components/display/orv_card.h"
 #include "frame/components/display/orv_circular_progress_indicator.h"
@@ -20,6 +21,7 @@
 #include "widgets/charts/monthly_chart.h"
 #include "widgets/charts/os_pie_chart.h"
 #include "widgets/charts/top_apps_chart.h"
+#include "widgets/filters/filter_chips.h"
 #include "widgets/summary/section_title.h"
 #include "widgets/summary/stat_card.h"
 #include "widgets/summary/summary_row.h"
@@ -46,6 +48,7 @@ using tallyscope::testing::Dashboard;
 using tallyscope::testing::day;
 using tallyscope::testing::endRootCase;
 using tallyscope::testing::FakeHttpClient;
+using tallyscope::testing::FakeViewSource;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::RunAt;
 using tallyscope::testing::settle;
@@ -285,6 +288,24 @@ private slots:
         QCOMPARE(QDir(d.cacheDir()).exists(), fails);
         // The records shown are not touched.
         QCOMPARE(d.session()->records()->size(), std::size_t(1));
+    }
+
+    // A source that cannot count: its message shows once as an error toast, and the figures
+    // stay those shown before.
+    void aFailedCountIsShownOnceAndTheFiguresStay() {
+        Dashboard d(RecordList{run(2024, u"amy"_qs), run(2025, u"bob"_qs)});
+        const QStringList before = cardTexts(*d.page()->summaryRow());
+        auto source = std::make_shared<FakeViewSource>();
+        d.view()->setSource(source);
+        d.view()->addFilter(Dimension::app, u"notes"_qs);
+        source->fail(1, u"the database went away"_qs);
+        QTRY_VERIFY(!d.view()->isCounting());
+        settle();
+        QCOMPARE(d.toasts(), QStringList{u"ErrorSeverity.error: Failed to count the figures: "
+                                         u"the database went away"_qs});
+        QCOMPARE(cardTexts(*d.page()->summaryRow()), before);
+        // The filter asked for shows, so that it can be taken back.
+        QCOMPARE(d.page()->filterChips()->chipTexts(), QStringList{u"App: notes \u00d7"_qs});
     }
 
     void aScreenGoneDuringAReloadIsLeftAlone() {
