@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QString>
 
 #include <cstdint>
@@ -66,20 +67,26 @@ RecordList makeRecords() {
     return records;
 }
 
-// Runs the event loop until the view model has shown the figures of its latest change.
+// Runs the event loop, idle between events, until the view model has shown the figures of its
+// latest change.
 void waitForFigures(DashboardViewModel& view) {
-    while (view.isCounting()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (!view.isCounting()) {
+        return;
     }
+    QEventLoop loop;
+    QObject::connect(&view, &DashboardViewModel::countsChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&view, &DashboardViewModel::failed, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // A data session that holds the records, ready to be counted.
 std::unique_ptr<DataSession> openSession(RecordList records) {
     auto session = std::make_unique<DataSession>();
+    QEventLoop loop;
+    QObject::connect(session.get(), &DataSession::finished, &loop, &QEventLoop::quit);
+    QObject::connect(session.get(), &DataSession::failed, &loop, &QEventLoop::quit);
     session->open(std::move(records));
-    while (session->isRunning(SessionJob::load)) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
+    loop.exec();
     return session;
 }
 
@@ -119,7 +126,6 @@ void takeOverRecords(benchmark::State& state) {
         const std::unique_ptr<DataSession> session = openSession(std::move(records));
         const std::unique_ptr<DashboardViewModel> view = viewOf(*session);
         benchmark::DoNotOptimize(view->figures().counts.total);
-        state.PauseTiming();
     }
 }
 BENCHMARK(takeOverRecords)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -270,7 +270,9 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "bench_responsiveness: no dashboard after ten minutes\n");
             return 1;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        // Waits for the next event (the gap meter ticks every 10 ms) rather than spinning,
+        // which would take a core from the work it waits for.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (loading) {
             for (const FileStatus& file : loading->files()) {
                 if (file.progress >= 1 && !yearDoneMs.contains(file.label)) {
@@ -324,7 +326,7 @@ int main(int argc, char* argv[]) {
         gaps.start();
         change();
         while (view.isCounting()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         const double counted = msSince(timer);
         const double countingGap = gaps.stop();
@@ -401,7 +403,7 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "bench_responsiveness: the reload did not end\n");
                 return 1;
             }
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         testing::settle();
         const double reloadGap = gaps.stop();
