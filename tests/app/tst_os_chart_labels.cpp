@@ -113,7 +113,7 @@ private slots:
         QFETCH(QSize, window);
         Dashboard d(recordsOf(counts), window);
         settle();
-        OsPieChart& pie = *d.screen->osPieChart();
+        OsPieChart& pie = *d.page()->osPieChart();
         QCOMPARE(pie.series()->count(), counts.size());
         // The slices open to their angles first.
         QTest::qWait(400);
@@ -186,7 +186,7 @@ private slots:
         const Counts counts = falling(20, 8);
         Dashboard d(recordsOf(counts), {1280, 960});
         settle();
-        OsPieChart& pie = *d.screen->osPieChart();
+        OsPieChart& pie = *d.page()->osPieChart();
         QCOMPARE(pie.legend()->entries().size(), 20);
         const QList<std::optional<QRectF>> boxes = labelBoxes(pie);
         const auto missing = std::find(boxes.crbegin(), boxes.crend(), std::nullopt);

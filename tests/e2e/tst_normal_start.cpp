@@ -10,6 +10,7 @@
 #include "frame/navigation/orv_navigator_key.h"
 #include "frame/preferences/file_key_value_store.h"
 #include "frame/preferences/key_value_store_registry.h"
+#include "screens/dashboard_page.h"
 #include "screens/dashboard_screen.h"
 #include "support/event_loop.h"
 #include "support/log_capture.h"
@@ -99,7 +100,7 @@ private slots:
                            : nullptr;
             };
             QTRY_VERIFY_WITH_TIMEOUT(dashboard() != nullptr, 30'000);
-            QTRY_COMPARE(dashboard()->title(), title);
+            QTRY_COMPARE(dashboard()->page()->title(), title);
             // The charts' animations and the deferred stores run their course.
             QTest::qWait(800);
             settle();
