@@ -48,6 +48,9 @@ struct DimensionInfo {
     BilingualText chipLabel;
     // The report's help for its option.
     const char* optionHelp;
+    // The runs table and its CSV show the record's own text (the user as written) instead of
+    // the key it is counted under.
+    bool runsShowWritten;
 };
 
 // Application names count exactly as parsed.
@@ -70,7 +73,8 @@ inline constexpr std::array<DimensionInfo, dimensionCount> dimensions{{
      true,
      false,
      {u"App", u"App"},
-     "count only the records of this application (as listed under \"apps\"); repeatable"},
+     "count only the records of this application (as listed under \"apps\"); repeatable",
+     false},
     {Dimension::os,
      u"os",
      u"os",
@@ -79,7 +83,8 @@ inline constexpr std::array<DimensionInfo, dimensionCount> dimensions{{
      true,
      false,
      {u"OS", u"Besturingssysteem"},
-     "count only the records of this operating system (as listed under \"os\"); repeatable"},
+     "count only the records of this operating system (as listed under \"os\"); repeatable",
+     false},
     {Dimension::user,
      u"user",
      u"users",
@@ -88,7 +93,8 @@ inline constexpr std::array<DimensionInfo, dimensionCount> dimensions{{
      false,
      true,
      {u"User", u"Gebruiker"},
-     "count only the records of this user (as listed under \"users\")"},
+     "count only the records of this user (as listed under \"users\")",
+     true},
 }};
 
 static_assert([] {

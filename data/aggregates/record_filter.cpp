@@ -37,6 +37,45 @@ private:
     std::vector<std::int8_t> m_verdicts;
 };
 
+// Whether one record matches the filter: the plain reading, shared by filterRecords and
+// filterPositions.
+class RecordMatcher {
+public:
+    explicit RecordMatcher(const RecordFilter& filter)
+        : m_filter(filter)
+        , m_userMatches([&filter](const QString& user) {
+            return infoOf(selectionDimension).keyOf(user) == *filter.user;
+        }) {
+        for (const DimensionInfo& info : dimensions) {
+            m_keyMatches.emplace_back(
+                [&info, &keys = filter.keys[info.dimension]](const QString& text) {
+                    return keys.contains(info.keyOf(text));
+                });
+        }
+    }
+
+    bool operator()(const UsageRecord& record) {
+        if (m_filter.range) {
+            const std::int64_t day = dayOf(record.timestamp());
+            if (day < m_filter.range->first || day > m_filter.range->last) {
+                return false;
+            }
+        }
+        for (const DimensionInfo& info : dimensions) {
+            if (!m_filter.keys[info.dimension].isEmpty() &&
+                !m_keyMatches[std::size_t(info.dimension)](info.idOf(record))) {
+                return false;
+            }
+        }
+        return !m_filter.user || m_userMatches(infoOf(selectionDimension).idOf(record));
+    }
+
+private:
+    const RecordFilter& m_filter;
+    std::vector<IdVerdicts> m_keyMatches;
+    IdVerdicts m_userMatches;
+};
+
 } // namespace
 
 bool RecordFilter::isAllTimeUnfiltered() const {
@@ -53,35 +92,24 @@ qsizetype RecordFilter::filterCount() const {
 }
 
 RecordList filterRecords(std::span<const UsageRecord> records, const RecordFilter& filter) {
-    std::vector<IdVerdicts> keyMatches;
-    for (const DimensionInfo& info : dimensions) {
-        keyMatches.emplace_back([&info, &keys = filter.keys[info.dimension]](const QString& text) {
-            return keys.contains(info.keyOf(text));
-        });
-    }
-    IdVerdicts userMatches([&](const QString& user) {
-        return infoOf(selectionDimension).keyOf(user) == *filter.user;
-    });
+    RecordMatcher matches(filter);
     RecordList result;
     for (const UsageRecord& record : records) {
-        if (filter.range) {
-            const std::int64_t day = dayOf(record.timestamp());
-            if (day < filter.range->first || day > filter.range->last) {
-                continue;
-            }
+        if (matches(record)) {
+            result.push_back(record);
         }
-        bool matches = true;
-        for (const DimensionInfo& info : dimensions) {
-            if (!filter.keys[info.dimension].isEmpty() &&
-                !keyMatches[std::size_t(info.dimension)](info.idOf(record))) {
-                matches = false;
-                break;
-            }
+    }
+    return result;
+}
+
+std::vector<std::uint32_t> filterPositions(std::span<const UsageRecord> records,
+                                           const RecordFilter& filter) {
+    RecordMatcher matches(filter);
+    std::vector<std::uint32_t> result;
+    for (std::size_t p = 0; p < records.size(); ++p) {
+        if (matches(records[p])) {
+            result.push_back(std::uint32_t(p));
         }
-        if (!matches || (filter.user && !userMatches(infoOf(selectionDimension).idOf(record)))) {
-            continue;
-        }
-        result.push_back(record);
     }
     return result;
 }

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace tallyscope {
 
@@ -32,5 +34,8 @@ struct RecordFilter {
 // The records that match, in their order. The plain reading of the filter, kept apart from
 // RecordIndex so that each checks the other.
 RecordList filterRecords(std::span<const UsageRecord> records, const RecordFilter& filter);
+// The positions in `records` of the records filterRecords keeps, ascending.
+std::vector<std::uint32_t> filterPositions(std::span<const UsageRecord> records,
+                                           const RecordFilter& filter);
 
 } // namespace tallyscope

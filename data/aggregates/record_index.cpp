@@ -165,6 +165,21 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
         }
         m_order[next[lastSlot]++] = Position(p);
     }
+    // Within a day the positions ascend; records mostly come in time order, so a day rarely
+    // needs sorting, and a stable sort by time keeps equal times by position.
+    const UsageRecord* const list = m_records.data();
+    const auto earlier = [list](Position a, Position b) {
+        return list[a].timestamp().micros() < list[b].timestamp().micros();
+    };
+    m_dayFirstPositions.resize(m_days.size());
+    for (std::size_t d = 0; d < m_days.size(); ++d) {
+        const auto begin = m_order.begin() + std::ptrdiff_t(m_dayStarts[d]);
+        const auto end = m_order.begin() + std::ptrdiff_t(m_dayStarts[d + 1]);
+        m_dayFirstPositions[d] = *begin;
+        if (!std::is_sorted(begin, end, earlier)) {
+            std::stable_sort(begin, end, earlier);
+        }
+    }
 }
 
 std::optional<DayRange> RecordIndex::daySpan() const {
@@ -326,13 +341,12 @@ void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tal
     // Mostly only users tie; without a key filter every record of the span is listed, so their
     // pass reads the users alone.
     const bool selectionAlone = onlySelectionTies && passes.noKeys;
-    // The days run in time order, not in list order, so a first position is a minimum. The
-    // pass ends once every tied key has been seen and no later day holds an earlier record;
-    // within a day the positions ascend, so a day's first one is its smallest.
+    // The records run in time order, not in list order, so a first position is a minimum. The
+    // pass ends once every tied key has been seen and no later day holds an earlier record.
     std::vector<Position> earliestFrom(span.endDay - span.firstDay + 1, noPosition);
     for (std::size_t d = span.endDay; d-- > span.firstDay;) {
         earliestFrom[d - span.firstDay] =
-            std::min(m_order[m_dayStarts[d]], earliestFrom[d + 1 - span.firstDay]);
+            std::min(m_dayFirstPositions[d], earliestFrom[d + 1 - span.firstDay]);
     }
     constexpr std::size_t selection = std::size_t(selectionDimension);
     const UsageRecord* const records = m_records.data();
@@ -569,6 +583,81 @@ PeriodTotals RecordIndex::totals(const RecordFilter& filter) const {
         totals.activeUsers += seen[u] != 0 && u != m_unknownUser ? 1 : 0;
     }
     return totals;
+}
+
+RunPositions RecordIndex::runs(const RecordFilter& filter, const RunOrder& order) const {
+    const Span span = daysIn(filter.range);
+    const std::span<const Position> inSpan = std::span(m_order).subspan(
+        m_dayStarts[span.firstDay], m_dayStarts[span.endDay] - m_dayStarts[span.firstDay]);
+    const Passes passes = passesOf(filter);
+    const bool everyRun = passes.noKeys && !filter.user;
+    if (!order.key && everyRun) {
+        return RunPositions::borrowed(inSpan, order.descending);
+    }
+
+    const UsageRecord* const records = m_records.data();
+    std::array<const Key*, dimensionCount> keyOf{};
+    std::array<const std::uint8_t*, dimensionCount> pass{};
+    for (std::size_t d = 0; d < dimensionCount; ++d) {
+        keyOf[d] = m_keys.values[d].keyOfId.data();
+        pass[d] = passes.keys.values[d].data();
+    }
+    // Each dimension's key of the record at p, and whether the record is in view.
+    const auto read = [&](Position p, std::array<Key, dimensionCount>& key) {
+        const UsageRecord& record = records[p];
+        std::uint32_t passed = 0b11;
+        forEachDimension([&](auto dim) {
+            key[dim] = keyOf[dim][dimensions[dim].idOf(record)];
+            passed &= pass[dim][key[dim]];
+        });
+        return passed >> 1;
+    };
+
+    if (!order.key) {
+        // Branch-free: a filter that keeps about half the runs would mispredict every other one.
+        PositionList kept(inSpan.size());
+        std::size_t count = 0;
+        std::array<Key, dimensionCount> key{};
+        for (const Position p : inSpan) {
+            kept[count] = p;
+            count += read(p, key);
+        }
+        kept.resize(count);
+        if (count < kept.capacity() / 2) {
+            kept = PositionList(kept.begin(), kept.end());
+        }
+        return RunPositions::owned(std::move(kept), order.descending);
+    }
+
+    // Ranks of the dimension's keys, which are distinct texts.
+    const std::size_t sortBy = std::size_t(*order.key);
+    const QStringList& texts = m_keys.values[sortBy].texts;
+    std::vector<std::uint32_t> rankOf = runKeyRanks(texts);
+    if (order.descending) {
+        for (std::uint32_t& rank : rankOf) {
+            rank = std::uint32_t(rankOf.size() - 1) - rank;
+        }
+    }
+
+    // A counting sort by rank: count the runs of each rank, then place them, walking the time
+    // order backwards so that runs of one key come newest first.
+    std::vector<std::size_t> starts(rankOf.size() + 1, 0);
+    std::array<Key, dimensionCount> key{};
+    for (const Position p : inSpan) {
+        const std::uint32_t inView = read(p, key);
+        starts[rankOf[key[sortBy]] + 1] += inView;
+    }
+    for (std::size_t r = 1; r < starts.size(); ++r) {
+        starts[r] += starts[r - 1];
+    }
+    PositionList sorted(starts.back());
+    for (std::size_t i = inSpan.size(); i-- > 0;) {
+        const Position p = inSpan[i];
+        if (read(p, key) != 0) {
+            sorted[starts[rankOf[key[sortBy]]]++] = p;
+        }
+    }
+    return RunPositions::owned(std::move(sorted), false);
 }
 
 } // namespace tallyscope

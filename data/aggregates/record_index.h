@@ -3,6 +3,8 @@
 #include "data/aggregates/day_range.h"
 #include "data/aggregates/dimension.h"
 #include "data/aggregates/record_filter.h"
+#include "data/aggregates/run_order.h"
+#include "data/aggregates/run_positions.h"
 #include "data/aggregates/view_counts.h"
 #include "data/records/usage_record.h"
 
@@ -19,8 +21,9 @@ namespace tallyscope {
 // The counts of any view of one record list, fast enough to follow every keystroke.
 //
 // Built once per record list; the records must outlive it unchanged. It keeps the records'
-// positions ordered by day (a stable sort, once), so a range reads only its own records, and
-// maps every interned id to a dense key number, so a count is a pass of array increments.
+// positions in time order (by day, then by time, equal times by position), so a range reads only
+// its own records and the runs of a view come in order, and maps every interned id to a dense key
+// number, so a count is a pass of array increments.
 // Const and free of shared mutable state: calls may run on any thread, concurrently.
 class RecordIndex {
 public:
@@ -37,6 +40,11 @@ public:
     ViewCounts count(const RecordFilter& filter) const;
     // Runs and active users only (for the comparison with the previous period).
     PeriodTotals totals(const RecordFilter& filter) const;
+    // The positions of the runs in view in `order`: the same as referenceRunPositions. A view
+    // without keys or selection, by time, is a stretch of the index's own order and borrows it
+    // (valid while the index lives); the others hold 4 bytes a run. Sorting by a key is a
+    // counting sort by the key's rank: two passes over the runs in view.
+    RunPositions runs(const RecordFilter& filter, const RunOrder& order) const;
 
 private:
     using Position = std::uint32_t;
@@ -72,9 +80,10 @@ private:
                                        const TextCounts& apps) const;
 
     std::span<const UsageRecord> m_records;
-    std::vector<Position> m_order;        // record positions by day, stable
+    std::vector<Position> m_order;        // record positions in time order, equal times by position
     std::vector<std::int64_t> m_days;     // the distinct days, ascending
     std::vector<std::size_t> m_dayStarts; // where each day starts in m_order, plus the end
+    std::vector<Position> m_dayFirstPositions; // the smallest position of each day
     PerDimension<KeyMap> m_keys;
     std::optional<Key> m_unknownUser;
 };

@@ -501,6 +501,15 @@ void TestViewCounts::tiesKeepListOrder() {
     QCOMPARE(flat(index.count(march).byDimension[Dimension::app]),
              (QStringList{"C:1", "B:1", "A:1"}));
     compareViews(index.count(march), referenceViewCounts(records, march));
+
+    // Within a day the index keeps time order: the first run of the day is not the first in
+    // the list, and the list's order still decides.
+    RecordList oneDay;
+    oneDay.emplace_back(at("2025-03-03", 15), u"late", u"ann", u"Linux");
+    oneDay.emplace_back(at("2025-03-03", 9), u"early", u"bob", u"Linux");
+    const ViewCounts day = RecordIndex(oneDay).count({});
+    QCOMPARE(flat(day.byDimension[Dimension::app]), (QStringList{"late:1", "early:1"}));
+    compareViews(day, referenceViewCounts(oneDay, {}));
 }
 
 void TestViewCounts::usersOfTopAppsAmongManyApps_data() {
