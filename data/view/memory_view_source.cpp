@@ -1,5 +1,7 @@
 #include "data/view/memory_view_source.h"
 
+#include "data/view/record_run_list.h"
+
 #include <QFuture>
 
 namespace tallyscope {
@@ -17,6 +19,15 @@ QFuture<ViewFigures> MemoryViewSource::startCount(ViewRequest request) {
         std::move(request),
         [state](const RecordFilter& filter) { return state->index.count(filter); },
         [state](const RecordFilter& filter) { return state->index.totals(filter); });
+}
+
+QFuture<std::shared_ptr<RunList>> MemoryViewSource::runs(RunsRequest request) {
+    const std::shared_ptr<const State> state = m_state;
+    return listOnPool([state, request = std::move(request)]() -> std::shared_ptr<RunList> {
+        // A list by time may borrow the index's order: it keeps the index alive.
+        return std::make_shared<RecordRunList>(
+            state->records, state->index.runs(request.filter, request.order), state);
+    });
 }
 
 } // namespace tallyscope

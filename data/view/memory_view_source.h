@@ -19,6 +19,7 @@ public:
     const RecordIndex& index() const { return m_state->index; }
 
     QFuture<std::optional<DayRange>> daySpan() override;
+    QFuture<std::shared_ptr<RunList>> runs(RunsRequest request) override;
 
 protected:
     QFuture<ViewFigures> startCount(ViewRequest request) override;

@@ -1,5 +1,7 @@
 #include "data/view/reference_view_source.h"
 
+#include "data/view/record_run_list.h"
+
 #include "data/aggregates/view_counts.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -30,6 +32,15 @@ QFuture<ViewFigures> ReferenceViewSource::startCount(ViewRequest request) {
         std::move(request),
         [records](const RecordFilter& filter) { return referenceViewCounts(*records, filter); },
         [records](const RecordFilter& filter) { return referencePeriodTotals(*records, filter); });
+}
+
+QFuture<std::shared_ptr<RunList>> ReferenceViewSource::runs(RunsRequest request) {
+    const std::shared_ptr<const RecordList> records = m_records;
+    return listOnPool([records, request = std::move(request)]() -> std::shared_ptr<RunList> {
+        return std::make_shared<RecordRunList>(
+            records, RunPositions::owned(
+                         referenceRunPositions(*records, request.filter, request.order), false));
+    });
 }
 
 } // namespace tallyscope

@@ -16,6 +16,7 @@ public:
 
     const std::shared_ptr<const RecordList>& records() const { return m_records; }
     QFuture<std::optional<DayRange>> daySpan() override;
+    QFuture<std::shared_ptr<RunList>> runs(RunsRequest request) override;
 
 protected:
     QFuture<ViewFigures> startCount(ViewRequest request) override;

@@ -52,6 +52,28 @@ QFuture<ViewFigures> ViewSource::countOnPool(ViewRequest request, Counter counts
     });
 }
 
+QFuture<std::shared_ptr<RunList>>
+ViewSource::listOnPool(std::function<std::shared_ptr<RunList>()> make) {
+    return QtConcurrent::run([make = std::move(make)](QPromise<std::shared_ptr<RunList>>& promise) {
+        try {
+            if (!promise.isCanceled()) {
+                promise.addResult(make());
+            }
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+}
+
+QFuture<std::shared_ptr<RunList>> ViewSource::runs(RunsRequest) {
+    QPromise<std::shared_ptr<RunList>> promise;
+    QFuture<std::shared_ptr<RunList>> future = promise.future();
+    promise.start();
+    promise.setException(std::make_exception_ptr(ViewSourceException("This source lists no runs")));
+    promise.finish();
+    return future;
+}
+
 RecordFilter previousFilter(const RecordFilter& filter, DayRange previous) {
     RecordFilter before = filter;
     before.range = previous;

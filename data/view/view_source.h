@@ -2,11 +2,14 @@
 
 #include "data/aggregates/day_range.h"
 #include "data/aggregates/record_filter.h"
+#include "data/aggregates/run_order.h"
 #include "data/aggregates/view_counts.h"
+#include "data/view/run_list.h"
 
 #include <QFuture>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -24,6 +27,13 @@ struct ViewFigures {
     ViewCounts counts;
     std::optional<PeriodTotals> previous;
     friend bool operator==(const ViewFigures&, const ViewFigures&) = default;
+};
+
+// Which runs a runs table lists, and in which order.
+struct RunsRequest {
+    RecordFilter filter;
+    RunOrder order; // newest first unless told otherwise
+    friend bool operator==(const RunsRequest&, const RunsRequest&) = default;
 };
 
 // A source that could not count; what() is the message shown to the user.
@@ -47,6 +57,12 @@ public:
     QFuture<ViewFigures> count(ViewRequest request);
     // The first and last day with runs; nothing when there are none.
     virtual QFuture<std::optional<DayRange>> daySpan() = 0;
+    // The runs of a view (exactly those filterRecords keeps, as many as count() gives as the
+    // view's total) in the order asked for, as a list to read page by page (see RunList). Calls
+    // are independent of each other and of count(): a caller that no longer wants an answer
+    // cancels its future. A source that cannot list runs fails the future with a
+    // ViewSourceException, as this default does.
+    virtual QFuture<std::shared_ptr<RunList>> runs(RunsRequest request);
 
 protected:
     // Starts counting. The caller may cancel the future at any time; work not yet done for a
@@ -59,6 +75,10 @@ protected:
     using TotalsCounter = std::function<PeriodTotals(const RecordFilter& filter)>;
     static QFuture<ViewFigures> countOnPool(ViewRequest request, Counter counts,
                                             TotalsCounter totals);
+    // Makes a list on the thread pool; a cancel before it starts skips it, a failure fails the
+    // future.
+    static QFuture<std::shared_ptr<RunList>>
+    listOnPool(std::function<std::shared_ptr<RunList>()> make);
 
 private:
     QFuture<ViewFigures> m_latest;

@@ -17,6 +17,7 @@ using testing::day;
 using testing::RunAt;
 
 Q_DECLARE_METATYPE(tallyscope::ViewRequest)
+Q_DECLARE_METATYPE(tallyscope::RunsRequest)
 
 namespace {
 
@@ -61,6 +62,9 @@ private slots:
     void memoryAndReferenceAgree();
     void aNewerCountSupersedesUnfinishedOnes();
     void failuresReachTheCaller();
+    void memoryAndReferenceListTheSameRuns_data();
+    void memoryAndReferenceListTheSameRuns();
+    void aSourceWithoutRunsSaysSo();
 };
 
 void TestViewSource::memoryAndReferenceAgree_data() {
@@ -137,6 +141,50 @@ void TestViewSource::failuresReachTheCaller() {
         QFAIL("no failure");
     } catch (const ViewSourceException& e) {
         QCOMPARE(QString::fromUtf8(e.what()), u"cannot connect: Connection refused");
+    }
+}
+
+void TestViewSource::memoryAndReferenceListTheSameRuns_data() {
+    QTest::addColumn<RunsRequest>("request");
+    const DayRange january{day(2025, 1, 1), day(2025, 1, 31)};
+    QTest::newRow("all time, newest first") << RunsRequest{};
+    QTest::newRow("a month, oldest first")
+        << RunsRequest{testing::viewFilter(january), {std::nullopt, false}};
+    QTest::newRow("filters and a user, by os") << RunsRequest{
+        testing::viewFilter(january, {"Mail", "Planner"}, {}, "bob"), {Dimension::os, false}};
+    QTest::newRow("by user, descending") << RunsRequest{{}, {Dimension::user, true}};
+}
+
+void TestViewSource::memoryAndReferenceListTheSameRuns() {
+    QFETCH(RunsRequest, request);
+    const std::shared_ptr<const RecordList> records = someRecords();
+    MemoryViewSource memory(records);
+    ReferenceViewSource reference(records);
+    const std::shared_ptr<RunList> fromMemory = memory.runs(request).result();
+    const std::shared_ptr<RunList> fromReference = reference.runs(request).result();
+    QVERIFY(fromMemory->size() > 0);
+    QCOMPARE(fromMemory->size(), fromReference->size());
+    QCOMPARE(fromMemory->size(),
+             memory.count({request.filter, std::nullopt}).result().counts.total);
+    // Page by page, in pages that do not divide the list.
+    for (qint64 offset = 0; offset < fromMemory->size(); offset += 7) {
+        const RunPage page = fromMemory->rows(offset, 7).result();
+        QCOMPARE(page.offset, offset);
+        QVERIFY(page.runs == fromReference->rows(offset, 7).result().runs);
+    }
+    // The list outlives its source.
+    const std::shared_ptr<RunList> kept = MemoryViewSource(records).runs(request).result();
+    QVERIFY(kept->rows(0, 3).result().runs == fromReference->rows(0, 3).result().runs);
+}
+
+void TestViewSource::aSourceWithoutRunsSaysSo() {
+    ScriptedSource source;
+    QFuture<std::shared_ptr<RunList>> listing = source.runs({});
+    try {
+        listing.result();
+        QFAIL("no failure");
+    } catch (const ViewSourceException& e) {
+        QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
     }
 }
 

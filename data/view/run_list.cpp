@@ -1,0 +1,7 @@
+#include "data/view/run_list.h"
+
+namespace tallyscope {
+
+RunList::~RunList() = default;
+
+} // namespace tallyscope
