@@ -62,7 +62,11 @@ int main(int argc, char** argv) {
         // The plain way of counting, so the report checks the dashboard's index from outside.
         ReferenceViewSource source(std::make_shared<const RecordList>(std::move(records)));
         const RecordFilter filter = filterOf(options, source.daySpan().result());
-        if (options.records) {
+        if (options.records && options.format == StatsOptions::Format::csv) {
+            writeRunsCsv(out, source, {filter, options.order.value_or(RunOrder{})});
+        } else if (options.records && options.order) {
+            writeRecords(out, source, {filter, *options.order});
+        } else if (options.records) {
             writeRecords(out, filterRecords(*source.records(), filter));
         } else {
             const ViewCounts counts = source.count({filter, std::nullopt}).result().counts;

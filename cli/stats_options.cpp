@@ -50,6 +50,30 @@ StatsOptions::Format parseFormat(const QString& text) {
     throw UsageError("--format needs json or csv, not '" + text.toStdString() + "'");
 }
 
+// What --sort names: "time" or a dimension's name; nothing for time.
+std::optional<Dimension> parseSortKey(const QString& text) {
+    if (text == u"time") {
+        return std::nullopt;
+    }
+    for (const DimensionInfo& info : dimensions) {
+        if (text == info.name) {
+            return info.dimension;
+        }
+    }
+    std::string names = "time";
+    for (const DimensionInfo& info : dimensions) {
+        names += ", " + info.name.toString().toStdString();
+    }
+    throw UsageError("--sort needs one of " + names + ", not '" + text.toStdString() + "'");
+}
+
+bool parseDescending(const QString& text) {
+    if (text == u"asc" || text == u"desc") {
+        return text == u"desc";
+    }
+    throw UsageError("--order needs asc or desc, not '" + text.toStdString() + "'");
+}
+
 // The dimension whose option `name` is ("--app"), or nothing.
 const DimensionInfo* dimensionOption(QStringView name) {
     for (const DimensionInfo& info : dimensions) {
@@ -95,6 +119,9 @@ std::string optionHelpLines(const DimensionInfo& info) {
 StatsOptions StatsOptions::parse(const QStringList& arguments) {
     StatsOptions options;
     bool optionsEnded = false;
+    std::optional<Dimension> sortKey;
+    bool sortGiven = false;
+    std::optional<bool> descending;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         if (optionsEnded || arg == u"-" || !arg.startsWith(u'-')) {
@@ -120,7 +147,7 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
         const qsizetype equals = arg.indexOf(u'=');
         const QString name = equals < 0 ? arg : arg.first(equals);
         const DimensionInfo* dimension = dimensionOption(name);
-        static const QStringList valued{"--top", "--from", "--to", "--format"};
+        static const QStringList valued{"--top", "--from", "--to", "--format", "--sort", "--order"};
         if (!dimension && !valued.contains(name)) {
             throw UsageError("unknown option '" + arg.toStdString() + "'");
         }
@@ -142,6 +169,11 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
             options.from = parseDay(name, value);
         } else if (name == u"--to") {
             options.to = parseDay(name, value);
+        } else if (name == u"--sort") {
+            sortKey = parseSortKey(value);
+            sortGiven = true;
+        } else if (name == u"--order") {
+            descending = parseDescending(value);
         } else {
             options.format = parseFormat(value);
         }
@@ -153,8 +185,13 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
         throw UsageError("--from " + dayKey(*options.from).toStdString() + " is after --to " +
                          dayKey(*options.to).toStdString());
     }
-    if (options.records && options.format == Format::csv) {
-        throw UsageError("--records prints JSON lines; it does not take --format csv");
+    if ((sortGiven || descending) && !options.records) {
+        throw UsageError(std::string(sortGiven ? "--sort" : "--order") +
+                         " orders the runs of --records");
+    }
+    if (sortGiven || descending) {
+        // By time newest first, by a key from A to Z, unless told otherwise.
+        options.order = RunOrder{sortKey, descending.value_or(!sortKey)};
     }
     if (options.files.isEmpty()) {
         throw UsageError("no FILE given");
@@ -173,7 +210,8 @@ const char* StatsOptions::usage() {
         }
         return "usage: tallyscope-stats [--from DATE] [--to DATE]" + filters +
                "\n                       " + selections +
-               " [--top N] [--format json|csv] [--records] FILE...\n";
+               " [--top N] [--format json|csv]\n"
+               "                        [--records [--sort KEY] [--order asc|desc]] FILE...\n";
     }();
     return text.c_str();
 }
@@ -214,7 +252,14 @@ const char* StatsOptions::helpText() {
         "                 with a range it lists every day of it (up to 92 days) or every\n"
         "                 month, zeros included. A range open at one end reaches to the\n"
         "                 first or last day with records.\n"
-        "  --records      print one JSON object per record in view instead, one per line\n"
+        "  --records      print the runs in view instead: as JSON lines, one object per\n"
+        "                 run in the files' order; with --format csv as the dashboard's\n"
+        "                 runs table exports them, newest first: the header\n"
+        "                 time,app,os,user, the time in its own frame with microseconds\n"
+        "                 and a Z after UTC times, the user as written\n"
+        "  --sort KEY     order the runs by time, app, os or user (the key as counted:\n"
+        "                 case-insensitive, then case-sensitive); equal keys newest first\n"
+        "  --order ORDER  asc or desc (default: desc by time, asc by a key)\n"
         "  -h, --help     print this help\n"
         "  --version      print the version\n"
         "\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/aggregates/dimension.h"
+#include "data/aggregates/run_order.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,10 @@ struct StatsOptions {
     std::optional<QString> user;
     Format format = Format::json;
     qint64 top = 9999;    // pairs in "apps"
-    bool records = false; // one JSON object per record instead of the summary
+    bool records = false; // the runs in view instead of the summary
+    // --sort and --order: the order of the runs. Nothing: JSON lines in the files' order, CSV
+    // newest first, as the runs table opens.
+    std::optional<RunOrder> order;
     bool help = false;
     bool version = false;
     QStringList files;

@@ -1,6 +1,7 @@
 #include "stats_report.h"
 
 #include "data/aggregates/dashboard_data.h"
+#include "data/aggregates/run_csv.h"
 #include "data/aggregates/view_csv.h"
 #include "data/records/string_pool.h"
 
@@ -19,16 +20,6 @@ void appendDigits(std::string& out, std::int64_t value, int width) {
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(std::size_t(std::max<std::ptrdiff_t>(0, width - (end - digits))), '0');
     out.append(digits, end);
-}
-
-// Four digits for years 0 to 9999, otherwise a sign and six digits.
-void appendYear(std::string& out, std::int64_t year) {
-    if (year >= 0 && year <= 9999) {
-        appendDigits(out, year, 4);
-    } else {
-        out += year < 0 ? '-' : '+';
-        appendDigits(out, year < 0 ? -year : year, 6);
-    }
 }
 
 // The escaped JSON string of each interned text, made once per distinct id.
@@ -148,29 +139,18 @@ void writeCsv(JsonWriter& out, ViewCounts counts, qint64 top) {
     out.raw(std::string_view(csv.constData(), std::size_t(csv.size())));
 }
 
-void writeRecords(JsonWriter& out, std::span<const UsageRecord> records) {
-    EscapedTexts texts;
+namespace {
+
+void writeRecordLines(JsonWriter& out, std::span<const UsageRecord> records, EscapedTexts& texts) {
     std::string line;
     for (const UsageRecord& record : records) {
         const Timestamp time = record.timestamp();
-        const Timestamp::Civil civil = time.civil();
         line.clear();
         line += "{\"timestamp\": \"";
-        appendYear(line, civil.year);
-        line += '-';
-        appendDigits(line, civil.month, 2);
-        line += '-';
-        appendDigits(line, civil.day, 2);
-        line += 'T';
-        appendDigits(line, civil.hour, 2);
-        line += ':';
-        appendDigits(line, civil.minute, 2);
-        line += ':';
-        appendDigits(line, civil.second, 2);
-        line += '.';
-        appendDigits(line, civil.microsecond, 6);
+        char text[maxIsoTimeLength];
+        line.append(text, writeIsoTime(text, time, false));
         line += time.isUtc() ? "\", \"utc\": true, \"year\": " : "\", \"utc\": false, \"year\": ";
-        appendDigits(line, civil.year, 0);
+        appendDigits(line, time.year(), 0);
         line += ", \"app\": ";
         line += texts.of(record.appId());
         line += ", \"user\": ";
@@ -180,6 +160,45 @@ void writeRecords(JsonWriter& out, std::span<const UsageRecord> records) {
         line += "}\n";
         out.raw(line);
     }
+}
+
+} // namespace
+
+void writeRecords(JsonWriter& out, std::span<const UsageRecord> records) {
+    EscapedTexts texts;
+    writeRecordLines(out, records, texts);
+}
+
+namespace {
+
+// Hands the runs of the request to `write` a page at a time, so memory holds one page of them.
+template <typename Write>
+void forEachRunPage(ViewSource& source, const RunsRequest& request, Write write) {
+    constexpr qint64 pageRuns = 1 << 16;
+    const std::shared_ptr<RunList> runs = source.runs(request).result();
+    for (qint64 offset = 0; offset < runs->size(); offset += pageRuns) {
+        write(runs->rows(offset, pageRuns).result().runs);
+    }
+}
+
+} // namespace
+
+void writeRecords(JsonWriter& out, ViewSource& source, const RunsRequest& request) {
+    EscapedTexts texts;
+    forEachRunPage(source, request, [&](const std::vector<UsageRecord>& runs) {
+        writeRecordLines(out, runs, texts);
+    });
+}
+
+void writeRunsCsv(JsonWriter& out, ViewSource& source, const RunsRequest& request) {
+    RunCsvWriter writer;
+    QByteArray bytes = RunCsvWriter::header();
+    forEachRunPage(source, request, [&](const std::vector<UsageRecord>& runs) {
+        writer.append(bytes, runs);
+        out.raw(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        bytes.clear();
+    });
+    out.raw(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 } // namespace tallyscope

@@ -8,6 +8,7 @@
 #include "data/aggregates/record_filter.h"
 #include "data/aggregates/view_counts.h"
 #include "data/records/usage_record.h"
+#include "data/view/view_source.h"
 
 #include <optional>
 #include <span>
@@ -29,5 +30,9 @@ void writeCsv(JsonWriter& out, ViewCounts counts, qint64 top);
 
 // One JSON object per record, one per line.
 void writeRecords(JsonWriter& out, std::span<const UsageRecord> records);
+// The same for the runs the source lists for the request, in their order.
+void writeRecords(JsonWriter& out, ViewSource& source, const RunsRequest& request);
+// The runs the source lists for the request as RunCsvWriter writes them.
+void writeRunsCsv(JsonWriter& out, ViewSource& source, const RunsRequest& request);
 
 } // namespace tallyscope

@@ -78,7 +78,8 @@ bool maps(qint64 pid, const QString& path) {
 
 constexpr QByteArrayView usageLine =
     "usage: tallyscope-stats [--from DATE] [--to DATE] [--app NAME]... [--os NAME]...\n"
-    "                        [--user NAME] [--top N] [--format json|csv] [--records] FILE...\n";
+    "                        [--user NAME] [--top N] [--format json|csv]\n"
+    "                        [--records [--sort KEY] [--order asc|desc]] FILE...\n";
 
 std::int64_t dayOfText(const char* iso) {
     const QDate date = QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
@@ -134,6 +135,8 @@ private slots:
     void badFilterOptions();
     void csvOutput_data();
     void csvOutput();
+    void runsCsv_data();
+    void runsCsv();
     void matchesTheDashboardIndex_data();
     void matchesTheDashboardIndex();
     void helpGoesToStdout();
@@ -348,6 +351,20 @@ void TestStatsCli::recordLines_data() {
                 R"("app": "B", "user": "jd  oe", "os": "macOS")") +
                line("2024-03-01T00:00:00.000000", false, 2024,
                     R"("app": "A", "user": "jd oe", "os": "macOS")");
+    QTest::newRow("sorted by user, equal users newest first")
+        << QStringList{"--sort", "user"}
+        << QByteArray("2024-03-01\tA\tx\tbob\ty\tmacOS\n"
+                      "2024-04-01\tB\tx\tjd  oe\ty\tmacOS\n"
+                      "2024-05-01\tC\tx\tjd oe\ty\tmacOS\n"
+                      "2024-02-01\tD\tx\tAnn\ty\tmacOS\n")
+        << line("2024-02-01T00:00:00.000000", false, 2024,
+                R"("app": "D", "user": "Ann", "os": "macOS")") +
+               line("2024-03-01T00:00:00.000000", false, 2024,
+                    R"("app": "A", "user": "bob", "os": "macOS")") +
+               line("2024-05-01T00:00:00.000000", false, 2024,
+                    R"("app": "C", "user": "jd oe", "os": "macOS")") +
+               line("2024-04-01T00:00:00.000000", false, 2024,
+                    R"("app": "B", "user": "jd  oe", "os": "macOS")");
     QTest::newRow("records in view: range, app and os")
         << QStringList{"--from", "2024-03-01", "--to", "2024-04-30", "--app", "A", "--os", "mac OS"}
         << QByteArray("2024-02-29\tA\tx\tjdoe\ty\tmacOS\n"
@@ -597,8 +614,16 @@ void TestStatsCli::badFilterOptions_data() {
         << QStringList{"{a}", "--app"} << QByteArray("--app needs a value");
     QTest::newRow("unknown format") << QStringList{"--format", "xml", "{a}"}
                                     << QByteArray("--format needs json or csv, not 'xml'");
-    QTest::newRow("records are JSON only") << QStringList{"--records", "--format=csv", "{a}"}
-                                           << QByteArray("--records prints JSON lines");
+    QTest::newRow("sorting without runs") << QStringList{"--sort", "user", "{a}"}
+                                          << QByteArray("--sort orders the runs of --records");
+    QTest::newRow("an order without runs")
+        << QStringList{"--format", "csv", "--order", "asc", "{a}"}
+        << QByteArray("--order orders the runs of --records");
+    QTest::newRow("no such column")
+        << QStringList{"--records", "--sort", "name", "{a}"}
+        << QByteArray("--sort needs one of time, app, os, user, not 'name'");
+    QTest::newRow("no such order") << QStringList{"--records", "--order=up", "{a}"}
+                                   << QByteArray("--order needs asc or desc, not 'up'");
 }
 
 void TestStatsCli::badFilterOptions() {
@@ -657,6 +682,48 @@ void TestStatsCli::csvOutput_data() {
                       "app,AppB,1,0\n"
                       "os,Windows 11,1,\n"
                       "user,unknown,1,\n");
+}
+
+void TestStatsCli::runsCsv_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("newest first, the user as written, the os as counted")
+        << QStringList{"--records", "--format", "csv", "{a}", "{b}"}
+        << QByteArray("time,app,os,user\n"
+                      "2024-11-18T09:00:00.000000,AppC,Windows 11,jdoe\n"
+                      "2024-11-17T09:00:00.000000Z,AppA,unknown,--\n"
+                      "2024-03-06T11:00:00.000000,AppB,mac OS,jd  oe\n"
+                      "2024-03-05T10:00:00.000000,AppA,macOS,jdoe\n"
+                      "2023-12-31T23:30:00.000000Z,AppB,Windows 11,\n"
+                      "2023-06-01T00:00:00.000000,AppA,--,jd oe\n");
+    QTest::newRow("filtered, by os descending")
+        << QStringList{"--records", "--format=csv", "--from", "2024-01-01", "--app",
+                       "AppA",      "--app",        "AppC",   "--sort",     "os",
+                       "--order",   "desc",         "{a}",    "{b}"}
+        << QByteArray("time,app,os,user\n"
+                      "2024-11-18T09:00:00.000000,AppC,Windows 11,jdoe\n"
+                      "2024-11-17T09:00:00.000000Z,AppA,unknown,--\n"
+                      "2024-03-05T10:00:00.000000,AppA,macOS,jdoe\n");
+    QTest::newRow("a user, oldest first")
+        << QStringList{"--records", "--format", "csv", "--user", "jd oe",
+                       "--order",   "asc",      "{a}", "{b}"}
+        << QByteArray("time,app,os,user\n"
+                      "2023-06-01T00:00:00.000000,AppA,--,jd oe\n"
+                      "2024-03-06T11:00:00.000000,AppB,mac OS,jd  oe\n");
+    QTest::newRow("nothing in view: the header alone")
+        << QStringList{"--records", "--format", "csv", "--app", "Nothing", "{a}"}
+        << QByteArray("time,app,os,user\n");
+}
+
+void TestStatsCli::runsCsv() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+
+    const Run run = runStats(withFiles(arguments));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
 }
 
 void TestStatsCli::csvOutput() {
