@@ -40,9 +40,14 @@ public:
     void append(QByteArray& out, std::span<const UsageRecord> runs);
 
 private:
-    const QByteArray& field(std::size_t dimension, StringId id);
+    // Where the field of an id is in m_fields, made on first use.
+    std::uint32_t fieldSlot(std::size_t dimension, StringId id);
 
     static constexpr std::uint32_t unknown = 0xFFFF'FFFF;
+    // The date text of the last run's day.
+    std::int64_t m_day = 0;
+    std::array<char, maxIsoTimeLength> m_date{};
+    std::size_t m_dateLength = 0;
     std::array<std::vector<std::uint32_t>, dimensionCount> m_slotOfId; // into m_fields
     std::vector<QByteArray> m_fields;
 };

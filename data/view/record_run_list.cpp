@@ -23,7 +23,12 @@ RunPage RecordRunList::page(qint64 offset, qint64 count) const {
     const qint64 end = std::min(size() - page.offset, count) + page.offset;
     page.runs.reserve(std::size_t(end - page.offset));
     const RecordList& records = *m_records;
+    // Sorted by a key, the positions jump about the list: ask for the records a little ahead.
+    constexpr qint64 ahead = 16;
     for (qint64 i = page.offset; i < end; ++i) {
+        if (i + ahead < end) {
+            __builtin_prefetch(&records[m_positions[std::size_t(i + ahead)]]);
+        }
         page.runs.push_back(records[m_positions[std::size_t(i)]]);
     }
     return page;

@@ -289,6 +289,26 @@ void TestRuns::csvOfRuns() {
                              "2025-03-05T00:00:00.250000,Zoë,--,\n"
                              "+012345-01-02T00:00:00.000000Z,B,x,\"b\nc\"\n"
                              "-000005-06-07T00:00:00.000000,C,x,c\n"));
+    // Many distinct texts in one go, each row as plain concatenation makes it.
+    std::vector<UsageRecord> many;
+    QByteArray expected = RunCsvWriter::header();
+    for (int i = 0; i < 300; ++i) {
+        const QString n = QString::number(i);
+        many.push_back(RunAt{d}
+                           .at(i % 24, i % 60)
+                           .app(QStringLiteral("app") + n)
+                           .os(QStringLiteral("os") + n)
+                           .user(QStringLiteral("u") + n));
+        expected += QStringLiteral("2025-03-05T%1:%2:00.000000,app%3,os%3,u%3\n")
+                        .arg(i % 24, 2, 10, QChar(u'0'))
+                        .arg(i % 60, 2, 10, QChar(u'0'))
+                        .arg(n)
+                        .toUtf8();
+    }
+    QByteArray manyCsv = RunCsvWriter::header();
+    RunCsvWriter().append(manyCsv, many);
+    QCOMPARE(manyCsv, expected);
+
     // The year-file grammar reads every time back as the same timestamp.
     for (const UsageRecord& run : runs) {
         char text[maxIsoTimeLength];
