@@ -57,18 +57,22 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: @{ring}; 
 QLineEdit:disabled { background-color: @{muted}; color: @{mutedForeground}; }
 )"},
     {"item views", R"(
-QListView, QTreeView, QTableView {
+QListView, QTreeView, QTableView, QAbstractItemView[orvTable="true"] {
     background-color: @{background};
     color: @{foreground};
     border: 1px solid @{border};
     border-radius: @{radius}px;
     outline: none;
 }
-QListView:focus, QTreeView:focus, QTableView:focus { border-color: @{ring}; }
+QAbstractItemView[orvTable="true"] { alternate-background-color: @{secondary}; }
+QListView:focus, QTreeView:focus, QTableView:focus, QAbstractItemView[orvTable="true"]:focus {
+    border-color: @{ring};
+}
 QListView[orvSurface="plain"] { border: none; border-radius: 0px; }
 QListView::item, QTreeView::item { padding: @{padY}px @{padX}px; }
 QListView::item:hover, QTreeView::item:hover { background-color: @{secondary}; color: @{secondaryForeground}; }
-QListView::item:selected, QTreeView::item:selected, QTableView::item:selected {
+QListView::item:selected, QTreeView::item:selected, QTableView::item:selected,
+QAbstractItemView[orvTable="true"]::item:selected {
     background-color: @{primary};
     color: @{primaryForeground};
 }
