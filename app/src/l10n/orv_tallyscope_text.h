@@ -100,6 +100,25 @@ public:
     virtual QString thisPeriod() const = 0;
     virtual QString previousPeriod() const = 0;
 
+    // The runs view: the runs behind a figure, as a table.
+    virtual QString runs() const = 0;
+    virtual QString showRunsHint() const = 0;
+    // "8,734 runs" / "8.734 keer", the number in this language's grouping.
+    virtual QString runCount(qint64 count) const = 0;
+    virtual QString columnTime() const = 0;
+    virtual QString timeColumnHint() const = 0;
+    // A column of the runs table: the dimension's name.
+    virtual QString runColumn(Dimension dimension) const = 0;
+    virtual QString runsTable() const = 0;
+    virtual QString sortingRuns() const = 0;
+    virtual QString backToDashboard() const = 0;
+    virtual QString exportRunsCsv() const = 0;
+    virtual QString exportingRuns(qint64 written, qint64 total) const = 0;
+    virtual QString exportCancelled() const = 0;
+    // The copy held fewer rows than were selected.
+    virtual QString copiedFirstRuns(qint64 copied, qint64 selected) const = 0;
+    virtual QString failedToListRuns(const QString& error) const = 0;
+
     // The set the root frame loaded for the current language above context; throws
     // std::logic_error when none has been loaded there.
     static const OrvTallyscopeText& of(const QWidget* context);

@@ -132,6 +132,45 @@ public:
                               "wall-clock time as written in the file, or UTC where the time is "
                               "marked as UTC.");
     }
+
+    // The runs view.
+    QString runs() const override { return QStringLiteral("Runs"); }
+    QString showRunsHint() const override {
+        return QStringLiteral("Show the runs in view, one row each");
+    }
+    QString runCount(qint64 count) const override {
+        return QLocale(QStringLiteral("en")).toString(count) +
+               (count == 1 ? QStringLiteral(" run") : QStringLiteral(" runs"));
+    }
+    QString columnTime() const override { return QStringLiteral("Time"); }
+    QString timeColumnHint() const override {
+        return QStringLiteral("As written in the year file: local wall-clock time, or UTC where "
+                              "marked UTC");
+    }
+    QString runColumn(Dimension dimension) const override {
+        return infoOf(dimension).chipLabel.en.toString();
+    }
+    QString runsTable() const override { return QStringLiteral("Runs table"); }
+    QString sortingRuns() const override { return QStringLiteral("Sorting\u2026"); }
+    QString backToDashboard() const override { return QStringLiteral("Back to the dashboard"); }
+    QString exportRunsCsv() const override { return QStringLiteral("Export runs as CSV\u2026"); }
+    QString exportingRuns(qint64 written, qint64 total) const override {
+        const QLocale locale(QStringLiteral("en"));
+        return QStringLiteral("Exporting %1 of %2 runs\u2026")
+            .arg(locale.toString(written), locale.toString(total));
+    }
+    QString exportCancelled() const override {
+        return QStringLiteral("Export cancelled: no file was written");
+    }
+    QString copiedFirstRuns(qint64 copied, qint64 selected) const override {
+        const QLocale locale(QStringLiteral("en"));
+        return QStringLiteral("Copied the first %1 of %2 selected runs; export them as CSV to "
+                              "keep them all")
+            .arg(locale.toString(copied), locale.toString(selected));
+    }
+    QString failedToListRuns(const QString& error) const override {
+        return QStringLiteral("Could not list the runs: %1").arg(error);
+    }
 };
 
 } // namespace tallyscope

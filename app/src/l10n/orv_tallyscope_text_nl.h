@@ -131,6 +131,45 @@ public:
                               "lokale kloktijd zoals die in het bestand staat, of UTC waar de tijd "
                               "als UTC is gemarkeerd.");
     }
+
+    // The runs view.
+    QString runs() const override { return QStringLiteral("Runs"); }
+    QString showRunsHint() const override {
+        return QStringLiteral("Toon de runs in beeld, een per regel");
+    }
+    QString runCount(qint64 count) const override {
+        return QLocale(QStringLiteral("nl")).toString(count) + QStringLiteral(" keer");
+    }
+    QString columnTime() const override { return QStringLiteral("Tijd"); }
+    QString timeColumnHint() const override {
+        return QStringLiteral("Zoals in het jaarbestand: lokale kloktijd, of UTC waar UTC staat");
+    }
+    QString runColumn(Dimension dimension) const override {
+        return infoOf(dimension).chipLabel.nl.toString();
+    }
+    QString runsTable() const override { return QStringLiteral("Tabel met runs"); }
+    QString sortingRuns() const override { return QStringLiteral("Sorteren\u2026"); }
+    QString backToDashboard() const override { return QStringLiteral("Terug naar het dashboard"); }
+    QString exportRunsCsv() const override {
+        return QStringLiteral("Runs exporteren als CSV\u2026");
+    }
+    QString exportingRuns(qint64 written, qint64 total) const override {
+        const QLocale locale(QStringLiteral("nl"));
+        return QStringLiteral("%1 van %2 runs exporteren\u2026")
+            .arg(locale.toString(written), locale.toString(total));
+    }
+    QString exportCancelled() const override {
+        return QStringLiteral("Export geannuleerd: er is geen bestand geschreven");
+    }
+    QString copiedFirstRuns(qint64 copied, qint64 selected) const override {
+        const QLocale locale(QStringLiteral("nl"));
+        return QStringLiteral("De eerste %1 van %2 geselecteerde runs gekopieerd; exporteer ze "
+                              "als CSV om ze allemaal te bewaren")
+            .arg(locale.toString(copied), locale.toString(selected));
+    }
+    QString failedToListRuns(const QString& error) const override {
+        return QStringLiteral("De runs konden niet worden getoond: %1").arg(error);
+    }
 };
 
 } // namespace tallyscope

@@ -1,0 +1,622 @@
+#include "app_root.h"
+#include "dashboard_probes.h"
+#include "data/aggregates/run_csv.h"
+#include "data/aggregates/run_order.h"
+#include "data/view/memory_view_source.h"
+#include "data/view/record_run_list.h"
+#include "frame/components/control/orv_button.h"
+#include "frame/navigation/orv_navigator.h"
+#include "screens/runs_page.h"
+#include "support/event_loop.h"
+#include "support/records.h"
+#include "support/view_filter.h"
+#include "widgets/export/save_location_picker.h"
+#include "widgets/runs/run_table_model.h"
+#include "widgets/runs/run_table_view.h"
+#include "widgets/runs/runs_export.h"
+
+#include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <list>
+#include <memory>
+
+using namespace tallyscope;
+using testing::day;
+using testing::RunAt;
+using testing::settle;
+
+Q_DECLARE_METATYPE(tallyscope::RecordFilter)
+Q_DECLARE_METATYPE(tallyscope::RunOrder)
+
+namespace {
+
+// n runs over a year and a half, several a day and some at the same moment, local and UTC,
+// with names that differ in case and names that count under one key.
+std::shared_ptr<const RecordList> someRuns(int n) {
+    const QStringList apps{"Invoicer", "Planner", "mail", "Mail", "A,pp"};
+    const QStringList users{"amy", "Bob", " bob", "--", "", "carol", "Émile"};
+    const QStringList oses{"macOS", "Windows 11", "", " Linux ", "Linux"};
+    auto records = std::make_shared<RecordList>();
+    records->reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        RunAt run(day(2024, 7, 1) + (i * 7919) % 540);
+        run.at((i * 13) % 24, (i * 7) % 4 * 15)
+            .app(apps[i % apps.size()])
+            .user(users[(i / 3) % users.size()])
+            .os(oses[(i / 2) % oses.size()]);
+        if (i % 5 == 0) {
+            run.utc();
+        }
+        records->push_back(run);
+    }
+    return records;
+}
+
+// The cells of a run as the model's plainRole gives them.
+QStringList plainCells(const UsageRecord& run) {
+    char text[maxIsoTimeLength];
+    QStringList cells{
+        QString::fromLatin1(text, qsizetype(writeIsoTime(text, run.timestamp(), true)))};
+    for (const DimensionInfo& info : dimensions) {
+        cells << runFieldText(info.dimension, info.idOf(run));
+    }
+    return cells;
+}
+
+QStringList modelCells(const QAbstractItemModel& model, int row) {
+    QStringList cells;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        cells << model.index(row, column).data(RunTableModel::plainRole).toString();
+    }
+    return cells;
+}
+
+bool listed(const RunTableModel& model) {
+    return QTest::qWaitFor([&] { return !model.isBusy() && model.list() != nullptr; }, 10000);
+}
+
+// Lists the runs of a view from a promise the test settles.
+class ScriptedSource : public ViewSource {
+public:
+    QFuture<std::optional<DayRange>> daySpan() override {
+        return QtFuture::makeReadyFuture(std::optional<DayRange>());
+    }
+    QFuture<std::shared_ptr<RunList>> runs(RunsRequest request) override {
+        requests.push_back(request);
+        QPromise<std::shared_ptr<RunList>>& promise = pending.emplace_back();
+        promise.start();
+        return promise.future();
+    }
+    void answer(std::size_t which, std::shared_ptr<RunList> list) {
+        auto promise = std::next(pending.begin(), std::ptrdiff_t(which));
+        promise->addResult(std::move(list));
+        promise->finish();
+    }
+    void fail(std::size_t which, const char* message) {
+        auto promise = std::next(pending.begin(), std::ptrdiff_t(which));
+        promise->setException(std::make_exception_ptr(ViewSourceException(message)));
+        promise->finish();
+    }
+    ~ScriptedSource() override {
+        for (QPromise<std::shared_ptr<RunList>>& promise : pending) {
+            promise.finish();
+        }
+    }
+
+    std::vector<RunsRequest> requests;
+    std::list<QPromise<std::shared_ptr<RunList>>> pending;
+
+protected:
+    QFuture<ViewFigures> startCount(ViewRequest) override {
+        return QtFuture::makeReadyFuture(ViewFigures{});
+    }
+};
+
+// A list whose pages arrive when the test says, as from a database.
+class SlowList : public RunList {
+public:
+    SlowList(std::shared_ptr<const RecordList> records)
+        : m_records(std::move(records)) {}
+    qint64 size() const override { return qint64(m_records->size()); }
+    QFuture<RunPage> rows(qint64 offset, qint64 count) override {
+        asked.push_back(offset);
+        auto& [at, promise] = pending.emplace_back(std::make_pair(offset, QPromise<RunPage>()));
+        promise.start();
+        (void)count;
+        return promise.future();
+    }
+    void deliver(qint64 offset, qint64 count) {
+        for (auto& [at, promise] : pending) {
+            if (at == offset) {
+                RunPage page{offset, {}};
+                for (qint64 i = offset; i < std::min(offset + count, size()); ++i) {
+                    page.runs.push_back((*m_records)[std::size_t(i)]);
+                }
+                promise.addResult(std::move(page));
+                promise.finish();
+            }
+        }
+    }
+    ~SlowList() override {
+        for (auto& [at, promise] : pending) {
+            promise.finish();
+        }
+    }
+
+    std::vector<qint64> asked;
+    std::list<std::pair<qint64, QPromise<RunPage>>> pending;
+
+private:
+    std::shared_ptr<const RecordList> m_records;
+};
+
+// Answers the save dialog with a path of the test's.
+struct FakePicker : SaveLocationPicker {
+    std::optional<QString> answer;
+    std::optional<QString> pickSaveLocation(QWidget*, const QString&, const QString&,
+                                            const QString&) override {
+        return answer;
+    }
+};
+
+// A runs page pushed on a navigator above a stand-in for the dashboard.
+struct Pages {
+    QPointer<OrvNavigator> navigator;
+    QPointer<QWidget> dashboard;
+    QPointer<RunsPage> runs;
+    std::shared_ptr<FakePicker> picker = std::make_shared<FakePicker>();
+    std::optional<testing::AppRoot> root;
+
+    Pages(std::shared_ptr<ViewSource> source, RecordFilter filter, QSize size = {1280, 960},
+          const QString& language = u"en_US"_qs) {
+        root.emplace(
+            [&](QWidget* context) {
+                navigator = new OrvNavigator(context);
+                dashboard = new QWidget;
+                navigator->push(dashboard);
+                return navigator.data();
+            },
+            size, language);
+        runs = new RunsPage(
+            {.source = std::move(source), .filter = std::move(filter), .picker = picker});
+        navigator->push(runs);
+        settle();
+    }
+};
+
+} // namespace
+
+class TestRunsView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { testing::beginRootCase(); }
+    void cleanup() { testing::endRootCase(); }
+
+    void modelPassesTheTester();
+    void rowsAreTheRunsOfTheView_data();
+    void rowsAreTheRunsOfTheView();
+    void theOldOrderStaysUntilTheNewIsReady();
+    void pagesOfARemoteListArriveLater();
+    void theViewScrollsSelectsAndCopies();
+    void aClickOnAColumnTitleSorts();
+    void thePageCountsInEitherLanguage();
+    void escapeAndBackReturnToTheDashboard();
+    void exportWritesTheRunsInTheOrderShown();
+    void aLargeExportShowsProgressAndCancelLeavesNoFile();
+    void screenshots();
+};
+
+void TestRunsView::modelPassesTheTester() {
+    RunTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto source = std::make_shared<MemoryViewSource>(someRuns(700));
+    model.setView(source, testing::viewFilter(DayRange{day(2024, 9, 1), day(2025, 6, 30)}));
+    QVERIFY(listed(model));
+    QVERIFY(model.rowCount() > 0);
+    for (int column = 0; column < model.columnCount(); ++column) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            model.sort(column, order);
+            QVERIFY(listed(model));
+            QCOMPARE(RunTableModel::columnOf(model.order()), column);
+        }
+    }
+    // Reading rows far apart goes through the kept pages and beyond.
+    for (int row = 0; row < model.rowCount(); row += 97) {
+        QVERIFY(!model.index(row, 1).data().toString().isNull());
+    }
+}
+
+void TestRunsView::rowsAreTheRunsOfTheView_data() {
+    QTest::addColumn<RecordFilter>("filter");
+    QTest::addColumn<RunOrder>("order");
+    const DayRange winter{day(2024, 12, 1), day(2025, 2, 28)};
+    const QList<QPair<const char*, RecordFilter>> views{
+        {"all time", {}},
+        {"a range", testing::viewFilter(winter)},
+        {"apps and an os", testing::viewFilter(std::nullopt, {"mail", "A,pp"}, {"Linux"})},
+        {"a user in a range", testing::viewFilter(winter, {}, {}, "bob")},
+    };
+    const QList<QPair<const char*, RunOrder>> orders{
+        {"newest first", {}},
+        {"oldest first", {std::nullopt, false}},
+        {"by app", {Dimension::app, false}},
+        {"by user, descending", {Dimension::user, true}},
+        {"by os", {Dimension::os, false}},
+    };
+    for (const auto& [view, filter] : views) {
+        for (const auto& [name, order] : orders) {
+            QTest::addRow("%s, %s", view, name) << filter << order;
+        }
+    }
+}
+
+void TestRunsView::rowsAreTheRunsOfTheView() {
+    QFETCH(RecordFilter, filter);
+    QFETCH(RunOrder, order);
+    const std::shared_ptr<const RecordList> records = someRuns(1500);
+    auto source = std::make_shared<MemoryViewSource>(records);
+    RunTableModel model;
+    model.setView(source, filter);
+    QVERIFY(listed(model));
+    model.sort(RunTableModel::columnOf(order),
+               order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    QVERIFY(listed(model));
+    QCOMPARE(model.order(), order);
+
+    const PositionList expected = referenceRunPositions(*records, filter, order);
+    QVERIFY(!expected.empty());
+    QCOMPARE(model.rowCount(), int(expected.size()));
+    QCOMPARE(model.runCount(), source->count({filter, std::nullopt}).result().counts.total);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QCOMPARE(modelCells(model, row), plainCells((*records)[expected[std::size_t(row)]]));
+    }
+}
+
+void TestRunsView::theOldOrderStaysUntilTheNewIsReady() {
+    const std::shared_ptr<const RecordList> records = someRuns(300);
+    auto source = std::make_shared<ScriptedSource>();
+    const auto listOf = [&](const RunOrder& order) {
+        return std::make_shared<RecordRunList>(
+            records, RunPositions::owned(referenceRunPositions(*records, {}, order), false));
+    };
+    RunTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy busy(&model, &RunTableModel::busyChanged);
+    QSignalSpy failures(&model, &RunTableModel::failed);
+    model.setView(source, {});
+    QVERIFY(model.isBusy());
+    QCOMPARE(model.rowCount(), 0);
+    source->answer(0, listOf({}));
+    QVERIFY(listed(model));
+    const QStringList newest = modelCells(model, 0);
+
+    // Sorting: the rows keep their order until the new list is there.
+    model.sort(3, Qt::AscendingOrder);
+    QCOMPARE(source->requests.back().order, (RunOrder{Dimension::user, false}));
+    QVERIFY(model.isBusy());
+    settle();
+    QCOMPARE(modelCells(model, 0), newest);
+    // A newer request supersedes it; the older answer, arriving late, is dropped.
+    model.sort(1, Qt::AscendingOrder);
+    source->answer(1, listOf({Dimension::user, false}));
+    settle();
+    QVERIFY(model.isBusy());
+    QCOMPARE(modelCells(model, 0), newest);
+    source->answer(2, listOf({Dimension::app, false}));
+    QVERIFY(listed(model));
+    QCOMPARE(model.order(), (RunOrder{Dimension::app, false}));
+    QCOMPARE(modelCells(model, 0),
+             plainCells((*records)[referenceRunPositions(*records, {}, model.order())[0]]));
+
+    // A failure says so and leaves the rows as they were.
+    const QStringList byApp = modelCells(model, 0);
+    model.sort(0, Qt::AscendingOrder);
+    source->fail(3, "the database went away");
+    QVERIFY(QTest::qWaitFor([&] { return !model.isBusy(); }));
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().first().toString(), u"the database went away"_qs);
+    QCOMPARE(modelCells(model, 0), byApp);
+    QCOMPARE(model.order(), (RunOrder{Dimension::app, false}));
+    QCOMPARE(busy.last().first().toBool(), false);
+}
+
+void TestRunsView::pagesOfARemoteListArriveLater() {
+    const std::shared_ptr<const RecordList> records = someRuns(1000);
+    auto source = std::make_shared<ScriptedSource>();
+    auto list = std::make_shared<SlowList>(records);
+    RunTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setView(source, {});
+    source->answer(0, list);
+    QVERIFY(listed(model));
+    QCOMPARE(model.rowCount(), 1000);
+    list->asked.clear();
+
+    // Not there yet: empty cells, and the page after it asked for ahead.
+    QVERIFY(model.index(600, 1).data().toString().isEmpty());
+    QCOMPARE(list->asked, (std::vector<qint64>{512, 768}));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    list->deliver(512, RunTableModel::pageRows);
+    QVERIFY(QTest::qWaitFor([&] { return !changed.isEmpty(); }));
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 512);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 767);
+    QCOMPARE(modelCells(model, 600), plainCells((*records)[600]));
+    // A page on its way is not asked for twice.
+    QVERIFY(model.index(800, 1).data().toString().isEmpty());
+    QCOMPARE(list->asked, (std::vector<qint64>{512, 768}));
+    list->deliver(768, RunTableModel::pageRows);
+    QTRY_COMPARE(modelCells(model, 999), plainCells((*records)[999]));
+}
+
+void TestRunsView::theViewScrollsSelectsAndCopies() {
+    // More rows than a copy takes, far more than the view shows.
+    const std::shared_ptr<const RecordList> records = someRuns(150'000);
+    auto source = std::make_shared<MemoryViewSource>(records);
+    testing::AppRoot root([] { return new QWidget; }, {900, 600});
+    RunTableModel model;
+    model.setHeaders({"Time", "App", "OS", "User"}, {});
+    auto* view = new RunTableView(root.page);
+    view->setModel(&model);
+    view->resize(800, 500);
+    view->show();
+    model.setView(source, {});
+    QVERIFY(listed(model));
+    settle();
+    QCOMPARE(view->verticalScrollBar()->maximum(), 150'000 - view->visibleRows());
+    const PositionList newest = referenceRunPositions(*records, {}, {});
+
+    // Keyboard: to the end and back up, the selection following.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view->currentIndex().row(), 149'999);
+    QCOMPARE(view->firstVisibleRow(), 150'000 - view->visibleRows());
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 3);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QString expected = u"Time\tApp\tOS\tUser\n"_qs;
+    for (int row = 149'997; row < 150'000; ++row) {
+        expected += plainCells((*records)[newest[std::size_t(row)]]).join(u'\t') + u'\n';
+    }
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), expected);
+
+    // The mouse: a row under the pointer, Shift extends, Ctrl adds.
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    const auto rowCenter = [&](int row) { return view->visualRect(model.index(row, 1)).center(); };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCenter(2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCenter(4));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCenter(7));
+    QCOMPARE(view->indexAt(rowCenter(7)).row(), 7);
+    QList<int> rows;
+    for (const QModelIndex& index : view->selectionModel()->selectedRows()) {
+        rows << index.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(rows, (QList<int>{2, 3, 4, 7}));
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(view->currentIndex().row(), 7 + view->visibleRows());
+
+    // Everything selected: the copy stops at its limit and says so.
+    QSignalSpy copied(view, &RunTableView::copied);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE(copied.size(), 1);
+    QCOMPARE(copied.first().at(0).toLongLong(), RunTableView::maxCopiedRows);
+    QCOMPARE(copied.first().at(1).toLongLong(), 150'000);
+    QCOMPARE(QGuiApplication::clipboard()->text().count(u'\n'), RunTableView::maxCopiedRows + 1);
+    delete view;
+}
+
+void TestRunsView::aClickOnAColumnTitleSorts() {
+    auto source = std::make_shared<MemoryViewSource>(someRuns(400));
+    testing::AppRoot root([] { return new QWidget; }, {900, 600});
+    RunTableModel model;
+    auto* view = new RunTableView(root.page);
+    view->setModel(&model);
+    view->resize(800, 500);
+    view->show();
+    model.setView(source, {});
+    QVERIFY(listed(model));
+    settle();
+    QHeaderView* header = view->header();
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    const auto clickTitle = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + 10;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QVERIFY(listed(model));
+    };
+    clickTitle(3);
+    QCOMPARE(model.order(), (RunOrder{Dimension::user, false}));
+    clickTitle(3);
+    QCOMPARE(model.order(), (RunOrder{Dimension::user, true}));
+    clickTitle(0);
+    QCOMPARE(model.order(), (RunOrder{std::nullopt, true}));
+    clickTitle(0);
+    QCOMPARE(model.order(), (RunOrder{std::nullopt, false}));
+    delete view;
+}
+
+void TestRunsView::thePageCountsInEitherLanguage() {
+    auto records = std::make_shared<RecordList>();
+    for (int i = 0; i < 8734; ++i) {
+        records->push_back(RunAt{day(2025, 3, 1) + i % 20}.app(i % 3 ? u"Mail" : u"Invoicer"));
+    }
+    const RecordFilter mail =
+        testing::viewFilter(DayRange{day(2025, 3, 1), day(2025, 3, 31)}, {"Mail", "Invoicer"});
+    Pages pages(std::make_shared<MemoryViewSource>(records), mail);
+    QVERIFY(listed(*pages.runs->model()));
+    settle();
+    QCOMPARE(pages.runs->countText(), u"8,734 runs"_qs);
+    QCOMPARE(pages.runs->title(), u"Orv - tallyscope - Runs"_qs);
+    QVERIFY2(pages.runs->viewText().contains(u"App: Mail"_qs), qPrintable(pages.runs->viewText()));
+    QCOMPARE(pages.runs->model()->headerData(0, Qt::Horizontal).toString(), u"Time"_qs);
+    pages.root->locale.setLocale(u"nl_NL"_qs);
+    settle();
+    QCOMPARE(pages.runs->countText(), u"8.734 keer"_qs);
+    QCOMPARE(pages.runs->model()->headerData(0, Qt::Horizontal).toString(), u"Tijd"_qs);
+    QCOMPARE(pages.runs->model()->headerData(2, Qt::Horizontal).toString(),
+             u"Besturingssysteem"_qs);
+    QVERIFY(pages.runs->viewText().contains(u"App: Mail"_qs));
+}
+
+void TestRunsView::escapeAndBackReturnToTheDashboard() {
+    for (const bool byKey : {true, false}) {
+        Pages pages(std::make_shared<MemoryViewSource>(someRuns(50)), {});
+        QVERIFY(listed(*pages.runs->model()));
+        pages.runs->table()->setFocus();
+        QCOMPARE(pages.navigator->currentPage(), pages.runs.data());
+        if (byKey) {
+            QTest::keyClick(pages.runs->table(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(pages.runs->backButton()->control(), Qt::LeftButton);
+        }
+        settle();
+        // The page below is the one that was there, as it was.
+        QCOMPARE(pages.navigator->currentPage(), pages.dashboard.data());
+        QCOMPARE(pages.navigator->depth(), 1);
+        QVERIFY(!pages.runs);
+    }
+}
+
+void TestRunsView::exportWritesTheRunsInTheOrderShown() {
+    QTemporaryDir folder;
+    const std::shared_ptr<const RecordList> records = someRuns(900);
+    const RecordFilter view = testing::viewFilter(std::nullopt, {"Mail", "Planner"});
+    Pages pages(std::make_shared<MemoryViewSource>(records), view);
+    QVERIFY(listed(*pages.runs->model()));
+    pages.runs->model()->sort(3, Qt::AscendingOrder);
+    QVERIFY(listed(*pages.runs->model()));
+    pages.picker->answer = folder.filePath(u"runs.csv"_qs);
+    pages.runs->exportCsv();
+    QVERIFY(!pages.runs->exportProgress());
+    QTRY_VERIFY(!pages.runs->runningExport());
+    QCOMPARE(testing::toastTexts(pages.root->window),
+             QStringList{u"ErrorSeverity.ok: Saved to "_qs + *pages.picker->answer});
+
+    QFile written(*pages.picker->answer);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QByteArray expected = RunCsvWriter::header();
+    std::vector<UsageRecord> runs;
+    for (const std::uint32_t p : referenceRunPositions(*records, view, {Dimension::user, false})) {
+        runs.push_back((*records)[p]);
+    }
+    RunCsvWriter().append(expected, runs);
+    QCOMPARE(written.readAll(), expected);
+}
+
+void TestRunsView::aLargeExportShowsProgressAndCancelLeavesNoFile() {
+    QTemporaryDir folder;
+    const std::shared_ptr<const RecordList> records = someRuns(400'000);
+    Pages pages(std::make_shared<MemoryViewSource>(records), {});
+    QVERIFY(listed(*pages.runs->model()));
+    const QString path = folder.filePath(u"runs.csv"_qs);
+    pages.picker->answer = path;
+
+    // Cancelled at the first page: no file, and a file that was there stays as it was.
+    for (const bool existed : {false, true}) {
+        if (existed) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("older file\n");
+        }
+        pages.runs->exportCsv();
+        QProgressDialog* progress = pages.runs->exportProgress();
+        QVERIFY(progress);
+        QSignalSpy ended(pages.runs->runningExport(), &RunsExport::finished);
+        QSignalSpy progressed(pages.runs->runningExport(), &RunsExport::progressed);
+        QVERIFY(progressed.wait());
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().value<RunsExport::Outcome>(),
+                 RunsExport::Outcome::cancelled);
+        QVERIFY(progressed.last().first().toLongLong() < 400'000);
+        if (existed) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("older file\n"));
+        } else {
+            QVERIFY(!QFile::exists(path));
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 existed ? QStringList{u"runs.csv"_qs} : QStringList{});
+        QTRY_VERIFY(!pages.runs->exportProgress());
+        QVERIFY(testing::toastTexts(pages.root->window)
+                    .contains(u"ErrorSeverity.info: Export cancelled: no file was written"_qs));
+    }
+
+    // Not cancelled: every run, and the progress to the end.
+    pages.runs->exportCsv();
+    QSignalSpy ended(pages.runs->runningExport(), &RunsExport::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 60000);
+    QCOMPARE(ended.first().first().value<RunsExport::Outcome>(), RunsExport::Outcome::saved);
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    qint64 lines = 0;
+    while (!written.atEnd()) {
+        lines += written.readLine().isEmpty() ? 0 : 1;
+    }
+    QCOMPARE(lines, 400'001);
+
+    // A place that cannot be written: the reason, and nothing left behind.
+    pages.picker->answer = folder.filePath(u"missing/runs.csv"_qs);
+    pages.runs->exportCsv();
+    QSignalSpy failed(pages.runs->runningExport(), &RunsExport::finished);
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().value<RunsExport::Outcome>(), RunsExport::Outcome::failed);
+    QVERIFY(!QFile::exists(*pages.picker->answer));
+}
+
+// Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the runs page in light and dark
+// mode, English and Dutch, at the minimum size and larger, for a person to look at.
+void TestRunsView::screenshots() {
+    const QString folder = qEnvironmentVariable("TALLYSCOPE_SHOTS");
+    if (folder.isEmpty()) {
+        QSKIP("TALLYSCOPE_SHOTS is not set");
+    }
+    QDir().mkpath(folder);
+    const std::shared_ptr<const RecordList> records = someRuns(8734);
+    const RecordFilter view = testing::viewFilter(DayRange{day(2024, 7, 1), day(2025, 6, 30)},
+                                                  {"Invoicer", "mail"}, {"macOS"});
+    for (const QSize size : {QSize(1280, 960), QSize(1600, 1100)}) {
+        for (const bool dark : {false, true}) {
+            for (const QString& language : {u"en_US"_qs, u"nl_NL"_qs}) {
+                Pages pages(std::make_shared<MemoryViewSource>(records), view, size, language);
+                if (dark) {
+                    pages.root->darkMode.toggleMode();
+                }
+                QVERIFY(listed(*pages.runs->model()));
+                RunTableView* table = pages.runs->table();
+                table->setFocus();
+                table->selectionModel()->select(QItemSelection(pages.runs->model()->index(2, 0),
+                                                               pages.runs->model()->index(4, 3)),
+                                                QItemSelectionModel::Select |
+                                                    QItemSelectionModel::Rows);
+                table->setCurrentIndex(pages.runs->model()->index(4, 0));
+                settle();
+                QTest::qWait(400);
+                QVERIFY(
+                    pages.root->window.grab().save(QStringLiteral("%1/runs-%2x%3-%4-%5.png")
+                                                       .arg(folder)
+                                                       .arg(size.width())
+                                                       .arg(size.height())
+                                                       .arg(dark ? "dark" : "light", language)));
+            }
+        }
+    }
+}
+
+QTEST_MAIN(TestRunsView)
+#include "tst_runs_view.moc"
