@@ -7,6 +7,7 @@
 #include "data/loader/record_data_loader.h"
 #include "fake_http_client.h"
 #include "frame/components/control/orv_button.h"
+#include "frame/navigation/orv_navigator.h"
 #include "screens/dashboard_page.h"
 #include "screens/dashboard_screen.h"
 #include "session/data_session.h"
@@ -71,11 +72,14 @@ struct Dashboard {
                                                clock, u"http://127.0.0.1:9"_qs));
         QVERIFY(session->open(std::move(records), std::move(stale)));
         QVERIFY(QTest::qWaitFor([&] { return !session->isRunning(SessionJob::load); }, 10'000));
+        // On a navigator, as in the application, where the runs page opens above it.
         root.emplace(
-            [this, &session] {
+            [this, &session](QWidget* context) {
+                auto* navigator = new OrvNavigator(context);
                 screen = new DashboardScreen(std::move(session));
                 screen->setSaveLocationPicker(picker);
-                return screen.data();
+                navigator->push(screen);
+                return navigator;
             },
             size, language);
         QVERIFY(counted());

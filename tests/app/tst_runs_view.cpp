@@ -1,11 +1,14 @@
 #include "app_root.h"
+#include "dashboard_fixture.h"
 #include "dashboard_probes.h"
+#include "data/aggregates/figure_runs.h"
 #include "data/aggregates/run_csv.h"
 #include "data/aggregates/run_order.h"
 #include "data/view/memory_view_source.h"
 #include "data/view/record_run_list.h"
 #include "frame/components/control/orv_button.h"
 #include "frame/navigation/orv_navigator.h"
+#include "screens/runs_opener.h"
 #include "screens/runs_page.h"
 #include "support/event_loop.h"
 #include "support/records.h"
@@ -14,8 +17,11 @@
 #include "widgets/runs/run_table_model.h"
 #include "widgets/runs/run_table_view.h"
 #include "widgets/runs/runs_export.h"
+#include "widgets/summary/stat_card.h"
+#include "widgets/summary/summary_row.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -79,6 +85,14 @@ QStringList modelCells(const QAbstractItemModel& model, int row) {
         cells << model.index(row, column).data(RunTableModel::plainRole).toString();
     }
     return cells;
+}
+
+// A double-click as a window system sends it: a click, then the second press as a double-click
+// and its release. (QTest::mouseDClick on a widget sends the double-click alone.)
+void doubleClick(QWidget* widget, QPoint at = {}) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
 bool listed(const RunTableModel& model) {
@@ -213,6 +227,9 @@ private slots:
     void aClickOnAColumnTitleSorts();
     void thePageCountsInEitherLanguage();
     void escapeAndBackReturnToTheDashboard();
+    void theRunsCommandOpensWhatIsInView();
+    void anActivatedFigureOpensItsRuns_data();
+    void anActivatedFigureOpensItsRuns();
     void exportWritesTheRunsInTheOrderShown();
     void aLargeExportShowsProgressAndCancelLeavesNoFile();
     void screenshots();
@@ -489,6 +506,94 @@ void TestRunsView::escapeAndBackReturnToTheDashboard() {
         QCOMPARE(pages.navigator->depth(), 1);
         QVERIFY(!pages.runs);
     }
+}
+
+void TestRunsView::theRunsCommandOpensWhatIsInView() {
+    testing::Dashboard d(*someRuns(600));
+    d.root->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d.root->window));
+    d.view()->addFilter(Dimension::app, u"mail"_qs);
+    d.view()->selectUser(u"bob"_qs);
+    QVERIFY(d.counted());
+    const RecordFilter inView = d.view()->filter();
+    const qint64 total = d.view()->figures().counts.total;
+    QVERIFY(total > 0);
+    for (const bool byKey : {true, false}) {
+        if (byKey) {
+            d.page()->userList()->view()->setFocus();
+            QTest::keyClick(d.page()->userList()->view(), Qt::Key_L, Qt::ControlModifier);
+        } else {
+            d.click(d.page()->runsButton());
+        }
+        QPointer<RunsPage> runs = d.screen->runsOpener()->runsPage();
+        QVERIFY(runs);
+        QVERIFY(listed(*runs->model()));
+        settle();
+        QCOMPARE(runs->model()->filter(), inView);
+        QCOMPARE(runs->model()->runCount(), total);
+        QVERIFY(!d.page()->isVisible());
+        // The table has the keyboard. Escape goes back; the dashboard's own Escape, which clears
+        // filters, is not offered.
+        QCOMPARE(QApplication::focusWidget(), runs->table());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!runs);
+        QVERIFY(d.page()->isVisible());
+        QCOMPARE(d.view()->filter(), inView);
+    }
+}
+
+void TestRunsView::anActivatedFigureOpensItsRuns_data() {
+    QTest::addColumn<QString>("figure");
+    for (const char* figure :
+         {"total card", "total card, Enter", "year card", "user tile", "all-users tile"}) {
+        QTest::newRow(figure) << QString::fromLatin1(figure);
+    }
+}
+
+void TestRunsView::anActivatedFigureOpensItsRuns() {
+    QFETCH(QString, figure);
+    testing::Dashboard d(*someRuns(900));
+    d.view()->addFilter(Dimension::app, u"Mail"_qs);
+    QVERIFY(d.counted());
+    const RecordFilter shown = d.view()->shownRequest().filter;
+    const ViewCounts& counts = d.view()->figures().counts;
+    RecordFilter expected = shown;
+    qint64 figureRuns = counts.total;
+    if (figure.startsWith(u"total card")) {
+        StatCard* card = d.page()->summaryRow()->cards().first();
+        if (figure.endsWith(u"Enter")) {
+            QTest::mouseClick(card, Qt::LeftButton);
+            QTest::keyClick(card, Qt::Key_Return);
+        } else {
+            doubleClick(card);
+        }
+    } else if (figure == u"year card") {
+        QCOMPARE(counts.years.size(), std::size_t(2));
+        const auto [year, runs] = counts.years.back();
+        expected = *runsOfYear(shown, year);
+        figureRuns = runs;
+        doubleClick(d.page()->summaryRow()->cards().at(2));
+    } else {
+        UserList* list = d.page()->userList();
+        std::optional<QString> user;
+        int row = UserListModel::allUsersRow;
+        if (figure == u"user tile") {
+            const auto [name, runs] = d.view()->listedUsers().front();
+            user = name;
+            figureRuns = runs;
+            row = list->model()->rowOf(name);
+        }
+        expected = runsOfKey(shown, Dimension::user, user);
+        const QModelIndex tile = list->searchModel()->mapFromSource(list->model()->index(row));
+        list->view()->scrollTo(tile);
+        doubleClick(list->view()->viewport(), list->view()->visualRect(tile).center());
+    }
+    QPointer<RunsPage> runs = d.screen->runsOpener()->runsPage();
+    QVERIFY(runs);
+    QVERIFY(listed(*runs->model()));
+    QCOMPARE(runs->model()->filter(), expected);
+    QCOMPARE(runs->model()->runCount(), figureRuns);
+    QVERIFY(figureRuns > 0);
 }
 
 void TestRunsView::exportWritesTheRunsInTheOrderShown() {

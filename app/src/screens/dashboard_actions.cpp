@@ -38,7 +38,8 @@ DashboardActions::DashboardActions(QObject* parent)
     , m_toggleDarkMode(command(this, {QKeySequence(Qt::CTRL | Qt::Key_D)}))
     , m_showShortcuts(command(this, {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_Question)}))
     , m_searchUsers(command(this, {QKeySequence(Qt::CTRL | Qt::Key_F)}))
-    , m_clearFilters(command(this, {QKeySequence(Qt::Key_Escape)})) {}
+    , m_clearFilters(command(this, {QKeySequence(Qt::Key_Escape)}))
+    , m_showRuns(command(this, {QKeySequence(Qt::CTRL | Qt::Key_L)})) {}
 
 void DashboardActions::retranslate(const OrvTallyscopeText& texts) {
     name(m_reload, texts.reloadData(), fixedText::reloadTooltip);
@@ -50,6 +51,7 @@ void DashboardActions::retranslate(const OrvTallyscopeText& texts) {
     name(m_showShortcuts, texts.showShortcuts());
     name(m_searchUsers, texts.searchUsersShortcut());
     name(m_clearFilters, texts.clearFilters());
+    name(m_showRuns, texts.runs(), texts.showRunsHint());
 }
 
 void DashboardActions::bindKeys(QWidget* screen) const {
@@ -59,7 +61,7 @@ void DashboardActions::bindKeys(QWidget* screen) const {
 }
 
 QList<QAction*> DashboardActions::keyCommands() const {
-    return {m_reload,         m_searchUsers,  m_exportMenu,
+    return {m_reload,         m_searchUsers,  m_showRuns,     m_exportMenu,
             m_toggleDarkMode, m_clearFilters, m_showShortcuts};
 }
 

@@ -38,6 +38,8 @@ public:
     CommandAction* showShortcuts() const { return m_showShortcuts; }
     CommandAction* searchUsers() const { return m_searchUsers; }
     CommandAction* clearFilters() const { return m_clearFilters; }
+    // Opens the runs of what is in view as a table.
+    CommandAction* showRuns() const { return m_showRuns; }
 
 private:
     CommandAction* m_reload;
@@ -49,6 +51,7 @@ private:
     CommandAction* m_showShortcuts;
     CommandAction* m_searchUsers;
     CommandAction* m_clearFilters;
+    CommandAction* m_showRuns;
 };
 
 } // namespace tallyscope

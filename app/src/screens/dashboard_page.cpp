@@ -105,12 +105,15 @@ QList<QWidget*> DashboardPage::makeAppBarActions() {
     auto* clearCache = new ActionButton(OrvIcons::clear, m_actions->clearCache());
     m_clearCacheButton = clearCache->button();
     m_clearCacheButton->setObjectName(QStringLiteral("clearCache"));
+    auto* runs = new ActionButton(OrvIcons::table, m_actions->showRuns());
+    m_runsButton = runs->button();
+    m_runsButton->setObjectName(QStringLiteral("showRuns"));
     m_export = new ExportButton(m_actions->exportMenu(), m_actions->exportCsv(),
                                 m_actions->exportDashboardPng());
     m_darkModeToggle = new OrvDarkModeToggleButton;
     m_localePicker = new OrvLocalePicker;
-    return {m_freshness, m_rangePicker,    reloadSlot,    clearCache,
-            m_export,    m_darkModeToggle, m_localePicker};
+    return {m_freshness, m_rangePicker, reloadSlot,       clearCache,
+            runs,        m_export,      m_darkModeToggle, m_localePicker};
 }
 
 QWidget* DashboardPage::makeBody() {

@@ -31,7 +31,7 @@ class UserList;
 
 // The dashboard's widgets and how they meet the view model, the data session and the
 // commands: the app bar (title, freshness, range, reload or the busy indicator while it runs,
-// clear cache, export, theme, language), the filter chips, the user list on the left, and on
+// clear cache, runs, export, theme, language), the filter chips, the user list on the left, and on
 // the right the summary and the three charts. It makes every widget once; the view model's
 // state and figures and the session's state are pushed into them, and their signals go to the
 // view model and the commands.
@@ -57,6 +57,7 @@ public:
     OrvAppBar* appBar() const { return m_appBar; }
     OrvButton* reloadButton() const { return m_reloadButton; }
     OrvButton* clearCacheButton() const { return m_clearCacheButton; }
+    OrvButton* runsButton() const { return m_runsButton; }
     OrvCircularProgressIndicator* busyIndicator() const { return m_busy; }
     FreshnessIndicator* freshness() const { return m_freshness; }
     RangePicker* rangePicker() const { return m_rangePicker; }
@@ -98,6 +99,7 @@ private:
     OrvButton* m_reloadButton = nullptr;
     OrvCircularProgressIndicator* m_busy = nullptr;
     OrvButton* m_clearCacheButton = nullptr;
+    OrvButton* m_runsButton = nullptr;
     ExportButton* m_export = nullptr;
     OrvDarkModeToggleButton* m_darkModeToggle = nullptr;
     OrvLocalePicker* m_localePicker = nullptr;

@@ -7,6 +7,7 @@
 #include "l10n/orv_tallyscope_text.h"
 #include "screens/dashboard_actions.h"
 #include "screens/dashboard_page.h"
+#include "screens/runs_opener.h"
 #include "session/data_session.h"
 #include "state/orv_provider.h"
 #include "view/dashboard_view_model.h"
@@ -43,6 +44,7 @@ DashboardScreen::DashboardScreen(std::unique_ptr<DataSession> session, QWidget* 
     connect(m_session, &DataSession::sourceChanged, m_view, &DashboardViewModel::setSource);
     m_page = new DashboardPage(m_view, m_session, m_actions);
     setView(m_page);
+    m_runs = new RunsOpener(m_page, m_view, m_actions, m_session->clock(), this);
     m_actions->bindKeys(this);
     connectCommands();
 }
@@ -145,6 +147,7 @@ DashboardScreen::textsOf(const std::shared_ptr<const OrvTallyscopeText>& asked) 
 }
 
 void DashboardScreen::setSaveLocationPicker(std::shared_ptr<SaveLocationPicker> picker) {
+    m_runs->setSaveLocationPicker(picker);
     m_exporter->setPicker(std::move(picker));
 }
 

@@ -16,6 +16,7 @@ class DashboardPage;
 class DashboardViewModel;
 class DataSession;
 class OrvTallyscopeText;
+class RunsOpener;
 class SaveLocationPicker;
 struct SessionJobFailure;
 struct SessionJobResult;
@@ -23,9 +24,10 @@ enum class SessionJob;
 
 // The main screen, which the loading screen replaces itself with: it owns the data session it
 // is handed, the view model over the session's figures, the commands and the page that shows
-// them. It connects the commands to the session's jobs and to the exports, and reports each
-// job, each failed count and each export with a toast, in the language of the moment the
-// command was given. The range is restored from the preferences once the screen is in the tree.
+// them. It connects the commands to the session's jobs, the exports and the runs page, and
+// reports each job, each failed count and each export with a toast, in the language of the
+// moment the command was given. The range is restored from the preferences once the screen
+// is in the tree.
 class DashboardScreen : public OrvComponent {
     Q_OBJECT
 
@@ -38,6 +40,7 @@ public:
     DashboardViewModel* viewModel() const { return m_view; }
     DashboardActions* actions() const { return m_actions; }
     DashboardPage* page() const { return m_page; }
+    RunsOpener* runsOpener() const { return m_runs; }
 
     // Where exports are saved: a file dialog unless a test sets a picker of its own.
     void setSaveLocationPicker(std::shared_ptr<SaveLocationPicker> picker);
@@ -65,6 +68,7 @@ private:
     DashboardActions* m_actions;
     std::unique_ptr<DashboardExport> m_exporter;
     DashboardPage* m_page;
+    RunsOpener* m_runs;
     // The texts of the language in which the last reload or clearing was asked for.
     std::shared_ptr<const OrvTallyscopeText> m_reloadTexts;
     std::shared_ptr<const OrvTallyscopeText> m_clearTexts;

@@ -8,7 +8,9 @@
 #include "widgets/summary/stat_card.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -47,7 +49,35 @@ SummaryRow::SummaryRow(QWidget* parent)
     m_flow->addWidget(m_total);
     m_flow->addWidget(m_activeUsers);
     m_flow->addWidget(m_apps);
+    for (StatCard* card : {m_total, m_activeUsers, m_apps}) {
+        watch(card);
+    }
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void SummaryRow::watch(StatCard* card) {
+    // A click gives the card the focus, so that Enter opens it too; Tab passes it by.
+    card->setFocusPolicy(Qt::ClickFocus);
+    card->installEventFilter(this);
+}
+
+bool SummaryRow::eventFilter(QObject* watched, QEvent* event) {
+    auto* card = qobject_cast<StatCard*>(watched);
+    bool activates = false;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        activates = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        activates = key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    if (card == nullptr || !activates) {
+        return OrvComponent::eventFilter(watched, event);
+    }
+    const qsizetype yearCard = m_yearCards.indexOf(card);
+    Q_EMIT cardActivated(yearCard >= 0 && std::size_t(yearCard) < m_years.size()
+                             ? std::optional<qint64>(m_years.at(std::size_t(yearCard)).first)
+                             : std::nullopt);
+    return true;
 }
 
 void SummaryRow::setData(const DashboardData& data) {
@@ -89,6 +119,7 @@ void SummaryRow::rebuild() {
     }
     while (m_yearCards.size() < wanted) {
         auto* card = new StatCard;
+        watch(card);
         // Year cards stand between the total and the apps card.
         m_flow->removeWidget(m_apps);
         m_flow->addWidget(card);

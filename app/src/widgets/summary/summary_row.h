@@ -47,7 +47,13 @@ public:
     // Stands after the total card.
     StatCard* activeUsersCard() const { return m_activeUsers; }
 
+Q_SIGNALS:
+    // A card was double-clicked, or Enter pressed on it after a click: a year card's year, or
+    // nothing for the cards of the whole view (total, active users, apps).
+    void cardActivated(std::optional<qint64> year);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void rebuild() override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -56,6 +62,7 @@ protected:
 private:
     void refreshTexts();
     void fitHeight(int width);
+    void watch(StatCard* card);
 
     FlowLayout* m_flow;
     StatCard* m_total;

@@ -66,6 +66,7 @@ UserList::UserList(QWidget* parent)
     m_view->setMouseTracking(true);
     m_view->installEventFilter(this);
     connect(m_view, &QListView::clicked, this, &UserList::tapped);
+    connect(m_view, &QListView::doubleClicked, this, &UserList::activated);
 
     // Over the list rather than inside its viewport, where it took the list's text colour over its
     // own palette.
@@ -326,6 +327,18 @@ void UserList::tapped(const QModelIndex& index) {
         m_onSelect(std::nullopt);
     } else if (kind == UserListModel::Kind::user) {
         m_onSelect(index.data(UserListModel::UserNameRole).toString());
+    }
+}
+
+void UserList::activated(const QModelIndex& index) {
+    if (!index.isValid()) {
+        return;
+    }
+    const auto kind = static_cast<UserListModel::Kind>(index.data(UserListModel::KindRole).toInt());
+    if (kind == UserListModel::Kind::allUsers) {
+        Q_EMIT userActivated(std::nullopt);
+    } else if (kind == UserListModel::Kind::user) {
+        Q_EMIT userActivated(index.data(UserListModel::UserNameRole).toString());
     }
 }
 

@@ -60,6 +60,10 @@ public:
     OrvButton* sortByNameButton() const { return m_byName; }
     UserTileDelegate* delegate() const { return m_delegate; }
 
+Q_SIGNALS:
+    // The user double-clicked a tile (after its tap): its user, nothing for all users.
+    void userActivated(const std::optional<QString>& user);
+
 protected:
     void initState() override;
     void changeEvent(QEvent* event) override;
@@ -78,6 +82,7 @@ private:
     // The next row from the current one that can be selected, or -1.
     int nextSelectableRow(int step) const;
     void tapped(const QModelIndex& index);
+    void activated(const QModelIndex& index);
 
     QLineEdit* m_field;
     OrvButton* m_byRuns;
