@@ -18,6 +18,8 @@
 #include "screens/file_status.h"
 #include "screens/file_status_row.h"
 #include "screens/loading_screen.h"
+#include "screens/runs_opener.h"
+#include "screens/runs_page.h"
 #include "session/data_session.h"
 #include "support/program_run.h"
 #include "support/records_server_process.h"
@@ -26,9 +28,12 @@
 #include "widgets/charts/monthly_chart.h"
 #include "widgets/charts/os_pie_chart.h"
 #include "widgets/charts/top_apps_chart.h"
+#include "widgets/export/save_location_picker.h"
 #include "widgets/filters/filter_chips.h"
 #include "widgets/range/range_picker.h"
 #include "widgets/range/range_popup.h"
+#include "widgets/runs/run_table_model.h"
+#include "widgets/runs/run_table_view.h"
 #include "widgets/summary/compact_count.h"
 #include "widgets/summary/stat_card.h"
 #include "widgets/summary/summary_row.h"
@@ -36,8 +41,10 @@
 #include "widgets/users/user_list_model.h"
 #include "widgets/users/user_search_model.h"
 
+#include <QApplication>
 #include <QBarSet>
 #include <QDir>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -241,6 +248,15 @@ void compareView(const DashboardViewModel& view, const DashboardPage& screen,
 QString yearFileName(int year) {
     return QStringLiteral("record-%1.tsv").arg(year);
 }
+
+// Answers the save dialog with a path of the test's.
+struct AnswerPicker : SaveLocationPicker {
+    std::optional<QString> answer;
+    std::optional<QString> pickSaveLocation(QWidget*, const QString&, const QString&,
+                                            const QString&) override {
+        return answer;
+    }
+};
 
 // The application below its root: the loading screen on the root navigator with the real
 // cache in a temporary application-support folder, the real loader and HTTP client against
@@ -537,6 +553,87 @@ private slots:
         QVERIFY(app.counted());
         QCOMPARE(view.selectedUser(), std::optional(user));
         compareView(view, screen, m_files);
+    }
+
+    // The runs behind figures in the real window: a double-click on a user's tile opens their
+    // runs under the application filter a bar click set; the runs command opens the view's,
+    // sorted by user with a click on the column title and exported: the file is what
+    // tallyscope-stats --records --format csv writes for the same view, byte for byte.
+    void runsOfAFigureAreWhatStatsLists() {
+        RecordsServerProcess server(QStringLiteral(RECORDS_SERVER_PATH));
+        QVERIFY(server.start(m_serverFiles.path()));
+        Application app(server.baseUrl());
+        QVERIFY(app.dashboardOpens());
+        auto picker = std::make_shared<AnswerPicker>();
+        app.dashboard->setSaveLocationPicker(picker);
+        TopAppsChart* apps = app.page().topAppsChart();
+        const QString app0 = apps->keys().first();
+        QTest::qWait(400);
+        QTest::mouseClick(apps->chartView()->viewport(), Qt::LeftButton, {},
+                          viewPoint(*apps, {0, apps->barSet()->at(0) / 2}));
+        QVERIFY(app.counted());
+        const QStringList byApp{u"--records"_qs, u"--format"_qs, u"csv"_qs, u"--app"_qs, app0};
+
+        UserList* list = app.page().userList();
+        const auto [user, userRuns] = list->model()->counts().front();
+        const QModelIndex tile =
+            list->searchModel()->mapFromSource(list->model()->index(list->model()->rowOf(user)));
+        list->view()->scrollTo(tile);
+        // As a window system sends it: a click, then the second press as a double-click.
+        const QPoint at = list->view()->visualRect(tile).center();
+        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->view()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->view()->viewport(), Qt::LeftButton, {}, at);
+        QPointer<RunsPage> runs = app.dashboard->runsOpener()->runsPage();
+        QVERIFY(runs);
+        QVERIFY(QTest::qWaitFor([&] { return runs->model()->list() && !runs->isSorting(); }));
+        settle();
+        QCOMPARE(runs->model()->runCount(), userRuns);
+        testing::ProgramRun listed = testing::runProgram(
+            QStringLiteral(STATS_PATH), byApp + QStringList{u"--user"_qs, user} + m_files);
+        QCOMPARE(listed.exitCode, 0);
+        const QList<QByteArray> lines = listed.out.split('\n');
+        QCOMPARE(qint64(lines.size()),
+                 userRuns + 2); // the header, and nothing after the last line feed
+        for (int row = 0; row < 5; ++row) {
+            QStringList cells;
+            for (int column = 0; column < runs->model()->columnCount(); ++column) {
+                cells
+                    << runs->model()->index(row, column).data(RunTableModel::plainRole).toString();
+            }
+            QCOMPARE(cells.join(u','), QString::fromUtf8(lines.at(row + 1)));
+        }
+
+        // Back with Escape: the dashboard as it was, its filter and user kept.
+        QCOMPARE(QApplication::focusWidget(), runs->table());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!runs);
+        QCOMPARE(app.view().filters()[Dimension::app], QStringList{app0});
+        QCOMPARE(app.view().selectedUser(), std::optional(user));
+
+        app.tap(std::nullopt);
+        QTest::keyClick(list->view(), Qt::Key_L, Qt::ControlModifier);
+        runs = app.dashboard->runsOpener()->runsPage();
+        QVERIFY(runs);
+        QVERIFY(QTest::qWaitFor([&] { return runs->model()->list() && !runs->isSorting(); }));
+        settle();
+        QHeaderView* header = runs->table()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
+        QVERIFY(QTest::qWaitFor([&] { return !runs->isSorting(); }));
+        QCOMPARE(runs->model()->order(), (RunOrder{Dimension::user, false}));
+        QTemporaryDir folder;
+        picker->answer = folder.filePath(u"runs.csv"_qs);
+        runs->exportCsv();
+        QVERIFY(QTest::qWaitFor([&] { return !runs->runningExport(); }, 30'000));
+        QFile exported(*picker->answer);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        listed = testing::runProgram(
+            QStringLiteral(STATS_PATH),
+            byApp + QStringList{u"--sort"_qs, u"user"_qs, u"--order"_qs, u"asc"_qs} + m_files);
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY(listed.out.count('\n') > 100);
+        QVERIFY(exported.readAll() == listed.out);
     }
 
     // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the loading screen in the middle
