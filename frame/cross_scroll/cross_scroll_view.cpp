@@ -3,6 +3,7 @@
 #include "frame/cross_scroll/drag_scroller.h"
 #include "frame/cross_scroll/focus_ring.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -40,6 +41,30 @@ void CrossScrollView::setPhysics(ScrollPhysics horizontal, ScrollPhysics vertica
     dragged.setFlag(Qt::Horizontal, scrolls(horizontal));
     dragged.setFlag(Qt::Vertical, scrolls(vertical));
     m_dragScroller->setOrientations(dragged);
+}
+
+bool CrossScrollView::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::LayoutRequest:
+        // QScrollArea measures its content on both, and measuring polishes the whole content:
+        // a page being made ready out of sight would be polished all at once.
+        if (!isVisible()) {
+            m_measureOnShow = true;
+            return QAbstractScrollArea::event(event);
+        }
+        break;
+    case QEvent::Show:
+        if (m_measureOnShow) {
+            m_measureOnShow = false;
+            QEvent request(QEvent::LayoutRequest);
+            QScrollArea::event(&request);
+        }
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::event(event);
 }
 
 void CrossScrollView::wheelEvent(QWheelEvent* event) {

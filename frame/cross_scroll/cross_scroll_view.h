@@ -24,6 +24,7 @@ public:
     DragScroller* dragScroller() const { return m_dragScroller; }
 
 protected:
+    bool event(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -31,6 +32,9 @@ private:
     ScrollPhysics m_horizontal = ScrollPhysics::alwaysScrollable;
     ScrollPhysics m_vertical = ScrollPhysics::alwaysScrollable;
     DragScroller* m_dragScroller = nullptr;
+    // A change of style or layout came while the view was hidden: the content is measured
+    // again when the view is shown.
+    bool m_measureOnShow = false;
 };
 
 } // namespace tallyscope
