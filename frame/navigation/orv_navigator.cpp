@@ -3,19 +3,78 @@
 #include "frame/navigation/orv_navigator_key.h"
 #include "state/orv_component.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <utility>
 
 namespace tallyscope {
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcOrvNavigator, "OrvNavigator")
+
+// The child widgets of parent, the last first.
+void appendChildrenReversed(QWidget* parent, QList<QPointer<QWidget>>& into) {
+    const QObjectList children = parent->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if ((*it)->isWidgetType()) {
+            into.append(static_cast<QWidget*>(*it));
+        }
+    }
+}
+
+// Qt asks every new widget to polish itself in the next turn, and a widget polishes all its
+// children with it: a page made ready in parts would be polished in one turn after all.
+void dropPolishRequests(QWidget* root) {
+    QCoreApplication::removePostedEvents(root, QEvent::PolishRequest);
+    const QObjectList children = root->children();
+    for (QObject* child : children) {
+        if (child->isWidgetType()) {
+            dropPolishRequests(static_cast<QWidget*>(child));
+        }
+    }
+}
+
+// Every widget from root down, each after its children.
+void collectChildrenFirst(QWidget* root, QList<QPointer<QWidget>>& into) {
+    const QObjectList children = root->children();
+    for (QObject* child : children) {
+        if (child->isWidgetType()) {
+            collectChildrenFirst(static_cast<QWidget*>(child), into);
+        }
+    }
+    into.append(root);
+}
+
+// As when the component mounts on its first polish: a failure is logged, and the component is
+// never built.
+void mountLogged(OrvComponent* component) {
+    try {
+        component->mount();
+    } catch (const std::exception& e) {
+        qCCritical(lcOrvNavigator).noquote()
+            << "Building" << component->metaObject()->className() << "failed:" << e.what();
+    }
+}
+
+} // namespace
+
 OrvNavigator::OrvNavigator(QWidget* parent)
     : QWidget(parent)
-    , m_stack(new QStackedWidget(this)) {
+    , m_stack(new QStackedWidget(this))
+    , m_prepareTimer(new QTimer(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
+    // A zero timer runs between the other events and timers of each turn, paints included.
+    m_prepareTimer->setInterval(0);
+    connect(m_prepareTimer, &QTimer::timeout, this, &OrvNavigator::preparePart);
 }
 
 OrvNavigator::~OrvNavigator() {
@@ -60,6 +119,64 @@ void OrvNavigator::replace(QWidget* page) {
     }
 }
 
+void OrvNavigator::replaceWhenReady(QWidget* page) {
+    if (QWidget* previous = m_pending.data()) {
+        discard(previous);
+    }
+    m_pending = page;
+    // In the styled tree before anything polishes it, so that each widget is polished once,
+    // with the style it is shown in; hidden on purpose, so that showing the stack leaves it be.
+    page->setParent(m_stack);
+    page->hide();
+    page->resize(m_stack->size());
+    dropPolishRequests(page);
+    m_unpolished.clear();
+    m_toMount = {page};
+    m_prepareTimer->start();
+}
+
+void OrvNavigator::preparePart() {
+    QWidget* page = m_pending.data();
+    if (page == nullptr) {
+        m_prepareTimer->stop();
+        m_toMount.clear();
+        m_unpolished.clear();
+        return;
+    }
+    QElapsedTimer part;
+    part.start();
+    if (!m_toMount.isEmpty()) {
+        // Parents first, as when Qt polishes a tree: a component may make or move its children
+        // as it mounts, so they are read afterwards.
+        while (!m_toMount.isEmpty() && part.elapsed() < preparePartBudget.count()) {
+            if (QWidget* widget = m_toMount.takeLast().data()) {
+                if (auto* component = qobject_cast<OrvComponent*>(widget)) {
+                    mountLogged(component);
+                }
+                appendChildrenReversed(widget, m_toMount);
+            }
+        }
+        // Mounting makes widgets.
+        dropPolishRequests(page);
+        if (m_toMount.isEmpty()) {
+            collectChildrenFirst(page, m_unpolished);
+        }
+        return;
+    }
+    if (m_unpolished.isEmpty()) {
+        // In a turn of its own: showing the page lays it out, and the next turn paints it.
+        m_prepareTimer->stop();
+        m_pending.clear();
+        replace(page);
+        return;
+    }
+    while (!m_unpolished.isEmpty() && part.elapsed() < preparePartBudget.count()) {
+        if (QWidget* widget = m_unpolished.takeFirst().data()) {
+            widget->ensurePolished();
+        }
+    }
+}
+
 bool OrvNavigator::pop() {
     if (!canPop()) {
         return false;
@@ -97,6 +214,12 @@ OrvNavigator* OrvNavigator::of(const QWidget* context) {
 }
 
 void OrvNavigator::discard(QWidget* page) {
+    if (page == m_pending) {
+        m_pending.clear();
+        m_toMount.clear();
+        m_unpolished.clear();
+        m_prepareTimer->stop();
+    }
     m_stack->removeWidget(page);
     page->hide();
     OrvComponent::deactivateTree(page);

@@ -3,11 +3,14 @@
 #include "frame/navigation/orv_route_map.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <any>
+#include <chrono>
 
 class QStackedWidget;
+class QTimer;
 
 namespace tallyscope {
 
@@ -37,6 +40,15 @@ public:
     // Puts page in the place of the top page (or shows it first when there is none); the page it
     // replaces is gone, with no way back to it.
     void replace(QWidget* page);
+    // Like replace(), for a page too large to make ready in one turn of the event loop without
+    // the window freezing: page waits hidden below the top page while its components are
+    // mounted (parents first) and then its widgets polished (children first), a few at a time,
+    // one part per turn, so that the top page goes on painting; then it takes the place of the
+    // page on top at that moment. page must be given in the turn in which it was made. A page
+    // still waiting is deleted when another one is given.
+    void replaceWhenReady(QWidget* page);
+    // A page given to replaceWhenReady() that has not taken its place yet.
+    QWidget* pendingPage() const { return m_pending.data(); }
     // Removes the top page. The last page stays: returns false and changes nothing.
     bool pop();
     bool canPop() const { return depth() > 1; }
@@ -49,10 +61,21 @@ public:
     // The nearest navigator above context.
     static OrvNavigator* of(const QWidget* context);
 
+    // How long one part of making a page ready may take at most, unless a single widget takes
+    // longer.
+    static constexpr std::chrono::milliseconds preparePartBudget{12};
+
 private:
     void discard(QWidget* page);
+    void preparePart();
 
     QStackedWidget* m_stack;
+    QTimer* m_prepareTimer;
+    QPointer<QWidget> m_pending;
+    // The pending page's widgets still to visit: to mount, taken from the back (parents first);
+    // then to polish, taken from the front (children first).
+    QList<QPointer<QWidget>> m_toMount;
+    QList<QPointer<QWidget>> m_unpolished;
     OrvRouteMap m_routes;
     OrvNavigatorKey* m_key = nullptr;
 };
