@@ -14,6 +14,7 @@
 #include "frame/components/layout/divider.h"
 #include "frame/components/layout/orv_app_bar.h"
 #include "frame/components/overlay/orv_toast_entry.h"
+#include "frame/navigation/orv_navigator.h"
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/recording_key_value_store.h"
 #include "screens/dashboard_screen.h"
@@ -343,6 +344,91 @@ private slots:
         UserListModel* users = d.page()->userList()->model();
         QCOMPARE(users->selectedRow(), users->rowOf(u"user150"_qs));
         QCOMPARE(users->index(0).data().toString(), u"Alle gebruikers"_qs);
+    }
+
+    // The dashboard made ready in parts below the page it replaces (as the loading screen hands
+    // over) looks exactly as one put in its place at once, in light and dark, English and Dutch.
+    void handedOverInPartsLooksAsShownAtOnce_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("light, English") << false << u"en_US"_qs;
+        QTest::newRow("dark, Dutch") << true << u"nl_NL"_qs;
+    }
+
+    void handedOverInPartsLooksAsShownAtOnce() {
+        QFETCH(bool, dark);
+        QFETCH(QString, language);
+        const auto shown = [&](bool inParts) -> QImage {
+            QTemporaryDir folder;
+            auto clock = std::make_shared<FakeClock>();
+            const QString base = folder.path();
+            auto cache = std::make_shared<RecordFileCache>(
+                [base]() -> QCoro::Task<QString> { co_return base; }, clock);
+            auto session = std::make_unique<DataSession>(
+                cache,
+                std::make_unique<RecordDataLoader>(
+                    cache,
+                    std::make_unique<FakeHttpClient>(std::make_shared<FakeHttpClient::Server>()),
+                    clock, u"http://127.0.0.1:9"_qs));
+            RecordList records;
+            for (int i = 0; i < 40; ++i) {
+                records.push_back(run(2024 + i % 3, QStringLiteral("user%1").arg(i % 7),
+                                      i % 2 ? u"notes"_qs : u"maps"_qs, 1 + i % 12));
+            }
+            [&] {
+                QVERIFY(session->open(std::move(records)));
+                QVERIFY(
+                    QTest::qWaitFor([&] { return !session->isRunning(SessionJob::load); }, 10'000));
+            }();
+            QPointer<OrvNavigator> navigator;
+            AppRoot root(
+                [&](QWidget* context) {
+                    navigator = new OrvNavigator(context);
+                    navigator->push(new QWidget);
+                    return navigator.data();
+                },
+                {1280, 960}, language);
+            if (dark) {
+                root.darkMode.toggleMode();
+            }
+            settle();
+            QWidget* before = navigator->currentPage();
+            auto* screen = new DashboardScreen(std::move(session));
+            if (!inParts) {
+                navigator->replace(screen);
+            } else {
+                navigator->replaceWhenReady(screen);
+                // The page it replaces stays on top, painting, for more than one turn.
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                [&] {
+                    QCOMPARE(navigator->currentPage(), before);
+                    QCOMPARE(navigator->pendingPage(), screen);
+                    QVERIFY(before->isVisible());
+                    QVERIFY(!screen->isVisible());
+                    QTRY_COMPARE_WITH_TIMEOUT(navigator->currentPage(), screen, 10'000);
+                }();
+            }
+            [&] {
+                QCOMPARE(navigator->depth(), 1);
+                QVERIFY(screen->isVisible());
+                QVERIFY(
+                    QTest::qWaitFor([&] { return !screen->viewModel()->isCounting(); }, 10'000));
+                QVERIFY(!screen->page()->summaryRow()->cards().first()->value().isEmpty());
+            }();
+            // Past the charts' animation of their new figures.
+            QTest::qWait(600);
+            settle();
+            return root.window.grab().toImage();
+        };
+        const QImage atOnce = shown(false);
+        const QImage inParts = shown(true);
+        QVERIFY(!atOnce.isNull());
+        if (atOnce != inParts) {
+            atOnce.save(QDir::temp().filePath(u"handover-at-once.png"_qs));
+            inParts.save(QDir::temp().filePath(u"handover-in-parts.png"_qs));
+        }
+        QCOMPARE(inParts, atOnce);
     }
 
     // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the dashboard in light and dark

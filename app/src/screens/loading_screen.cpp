@@ -194,11 +194,13 @@ void LoadingScreen::loaded(SessionJob job) {
     }
     // From here on the session reports to the dashboard only.
     m_session->disconnect(this);
-    navigator->replace(m_settings.openDashboard(std::move(m_session)));
+    // The dashboard is made ready over several turns, while this screen goes on painting.
+    navigator->replaceWhenReady(m_settings.openDashboard(std::move(m_session)));
 }
 
 void LoadingScreen::retry() {
-    if (isLoading()) {
+    // Without a session it has been handed over to the dashboard.
+    if (isLoading() || !m_session) {
         return;
     }
     m_errorText.reset();
