@@ -1,9 +1,12 @@
 #include "frame/navigation/orv_navigator.h"
 #include "frame/navigation/orv_navigator_key.h"
 #include "frame/navigation/orv_route_exception.h"
+#include "state/orv_component.h"
 #include "support/event_loop.h"
 
 #include <QLabel>
+#include <QThread>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -42,6 +45,30 @@ QStringList textsOf(const OrvNavigator& navigator) {
     }
     return texts;
 }
+
+// Notes its name in mounted as it mounts, and takes longer than a part of making a page ready.
+class SlowComponent : public OrvComponent {
+public:
+    SlowComponent(const QString& name, QStringList& mounted, QWidget* parent = nullptr)
+        : OrvComponent(parent)
+        , m_mounted(mounted) {
+        setObjectName(name);
+        new QVBoxLayout(this);
+    }
+    std::function<void(SlowComponent*)> onInit;
+
+protected:
+    void initState() override {
+        QThread::msleep(OrvNavigator::preparePartBudget.count() + 5);
+        m_mounted << objectName();
+        if (onInit) {
+            onInit(this);
+        }
+    }
+
+private:
+    QStringList& m_mounted;
+};
 
 } // namespace
 
@@ -146,6 +173,63 @@ private slots:
                      QStringLiteral("Route \"%1\": %2").arg(route, reason));
         }
         QCOMPARE(textsOf(navigator), QStringList{"home"});
+    }
+
+    void replaceWhenReadyMountsParentsFirstOverSeveralTurns() {
+        QStringList mounted;
+        OrvNavigator navigator;
+        navigator.resize(400, 300);
+        QPointer<QWidget> home = page("home");
+        navigator.push(home);
+        navigator.show();
+        settle();
+
+        auto* root = new SlowComponent(u"root"_qs, mounted);
+        auto* first = new SlowComponent(u"first"_qs, mounted, root);
+        auto* second = new SlowComponent(u"second"_qs, mounted, root);
+        root->layout()->addWidget(first);
+        root->layout()->addWidget(second);
+        QPointer<QWidget> made;
+        bool secondPolishedEarly = true;
+        // A child made as its parent mounts is mounted after it, before the parent's sibling.
+        first->onInit = [&](SlowComponent* self) {
+            auto* inner = new SlowComponent(u"inner"_qs, mounted, self);
+            self->layout()->addWidget(inner);
+            made = inner;
+            secondPolishedEarly = second->testAttribute(Qt::WA_WState_Polished);
+        };
+        navigator.replaceWhenReady(root);
+        QCOMPARE(navigator.pendingPage(), root);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(navigator.currentPage(), home.data());
+        QVERIFY(!root->isVisible());
+        QVERIFY(mounted.size() < 4);
+
+        QTRY_COMPARE(navigator.currentPage(), root);
+        QCOMPARE(mounted, (QStringList{u"root"_qs, u"first"_qs, u"inner"_qs, u"second"_qs}));
+        QVERIFY(!secondPolishedEarly);
+        QVERIFY(made && made->testAttribute(Qt::WA_WState_Polished));
+        QVERIFY(root->isVisible() && made->isVisible());
+        QCOMPARE(navigator.pendingPage(), nullptr);
+        QCOMPARE(navigator.depth(), 1);
+        settle();
+        QVERIFY(!home);
+    }
+
+    void aPageGivenWhileAnotherWaitsReplacesIt() {
+        QStringList mounted;
+        OrvNavigator navigator;
+        navigator.push(page("home"));
+        QPointer<QWidget> first = new SlowComponent(u"first"_qs, mounted);
+        navigator.replaceWhenReady(first);
+        QPointer<QWidget> second = page("second");
+        navigator.replaceWhenReady(second);
+        QTRY_COMPARE(navigator.currentPage(), second.data());
+        settle();
+        QVERIFY(!first);
+        QCOMPARE(textsOf(navigator), QStringList{u"second"_qs});
+        QVERIFY(mounted.isEmpty());
     }
 
     void theKeyYieldsTheNavigatorWhileItExists() {
