@@ -431,6 +431,31 @@ private slots:
                  QRect(0, 300 - 1 - 6, qRound(400.0 / 900 * 400), 6));
     }
 
+    // A hidden view leaves its content unpolished through changes of style and size (a page made
+    // ready in parts polishes it a part at a time), and measures it when shown.
+    void aHiddenViewMeasuresItsContentWhenShown() {
+        auto* content = fixedContent({400, 300});
+        Scroller s(content, {400, 300}, true);
+        s.scroll->hide();
+        s.frame();
+        // Measuring content with a layout polishes it and all it holds.
+        auto* late = new QLabel(QStringLiteral("late"));
+        (new QVBoxLayout(content))->addWidget(late);
+        // Qt's own request to polish a new widget, which the navigator drops.
+        QCoreApplication::removePostedEvents(late, QEvent::PolishRequest);
+        content->setFixedSize(400, 700);
+        s.window.setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+        s.frame();
+        QVERIFY(!late->testAttribute(Qt::WA_WState_Polished));
+
+        s.scroll->show();
+        s.frame();
+        QVERIFY(late->testAttribute(Qt::WA_WState_Polished));
+        QCOMPARE(s.scroll->contentExtent(ScrollAxis::vertical), 700.0);
+        QCOMPARE(s.scroll->scrollView()->verticalScrollBar()->maximum(), 400);
+        QVERIFY(s.verticalThumb()->isVisible());
+    }
+
     void withoutAHorizontalAxisTheContentFollowsTheWidth() {
         auto* label = new QLabel(QString(QStringLiteral("word ")).repeated(400));
         label->setWordWrap(true);
