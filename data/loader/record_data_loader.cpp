@@ -1,5 +1,6 @@
 #include "data/loader/record_data_loader.h"
 
+#include "data/cache/file_access_exception.h"
 #include "data/cache/system_clock.h"
 #include "data/loader/byte_count_text.h"
 #include "data/loader/curl_http_client.h"
@@ -9,6 +10,7 @@
 #include "data/loader/records_url.h"
 #include "data/loader/records_url_exception.h"
 #include "data/loader/year_download_sink.h"
+#include "data/loader/year_folder.h"
 #include "data/records/timestamp.h"
 #include "data/records/year_file.h"
 
@@ -27,6 +29,8 @@ struct RecordDataLoader::Settings {
     int firstYear;
     QString baseUrl;
     std::optional<RecordsUrlException> baseUrlRefusal;
+    // Set when the year files are read from a folder instead of downloaded.
+    std::optional<QString> folder;
     TransferLimits limits;
 };
 
@@ -45,8 +49,9 @@ RecordDataLoader::RecordDataLoader(std::shared_ptr<RecordFileCache> cache,
     settings->clock = std::move(clock);
     settings->firstYear = firstYear;
     settings->limits = limits;
+    settings->folder = recordsFolderOf(baseUrl);
     try {
-        settings->baseUrl = checkedRecordsBaseUrl(baseUrl);
+        settings->baseUrl = settings->folder ? *settings->folder : checkedRecordsBaseUrl(baseUrl);
     } catch (const RecordsUrlException& refusal) {
         settings->baseUrl = baseUrl;
         settings->baseUrlRefusal = refusal;
@@ -55,6 +60,16 @@ RecordDataLoader::RecordDataLoader(std::shared_ptr<RecordFileCache> cache,
 }
 
 RecordDataLoader::~RecordDataLoader() = default;
+
+std::unique_ptr<RecordDataLoader> RecordDataLoader::withBaseUrl(QString baseUrl) const {
+    return std::make_unique<RecordDataLoader>(m_settings->cache, std::make_unique<CurlHttpClient>(),
+                                              m_settings->clock, std::move(baseUrl),
+                                              m_settings->firstYear, m_settings->limits);
+}
+
+std::optional<QString> RecordDataLoader::folder() const {
+    return m_settings->folder;
+}
 
 int RecordDataLoader::firstYear() const {
     return m_settings->firstYear;
@@ -98,6 +113,9 @@ QCoro::Task<ReloadDataResult> RecordDataLoader::_loadAllYears(SharedSettings set
 QCoro::Task<ReloadDataResult>
 RecordDataLoader::reloadMissingAndCurrent(const RecordList& records,
                                           const QSet<int>& staleYears) const {
+    // A folder is read whole again: any file may have changed, and reading it costs no server.
+    if (m_settings->folder)
+        return _loadAllYears(m_settings, {});
     const int currentYear = m_settings->clock->currentLocalYear();
     // Records come in runs of one year, so only a record outside the last year's span needs
     // its calendar year worked out; the UI thread scans millions of records here.
@@ -135,11 +153,26 @@ QCoro::Task<ReloadDataResult> RecordDataLoader::_loadYears(SharedSettings settin
     ReloadDataResult result;
     // Each year is parsed straight onto the years before it, on the workers that read it.
     auto records = std::make_shared<RecordList>();
+    if (settings->folder) {
+        QCoro::Task<> checking = checkRecordsFolder(*settings->folder);
+        co_await checking;
+    }
+    bool anyFile = false;
     for (const int year : years) {
         std::exception_ptr failure;
         try {
             const QString fileName = yearFileName(year);
             auto parsed = std::make_shared<YearTextSink>(records);
+            if (settings->folder) {
+                QCoro::Task<bool> reading =
+                    _readFromFolder(settings, fileName, year, onProgress, parsed);
+                const bool found = co_await reading;
+                anyFile = anyFile || found;
+                result.years.append(year);
+                if (onProgress)
+                    onProgress(year, 1.0);
+                continue;
+            }
             QCoro::Task<RecordFileCache::Streamed> streaming = settings->cache->stream(
                 fileName,
                 [settings, fileName, year, currentYear, onProgress,
@@ -160,8 +193,33 @@ QCoro::Task<ReloadDataResult> RecordDataLoader::_loadYears(SharedSettings settin
         if (failure)
             throw RecordYearLoadException(year, failure);
     }
+    // A folder without a single year file is most likely the wrong one.
+    if (settings->folder && !anyFile && !years.isEmpty())
+        throw FileAccessException(*settings->folder,
+                                  QStringLiteral("No year file (record-YYYY.tsv) in the folder"));
     result.records = std::move(*records);
     co_return result;
+}
+
+QCoro::Task<bool> RecordDataLoader::_readFromFolder(SharedSettings settings, QString fileName,
+                                                    int year, ProgressCallback onProgress,
+                                                    std::shared_ptr<YearTextSink> parsed) {
+    const QString path = *settings->folder + QLatin1Char('/') + fileName;
+    std::function<void(qint64, qint64)> fileProgress;
+    if (onProgress) {
+        fileProgress = [onProgress, year](qint64 read, qint64 size) {
+            if (size > 0)
+                onProgress(year, double(read) / double(size));
+        };
+    }
+    QCoro::Task<bool> reading =
+        readYearFile(path, parsed, settings->limits.maxBodySize, std::move(fileProgress));
+    // A year without a file simply has no records.
+    const bool found = co_await reading;
+    if (found && parsed->bytes() > 0 && parsed->recordCount() == 0)
+        throw FileAccessException(
+            path, QStringLiteral("No line of the file is a record, not a year file"));
+    co_return found;
 }
 
 QCoro::Task<> RecordDataLoader::_download(SharedSettings settings, QString fileName, int year,

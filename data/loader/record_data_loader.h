@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tallyscope {
 
@@ -68,10 +69,19 @@ public:
     QCoro::Task<ReloadDataResult> reloadMissingAndCurrent(const RecordList& records,
                                                           const QSet<int>& staleYears = {}) const;
 
+    // The same loader for another records URL (or folder), with a client of its own.
+    std::unique_ptr<RecordDataLoader> withBaseUrl(QString baseUrl) const;
+
     int firstYear() const;
     const std::shared_ptr<const Clock>& clock() const;
-    // The base URL without trailing "/", as given (also when it is refused).
+    // The base URL without trailing "/", as given (also when it is refused); the folder's path
+    // when the year files are read from one.
     QString baseUrl() const;
+    // The folder the year files are read from, when the base URL names one (a "file:" URL or
+    // an absolute path): every operation then reads every year's file there, past the cache;
+    // a year without a file has no records, and a missing folder or one without any year
+    // file fails the operation with FileAccessException.
+    std::optional<QString> folder() const;
     const TransferLimits& limits() const;
 
 private:
@@ -88,6 +98,9 @@ private:
                                    int currentYear, ProgressCallback onProgress,
                                    DownloadWriter& writer,
                                    std::shared_ptr<const YearTextSink> parsed);
+    static QCoro::Task<bool> _readFromFolder(SharedSettings settings, QString fileName, int year,
+                                             ProgressCallback onProgress,
+                                             std::shared_ptr<YearTextSink> parsed);
 
     // Not among the settings, so that it goes with the loader.
     std::shared_ptr<HttpClient> m_client;
