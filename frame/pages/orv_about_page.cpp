@@ -10,6 +10,7 @@
 #include "frame/licenses/orv_license_source.h"
 #include "frame/models/start_unawaited.h"
 #include "frame/navigation/orv_navigator.h"
+#include "frame/pages/close_on_escape.h"
 #include "frame/pages/orv_license_detail.h"
 #include "frame/pages/orv_license_list_model.h"
 #include "frame/pages/orv_license_tile_delegate.h"
@@ -111,6 +112,7 @@ OrvAboutPage::OrvAboutPage(OrvAboutInfo info, QWidget* parent)
         }
     });
     back->setObjectName(QStringLiteral("orvAboutBack"));
+    closeOnEscape(this, back);
     m_scaffold = new OrvScaffold(body, {new OrvAppBar(m_title, {back})});
     setView(m_scaffold);
 }

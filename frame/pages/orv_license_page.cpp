@@ -8,6 +8,7 @@
 #include "frame/components/layout/orv_scroll_container_v2.h"
 #include "frame/context/orv_build_context_extension.h"
 #include "frame/navigation/orv_navigator.h"
+#include "frame/pages/close_on_escape.h"
 #include "frame/pages/license_paragraph_look.h"
 
 #include <QEvent>
@@ -65,6 +66,7 @@ OrvLicensePage::OrvLicensePage(OrvLicenseDetail detail, QWidget* parent)
         }
     });
     back->setObjectName(QStringLiteral("orvLicenseBack"));
+    closeOnEscape(this, back);
     auto* title = new OrvText(m_detail.packageName, {});
     auto* appBar = new OrvAppBar(title, {back});
     m_scaffold = new OrvScaffold(m_scroller, {appBar}, Qt::AlignTop | Qt::AlignHCenter,
