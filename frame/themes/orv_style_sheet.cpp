@@ -87,6 +87,20 @@ QToolTip {
     font-size: @{size.small};
 }
 )"},
+    // Menus are windows of their own: without a rule they keep the style's light look in
+    // dark mode.
+    {"menus", R"(
+QMenu {
+    background-color: @{popover};
+    color: @{popoverForeground};
+    border: 1px solid @{border};
+    padding: @{padY}px 0px;
+}
+QMenu::item { background: transparent; padding: @{padY}px @{padXWide}px; }
+QMenu::item:selected { background-color: @{secondary}; color: @{secondaryForeground}; }
+QMenu::item:disabled { color: @{mutedForeground}; }
+QMenu::separator { height: 1px; background: @{border}; margin: @{padY}px 0px; }
+)"},
     {"buttons", R"(
 QPushButton {
     background-color: @{primary};
