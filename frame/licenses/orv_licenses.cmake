@@ -9,10 +9,10 @@
 set(license_entries
     "Geist|${PROJECT_SOURCE_DIR}/node_modules/geist/LICENSE.txt"
     "libcurl|/usr/share/doc/libcurl4/copyright"
+    "Qt Charts|/usr/share/doc/libqt6charts6/copyright"
     "Lucide|${PROJECT_SOURCE_DIR}/node_modules/lucide-static/LICENSE"
     "QCoro|/usr/share/doc/libqcoro6core0/copyright"
     "Qt 6|/usr/share/doc/libqt6core6/copyright"
-    "Qt 6|/usr/share/doc/libqt6charts6/copyright"
     "Qt 6|/usr/share/doc/libqt6svg6/copyright"
     "Tallyscope|${PROJECT_SOURCE_DIR}/LICENSE"
     "zlib|/usr/share/doc/zlib1g/copyright")
