@@ -390,7 +390,7 @@ private slots:
         d.press(openKey);
         QVERIFY(overlay->isOpen());
         QCOMPARE(overlay->geometry(), d.screen->rect());
-        QCOMPARE(overlay->rows().size(), 7);
+        QCOMPARE(overlay->rows().size(), 8);
         QCOMPARE(overlay->rows().first().second, u"Reload data"_qs);
         // Tab stays on the card.
         d.press(Qt::Key_Tab);
@@ -414,7 +414,8 @@ private slots:
         const auto rows = d.page()->shortcutOverlay()->rows();
         QCOMPARE(rows.at(0), qMakePair(u"Ctrl+R"_qs, u"Gegevens herladen"_qs));
         QCOMPARE(rows.at(2), qMakePair(u"Ctrl+L"_qs, u"Runs"_qs));
-        QCOMPARE(rows.at(6), qMakePair(u"F1, ?"_qs, u"Deze sneltoetsen tonen"_qs));
+        QCOMPARE(rows.at(4), qMakePair(u"Ctrl+O"_qs, u"Map openen\u2026"_qs));
+        QCOMPARE(rows.at(7), qMakePair(u"F1, ?"_qs, u"Deze sneltoetsen tonen"_qs));
     }
 
     void tabReachesEveryControlAndEachHasAName_data() {

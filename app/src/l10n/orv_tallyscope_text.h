@@ -75,6 +75,18 @@ public:
     virtual QString runsAndShare(qint64 runs, const QString& share) const = 0;
     virtual QString timeZoneNote() const = 0;
 
+    // The commands menu, the about page and the folder of year files.
+    virtual QString moreCommands() const = 0;
+    virtual QString openFolder() const = 0;
+    virtual QString chooseRecordsFolder() const = 0;
+    // folder: its path; count in plain digits.
+    virtual QString folderOpened(const QString& folder, qint64 count) const = 0;
+    virtual QString failedToOpenFolder(const QString& error) const = 0;
+    virtual QString aboutTallyscope() const = 0;
+    virtual QString aboutDescription() const = 0;
+    // Where the full licence texts are installed.
+    virtual QString licenseFilesNote() const = 0;
+
     // Messages both languages show in English; a set that translates them overrides these.
     // years in the given order joined by ", ", count in plain digits.
     virtual QString reloadedYears(const QList<int>& years, qint64 count) const;

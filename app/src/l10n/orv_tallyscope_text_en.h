@@ -171,6 +171,28 @@ public:
     QString failedToListRuns(const QString& error) const override {
         return QStringLiteral("Could not list the runs: %1").arg(error);
     }
+
+    // The commands menu, the about page and the folder of year files.
+    QString moreCommands() const override { return QStringLiteral("More commands"); }
+    QString openFolder() const override { return QStringLiteral("Open folder\u2026"); }
+    QString chooseRecordsFolder() const override {
+        return QStringLiteral("Choose a folder with year files (record-YYYY.tsv)");
+    }
+    QString folderOpened(const QString& folder, qint64 count) const override {
+        return QStringLiteral("Year files read from %1 (%2 records)").arg(folder).arg(count);
+    }
+    QString failedToOpenFolder(const QString& error) const override {
+        return QStringLiteral("Failed to open the folder: ") + error;
+    }
+    QString aboutTallyscope() const override { return QStringLiteral("About Tallyscope"); }
+    QString aboutDescription() const override {
+        return QStringLiteral("Shows how the applications are used, from year files on a records "
+                              "server or in a folder.");
+    }
+    QString licenseFilesNote() const override {
+        return QStringLiteral("The full licence texts are also installed with each package, in "
+                              "/usr/share/doc/<package>/copyright.");
+    }
 };
 
 } // namespace tallyscope

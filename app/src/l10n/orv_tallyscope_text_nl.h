@@ -170,6 +170,28 @@ public:
     QString failedToListRuns(const QString& error) const override {
         return QStringLiteral("De runs konden niet worden getoond: %1").arg(error);
     }
+
+    // The commands menu, the about page and the folder of year files.
+    QString moreCommands() const override { return QStringLiteral("Meer opdrachten"); }
+    QString openFolder() const override { return QStringLiteral("Map openen\u2026"); }
+    QString chooseRecordsFolder() const override {
+        return QStringLiteral("Kies een map met jaarbestanden (record-JJJJ.tsv)");
+    }
+    QString folderOpened(const QString& folder, qint64 count) const override {
+        return QStringLiteral("Jaarbestanden gelezen uit %1 (%2 records)").arg(folder).arg(count);
+    }
+    QString failedToOpenFolder(const QString& error) const override {
+        return QStringLiteral("Map openen mislukt: ") + error;
+    }
+    QString aboutTallyscope() const override { return QStringLiteral("Over Tallyscope"); }
+    QString aboutDescription() const override {
+        return QStringLiteral("Laat zien hoe de applicaties worden gebruikt, uit jaarbestanden op "
+                              "een recordserver of in een map.");
+    }
+    QString licenseFilesNote() const override {
+        return QStringLiteral("De volledige licentieteksten staan ook bij elk pakket, in "
+                              "/usr/share/doc/<pakket>/copyright.");
+    }
 };
 
 } // namespace tallyscope

@@ -39,7 +39,10 @@ DashboardActions::DashboardActions(QObject* parent)
     , m_showShortcuts(command(this, {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_Question)}))
     , m_searchUsers(command(this, {QKeySequence(Qt::CTRL | Qt::Key_F)}))
     , m_clearFilters(command(this, {QKeySequence(Qt::Key_Escape)}))
-    , m_showRuns(command(this, {QKeySequence(Qt::CTRL | Qt::Key_L)})) {}
+    , m_showRuns(command(this, {QKeySequence(Qt::CTRL | Qt::Key_L)}))
+    , m_commandsMenu(command(this))
+    , m_openFolder(command(this, {QKeySequence(Qt::CTRL | Qt::Key_O)}))
+    , m_showAbout(command(this)) {}
 
 void DashboardActions::retranslate(const OrvTallyscopeText& texts) {
     name(m_reload, texts.reloadData(), fixedText::reloadTooltip);
@@ -52,6 +55,9 @@ void DashboardActions::retranslate(const OrvTallyscopeText& texts) {
     name(m_searchUsers, texts.searchUsersShortcut());
     name(m_clearFilters, texts.clearFilters());
     name(m_showRuns, texts.runs(), texts.showRunsHint());
+    name(m_commandsMenu, texts.moreCommands());
+    name(m_openFolder, texts.openFolder());
+    name(m_showAbout, texts.aboutTallyscope());
 }
 
 void DashboardActions::bindKeys(QWidget* screen) const {
@@ -61,8 +67,13 @@ void DashboardActions::bindKeys(QWidget* screen) const {
 }
 
 QList<QAction*> DashboardActions::keyCommands() const {
-    return {m_reload,         m_searchUsers,  m_showRuns,     m_exportMenu,
-            m_toggleDarkMode, m_clearFilters, m_showShortcuts};
+    return {m_reload,     m_searchUsers,    m_showRuns,     m_exportMenu,
+            m_openFolder, m_toggleDarkMode, m_clearFilters, m_showShortcuts};
+}
+
+QList<QAction*> DashboardActions::menuCommands() const {
+    // Views of the records go first, above the commands on them.
+    return {m_showRuns, m_exportMenu, m_clearCache, m_openFolder, m_showShortcuts, m_showAbout};
 }
 
 } // namespace tallyscope

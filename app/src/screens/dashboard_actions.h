@@ -27,6 +27,8 @@ public:
     void bindKeys(QWidget* screen) const;
     // The commands with keys, in the order the shortcut card lists them.
     QList<QAction*> keyCommands() const;
+    // The entries of the app bar's commands menu, in their order.
+    QList<QAction*> menuCommands() const;
 
     CommandAction* reload() const { return m_reload; }
     CommandAction* clearCache() const { return m_clearCache; }
@@ -40,6 +42,11 @@ public:
     CommandAction* clearFilters() const { return m_clearFilters; }
     // Opens the runs of what is in view as a table.
     CommandAction* showRuns() const { return m_showRuns; }
+    // Opens the commands menu.
+    CommandAction* commandsMenu() const { return m_commandsMenu; }
+    // Reads the year files from a folder the user picks.
+    CommandAction* openFolder() const { return m_openFolder; }
+    CommandAction* showAbout() const { return m_showAbout; }
 
 private:
     CommandAction* m_reload;
@@ -52,6 +59,9 @@ private:
     CommandAction* m_searchUsers;
     CommandAction* m_clearFilters;
     CommandAction* m_showRuns;
+    CommandAction* m_commandsMenu;
+    CommandAction* m_openFolder;
+    CommandAction* m_showAbout;
 };
 
 } // namespace tallyscope

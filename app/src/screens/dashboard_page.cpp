@@ -19,6 +19,7 @@
 #include "view/dashboard_view_model.h"
 #include "widgets/appbar/action_button.h"
 #include "widgets/appbar/command_action.h"
+#include "widgets/appbar/commands_menu_button.h"
 #include "widgets/appbar/freshness_indicator.h"
 #include "widgets/appbar/shortcut_overlay.h"
 #include "widgets/charts/chart_card.h"
@@ -112,8 +113,9 @@ QList<QWidget*> DashboardPage::makeAppBarActions() {
                                 m_actions->exportDashboardPng());
     m_darkModeToggle = new OrvDarkModeToggleButton;
     m_localePicker = new OrvLocalePicker;
-    return {m_freshness, m_rangePicker, reloadSlot,       clearCache,
-            runs,        m_export,      m_darkModeToggle, m_localePicker};
+    m_commands = new CommandsMenuButton(m_actions->commandsMenu(), m_actions->menuCommands());
+    return {m_freshness, m_rangePicker,    reloadSlot,     clearCache, runs,
+            m_export,    m_darkModeToggle, m_localePicker, m_commands};
 }
 
 QWidget* DashboardPage::makeBody() {

@@ -8,6 +8,7 @@ class QChartView;
 
 namespace tallyscope {
 
+class CommandsMenuButton;
 class DashboardActions;
 class DashboardViewModel;
 class DataSession;
@@ -31,10 +32,10 @@ class UserList;
 
 // The dashboard's widgets and how they meet the view model, the data session and the
 // commands: the app bar (title, freshness, range, reload or the busy indicator while it runs,
-// clear cache, runs, export, theme, language), the filter chips, the user list on the left, and on
-// the right the summary and the three charts. It makes every widget once; the view model's
-// state and figures and the session's state are pushed into them, and their signals go to the
-// view model and the commands.
+// clear cache, runs, export, theme, language, the commands menu), the filter chips, the user list
+// on the left, and on the right the summary and the three charts. It makes every widget once; the
+// view model's state and figures and the session's state are pushed into them, and their signals
+// go to the view model and the commands.
 class DashboardPage : public OrvComponent {
     Q_OBJECT
 
@@ -62,6 +63,7 @@ public:
     FreshnessIndicator* freshness() const { return m_freshness; }
     RangePicker* rangePicker() const { return m_rangePicker; }
     ExportButton* exportButton() const { return m_export; }
+    CommandsMenuButton* commandsMenu() const { return m_commands; }
     ShortcutOverlay* shortcutOverlay() const { return m_shortcutOverlay; }
     FilterChips* filterChips() const { return m_chips; }
     UserList* userList() const { return m_userList; }
@@ -103,6 +105,7 @@ private:
     ExportButton* m_export = nullptr;
     OrvDarkModeToggleButton* m_darkModeToggle = nullptr;
     OrvLocalePicker* m_localePicker = nullptr;
+    CommandsMenuButton* m_commands = nullptr;
     ShortcutOverlay* m_shortcutOverlay = nullptr;
     FilterChips* m_chips = nullptr;
     UserList* m_userList = nullptr;
