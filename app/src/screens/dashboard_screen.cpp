@@ -1,20 +1,25 @@
 #include "screens/dashboard_screen.h"
 
 #include "data/aggregates/view_csv.h"
+#include "data/loader/year_folder.h"
 #include "frame/components/overlay/orv_toast.h"
 #include "frame/models/i_application.h"
+#include "frame/models/start_unawaited.h"
 #include "l10n/fixed_texts.h"
 #include "l10n/orv_tallyscope_text.h"
+#include "screens/about_tallyscope.h"
 #include "screens/dashboard_actions.h"
 #include "screens/dashboard_page.h"
 #include "screens/runs_opener.h"
 #include "session/data_session.h"
+#include "session/records_folder_preference.h"
 #include "state/orv_provider.h"
 #include "view/dashboard_view_model.h"
 #include "widgets/appbar/command_action.h"
 #include "widgets/export/dashboard_export.h"
 #include "widgets/export/export_file.h"
 #include "widgets/export/file_dialog_save_location_picker.h"
+#include "widgets/folder/records_folder_picker.h"
 
 #include <QChartView>
 #include <QEvent>
@@ -22,6 +27,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <utility>
 
 namespace tallyscope {
 
@@ -37,7 +43,8 @@ DashboardScreen::DashboardScreen(std::unique_ptr<DataSession> session, QWidget* 
     , m_view(new DashboardViewModel(m_session->clock(), this))
     , m_actions(new DashboardActions(this))
     , m_exporter(std::make_unique<DashboardExport>(std::make_shared<FileDialogSaveLocationPicker>(),
-                                                   m_session->clock())) {
+                                                   m_session->clock()))
+    , m_folderPicker(std::make_shared<DialogRecordsFolderPicker>()) {
     m_session->setParent(this);
     // Counting starts before the widgets are made, so the two overlap.
     m_view->setSource(m_session->source());
@@ -104,9 +111,21 @@ void DashboardScreen::connectCommands() {
     connect(m_actions->exportDashboardPng(), &QAction::triggered, this,
             &DashboardScreen::exportDashboardPng);
     connect(m_page, &DashboardPage::chartImageRequested, this, &DashboardScreen::exportChartPng);
+    connect(m_actions->openFolder(), &QAction::triggered, this, &DashboardScreen::openFolder);
+    connect(m_actions->showAbout(), &QAction::triggered, this, &DashboardScreen::showAbout);
 }
 
 void DashboardScreen::reportFinished(SessionJob job, const SessionJobResult& result) {
+    if (job == SessionJob::load && m_openingFolder) {
+        const OpeningFolder opened = *std::exchange(m_openingFolder, std::nullopt);
+        startUnawaited(storeRecordsFolder(opened.folder), lcDashboardScreen(),
+                       QStringLiteral("storeRecordsFolder"));
+        if (isInTree()) {
+            OrvToast(opened.texts->folderOpened(opened.folder, result.records))
+                .show(this, ErrorSeverity::ok);
+        }
+        return;
+    }
     if (!isInTree()) {
         return;
     }
@@ -119,6 +138,16 @@ void DashboardScreen::reportFinished(SessionJob job, const SessionJobResult& res
 }
 
 void DashboardScreen::reportFailure(SessionJob job, const SessionJobFailure& failure) {
+    if (job == SessionJob::load && m_openingFolder) {
+        const OpeningFolder opening = *std::exchange(m_openingFolder, std::nullopt);
+        // The records shown are still those of the source before, and so is a reload's.
+        m_session->useRecordsUrl(opening.previousUrl);
+        if (isInTree()) {
+            OrvToast(opening.texts->failedToOpenFolder(failure.text))
+                .show(this, ErrorSeverity::error);
+        }
+        return;
+    }
     if (!isInTree()) {
         return;
     }
@@ -149,6 +178,33 @@ DashboardScreen::textsOf(const std::shared_ptr<const OrvTallyscopeText>& asked) 
 void DashboardScreen::setSaveLocationPicker(std::shared_ptr<SaveLocationPicker> picker) {
     m_runs->setSaveLocationPicker(picker);
     m_exporter->setPicker(std::move(picker));
+}
+
+void DashboardScreen::setFolderPicker(std::shared_ptr<RecordsFolderPicker> picker) {
+    m_folderPicker = std::move(picker);
+}
+
+void DashboardScreen::openFolder() {
+    if (m_openingFolder) {
+        return;
+    }
+    const std::shared_ptr<const OrvTallyscopeText> texts = currentTexts();
+    const QString previousUrl = m_session->recordsUrl();
+    const std::optional<QString> folder = m_folderPicker->pickFolder(
+        this, texts->chooseRecordsFolder(), recordsFolderOf(previousUrl).value_or(QString()));
+    // Refused while a load or reload runs; nothing changes then.
+    if (!folder || !m_session->useRecordsUrl(*folder)) {
+        return;
+    }
+    if (!m_session->load()) {
+        m_session->useRecordsUrl(previousUrl);
+        return;
+    }
+    m_openingFolder = OpeningFolder{*folder, previousUrl, texts};
+}
+
+void DashboardScreen::showAbout() {
+    openAboutTallyscope(this, *currentTexts());
 }
 
 void DashboardScreen::exportCsv() {

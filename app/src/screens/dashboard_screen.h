@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QChartView;
 
@@ -16,6 +17,7 @@ class DashboardPage;
 class DashboardViewModel;
 class DataSession;
 class OrvTallyscopeText;
+class RecordsFolderPicker;
 class RunsOpener;
 class SaveLocationPicker;
 struct SessionJobFailure;
@@ -44,6 +46,8 @@ public:
 
     // Where exports are saved: a file dialog unless a test sets a picker of its own.
     void setSaveLocationPicker(std::shared_ptr<SaveLocationPicker> picker);
+    // Where "Open folder…" asks for a folder: a dialog unless a test sets a picker of its own.
+    void setFolderPicker(std::shared_ptr<RecordsFolderPicker> picker);
 
 protected:
     void initState() override;
@@ -56,6 +60,10 @@ private:
     void exportCsv();
     void exportDashboardPng();
     void exportChartPng(QChartView* chartView);
+    // Loads the year files of a folder the user picks; the folder is remembered once they
+    // loaded, and the source before stays when they do not.
+    void openFolder();
+    void showAbout();
     void retranslate();
     // The text set of the current language, kept by a report that comes later.
     std::shared_ptr<const OrvTallyscopeText> currentTexts() const;
@@ -72,6 +80,15 @@ private:
     // The texts of the language in which the last reload or clearing was asked for.
     std::shared_ptr<const OrvTallyscopeText> m_reloadTexts;
     std::shared_ptr<const OrvTallyscopeText> m_clearTexts;
+    std::shared_ptr<RecordsFolderPicker> m_folderPicker;
+    // While a folder's files load: the folder, the source before it and the texts of the
+    // language the folder was asked for in.
+    struct OpeningFolder {
+        QString folder;
+        QString previousUrl;
+        std::shared_ptr<const OrvTallyscopeText> texts;
+    };
+    std::optional<OpeningFolder> m_openingFolder;
 };
 
 } // namespace tallyscope

@@ -7,15 +7,18 @@
 #include "frame/components/layout/orv_min_size_container.h"
 #include "frame/components/layout/orv_scaffold.h"
 #include "frame/models/i_application.h"
+#include "frame/models/start_unawaited.h"
 #include "frame/navigation/orv_navigator.h"
 #include "l10n/fixed_texts.h"
 #include "screens/dashboard_screen_factory.h"
 #include "screens/file_status_row.h"
 #include "session/data_session.h"
+#include "session/records_folder_preference.h"
 #include "state/orv_provider.h"
 
 #include <QLoggingCategory>
 #include <QPalette>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,6 +39,7 @@ LoadingScreen::Settings applicationSettings() {
             [](std::unique_ptr<DataSession> session) {
                 return makeDashboardScreen(std::move(session));
             },
+        .recordsUrl = storedRecordsFolder,
     };
 }
 
@@ -153,7 +157,24 @@ bool LoadingScreen::isLoading() const {
 }
 
 void LoadingScreen::_loadAll() {
-    m_session->load();
+    if (!m_settings.recordsUrl) {
+        m_session->load();
+        return;
+    }
+    startUnawaited(loadFromRecordsUrl(this), lcLoadingScreen(), QStringLiteral("_loadAll"));
+}
+
+QCoro::Task<> LoadingScreen::loadFromRecordsUrl(LoadingScreen* screen) {
+    const QPointer<LoadingScreen> self(screen);
+    QCoro::Task<std::optional<QString>> asking = screen->m_settings.recordsUrl();
+    const std::optional<QString> url = co_await asking;
+    if (!self || !self->m_session) {
+        co_return;
+    }
+    if (url) {
+        self->m_session->useRecordsUrl(*url);
+    }
+    self->m_session->load();
 }
 
 void LoadingScreen::progressed(SessionJob job, int year, double fraction) {

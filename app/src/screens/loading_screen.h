@@ -3,6 +3,7 @@
 #include "screens/file_status.h"
 #include "state/orv_component.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -57,6 +58,9 @@ public:
         std::shared_ptr<const Clock> clock;
         std::chrono::milliseconds startDelay = LoadingScreen::startDelay;
         OpenDashboard openDashboard;
+        // Asked before each load: where the session reads the year files from, when not from
+        // its own (a folder the user opened before); empty asks nothing.
+        std::function<QCoro::Task<std::optional<QString>>()> recordsUrl = {};
     };
 
     // The application's session, clock and dashboard.
@@ -88,6 +92,7 @@ protected:
     void rebuild() override;
 
 private:
+    static QCoro::Task<> loadFromRecordsUrl(LoadingScreen* screen);
     QWidget* makeCard();
     void progressed(SessionJob job, int year, double fraction);
     void loaded(SessionJob job);

@@ -88,6 +88,18 @@ bool DataSession::isRunning(SessionJob job) const {
     return false;
 }
 
+bool DataSession::useRecordsUrl(const QString& recordsUrl) {
+    if (m_loading || m_reloading) {
+        return false;
+    }
+    m_loader = m_loader->withBaseUrl(recordsUrl);
+    return true;
+}
+
+QString DataSession::recordsUrl() const {
+    return m_loader->baseUrl();
+}
+
 bool DataSession::load() {
     if (m_loading || m_reloading) {
         return false;

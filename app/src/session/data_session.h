@@ -78,6 +78,13 @@ public:
 
     bool isRunning(SessionJob job) const;
 
+    // Where the next jobs read the year files: a server's URL, or a folder (a "file:" URL or an
+    // absolute path) read past the cache. Refused (false) while a load or reload runs; the
+    // records stay until the next load replaces them.
+    bool useRecordsUrl(const QString& recordsUrl);
+    // The server's base URL, or the folder's path.
+    QString recordsUrl() const;
+
     const std::shared_ptr<RecordFileCache>& cache() const { return m_cache; }
     // The loader's clock: what "now" and "today" are.
     const std::shared_ptr<const Clock>& clock() const;
