@@ -220,7 +220,9 @@ QString DashboardPage::title() const {
 
 void DashboardPage::rebuild() {
     refreshTexts();
-    const bool reloading = m_session->isRunning(SessionJob::reload);
+    // A load runs here when the records come from another folder.
+    const bool reloading =
+        m_session->isRunning(SessionJob::reload) || m_session->isRunning(SessionJob::load);
     m_reload->setVisible(!reloading);
     m_busy->setVisible(reloading);
     m_freshness->setLoadedAt(m_session->loadedAt());
