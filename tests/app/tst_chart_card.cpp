@@ -271,7 +271,6 @@ private slots:
                 s.apps->setApps(apps, users);
                 s.os->setCounts(counts({{"macOS", 1500}, {"Windows", 1200}, {"Linux", 300}}));
                 settle();
-                QTest::qWait(400);
                 const QString name =
                     QStringLiteral("%1/chart-cards-%2-%3%4.png")
                         .arg(folder, dark ? "dark" : "light", language, QStringLiteral("%1"));

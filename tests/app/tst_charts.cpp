@@ -35,6 +35,8 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -76,6 +78,21 @@ RecordList runsOf(const QList<std::pair<QString, int>>& apps) {
 TextCounts counts(const QList<std::pair<QString, qint64>>& entries) {
     return {entries.cbegin(), entries.cend()};
 }
+
+// Counts the times the widget it watches is shown.
+class ShowCount : public QObject {
+public:
+    explicit ShowCount(QWidget* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            ++count;
+        }
+        return false;
+    }
+};
 
 QList<qreal> barValues(const CountBarChart& chart) {
     QList<qreal> values;
@@ -347,15 +364,21 @@ private slots:
             QCOMPARE(chart->barSet()->color(),
                      QColor::fromRgbF(0x21 / 255.f, 0x96 / 255.f, 0xF3 / 255.f, 0.9f));
             QCOMPARE(chart->barSet()->pen().style(), Qt::NoPen);
-            QCOMPARE(chart->chart()->animationOptions(), QChart::SeriesAnimations);
-            QCOMPARE(chart->chart()->animationDuration(), 300);
-            QCOMPARE(chart->chart()->animationEasingCurve().type(), QEasingCurve::InOutQuad);
+            // The suites turn the animations off, so what a test checks is drawn at once.
+            QCOMPARE(chart->chart()->animationOptions(), QChart::NoAnimation);
             QCOMPARE(chart->chart()->margins(), QMargins(8, 16, 8, 8));
             QCOMPARE(chart->yAxis()->labelsFont().pixelSize(), 12);
             QCOMPARE(chart->yAxis()->gridLinePen().color(), QColor(0xFFE0E0E0));
             QCOMPARE(chart->yAxis()->gridLinePen().widthF(), 0.5);
             QCOMPARE(chart->xAxis()->linePen().color(), QColor::fromRgbF(0, 0, 0, 0.87f));
         }
+        QVERIFY(!chartAnimationsEnabled());
+        // The program animates the series over 300 ms, easing in and out.
+        QChart animated;
+        applyChartAnimation(animated, true);
+        QCOMPARE(animated.animationOptions(), QChart::SeriesAnimations);
+        QCOMPARE(animated.animationDuration(), 300);
+        QCOMPARE(animated.animationEasingCurve().type(), QEasingCurve::InOutQuad);
     }
 
     void yAxisLabelsAreWholeNumbersFromZero_data() {
@@ -516,7 +539,6 @@ private slots:
         ChartScreen s;
         const RecordList records = runsOf({{"flutter_usage_dashboard", 4}, {"notes", 2}});
         s.show(DashboardData(records));
-        QTest::qWait(400); // the bars grow to their height first
         QChart* chart = s.apps->chart();
         QWidget* viewport = s.apps->chartView()->viewport();
         const auto pointAt = [&](QPointF value) {
@@ -538,9 +560,16 @@ private slots:
         ChartScreen s;
         const RecordList records = runsOf({{"a", 1}});
         s.show(DashboardData(records));
+        ShowCount shows(s.apps->toolTip());
+        auto* hideDelay = s.apps->findChild<QTimer*>(QStringLiteral("toolTipHideDelay"));
+        QVERIFY(hideDelay != nullptr);
+        QSignalSpy hidden(hideDelay, &QTimer::timeout);
         emit s.apps->barSet()->hovered(true, 0);
         emit s.apps->barSet()->hovered(false, 0);
-        QTest::qWait(400);
+        // The moment the tool tip stays after the pointer left is longer than the wait before it
+        // shows, so an unstopped wait would have shown it by now.
+        QVERIFY(hidden.wait());
+        QCOMPARE(shows.count, 0);
         QVERIFY(!s.apps->toolTip()->isVisible());
     }
 
@@ -780,7 +809,6 @@ private slots:
         QStringList apps;
         s.monthly->setOnBarClicked([&](const QString& key) { months << key; });
         s.apps->setOnBarClicked([&](const QString& key) { apps << key; });
-        QTest::qWait(400); // the bars grow to their height first
 
         QTest::mouseClick(s.apps->chartView()->viewport(), Qt::LeftButton, {},
                           viewPoint(*s.apps, {1, 1}));
@@ -810,7 +838,6 @@ private slots:
         QStringList clicked;
         s.os->setOnOsClicked([&](const QString& os) { clicked << os; });
         settle();
-        QTest::qWait(400); // the slices open to their angles first
 
         QWidget* viewport = s.os->chartView()->viewport();
         QTest::mouseMove(viewport, slicePoint(*s.os, 1));
@@ -1089,7 +1116,6 @@ private slots:
         QStringList clicked;
         s.monthly->setOnBarClicked([&](const QString& key) { clicked << key; });
         settle();
-        QTest::qWait(400);
         QTest::mouseClick(s.monthly->chartView()->viewport(), Qt::LeftButton, {},
                           viewPoint(*s.monthly, {2, 4}));
         QCOMPARE(clicked, QStringList({"2025-03-01"}));
@@ -1197,7 +1223,6 @@ private slots:
                                                                      : TimeUnit::month,
                                                rows, MonthlyChart::TimelineSpan::range);
                         settle();
-                        QTest::qWait(400);
                         QVERIFY(s.monthly->parentWidget()->grab().save(
                             QStringLiteral("%1/time-%2-%3-%4-%5.png")
                                 .arg(folder, name)
@@ -1217,7 +1242,6 @@ private slots:
                     s.locale.setLocale(language);
                     settle();
                     s.show(DashboardData(records));
-                    QTest::qWait(400);
                     const QString name = QStringLiteral("%1/charts-%2x%3-%4-%5.png")
                                              .arg(folder)
                                              .arg(size.width())
@@ -1230,14 +1254,13 @@ private slots:
                         s.apps->setApps(DashboardData(oneOs).topApps(TopAppsChart::appLimit), {1});
                         s.os->setCounts(DashboardData(oneOs).countByOs());
                         settle();
-                        QTest::qWait(400);
                         QChart* chart = s.apps->chart();
                         QTest::mouseMove(s.apps->chartView()->viewport(),
                                          s.apps->chartView()->mapFromScene(chart->mapToScene(
                                              chart->mapToPosition({0, 1}, s.apps->series()))));
                         // The offscreen platform reports no hover from a synthetic move.
                         emit s.apps->barSet()->hovered(true, 0);
-                        QTest::qWait(200);
+                        QTRY_VERIFY(s.apps->toolTip()->isVisible());
                         QVERIFY(s.window.grab().save(QString(name).replace(".png", "-few.png")));
                     }
                 }

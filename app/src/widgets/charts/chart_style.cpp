@@ -16,14 +16,6 @@
 
 namespace tallyscope {
 
-namespace {
-
-QColor chartText() {
-    return QColor::fromRgbF(0, 0, 0, 0.87f);
-}
-
-} // namespace
-
 QColor palette8Color(std::size_t index) {
     return palette8[index % palette8.size()];
 }
@@ -32,6 +24,38 @@ QColor barColor() {
     QColor color(0xFF2196F3);
     color.setAlphaF(0.9f);
     return color;
+}
+
+QColor chartTextColor() {
+    return QColor::fromRgbF(0, 0, 0, 0.87f);
+}
+
+QColor sliceLabelFill() {
+    return QColor::fromRgbF(1, 1, 1, 0.8f);
+}
+
+QColor toolTipFill() {
+    return QColor(0xFF323232);
+}
+
+QColor toolTipTextColor() {
+    return Qt::white;
+}
+
+QColor toolTipShadowColor() {
+    return QColor(0, 0, 0, 70);
+}
+
+bool chartAnimationsEnabled() {
+    static const bool enabled =
+        qEnvironmentVariable("TALLYSCOPE_CHART_ANIMATIONS") != QLatin1String("off");
+    return enabled;
+}
+
+void applyChartAnimation(QChart& chart, bool animated) {
+    chart.setAnimationOptions(animated ? QChart::SeriesAnimations : QChart::NoAnimation);
+    chart.setAnimationDuration(300);
+    chart.setAnimationEasingCurve(QEasingCurve(QEasingCurve::InOutQuad));
 }
 
 void applyChartTheme(QChart& chart) {
@@ -45,13 +69,11 @@ void applyChartTheme(QChart& chart) {
     chart.layout()->setContentsMargins(0, 0, 0, 0);
     chart.setMargins(QMargins(8, 16, 8, 8));
     chart.legend()->hide();
-    chart.setAnimationOptions(QChart::SeriesAnimations);
-    chart.setAnimationDuration(300);
-    chart.setAnimationEasingCurve(QEasingCurve(QEasingCurve::InOutQuad));
+    applyChartAnimation(chart, chartAnimationsEnabled());
 }
 
 void applyChartAxisStyle(QAbstractAxis& axis, const QString& family) {
-    QPen line(chartText());
+    QPen line(chartTextColor());
     line.setWidthF(1);
     axis.setLinePen(line);
     QPen grid(QColor(0xFFE0E0E0));
@@ -62,7 +84,7 @@ void applyChartAxisStyle(QAbstractAxis& axis, const QString& family) {
     QFont font(family);
     font.setPixelSize(12);
     axis.setLabelsFont(font);
-    axis.setLabelsBrush(chartText());
+    axis.setLabelsBrush(chartTextColor());
 }
 
 QChartView* makeChartView(QChart* chart) {

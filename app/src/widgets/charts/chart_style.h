@@ -21,9 +21,25 @@ QColor palette8Color(std::size_t index);
 
 // The bar colour: the chart palette's first colour, #2196F3, at 90 % opacity.
 QColor barColor();
+// Axis texts and lines, and the slice labels' text: black at 87 %.
+QColor chartTextColor();
+// The slice labels' box: white at 80 %.
+QColor sliceLabelFill();
+// The hover label: white text on #323232 with a soft shadow.
+QColor toolTipFill();
+QColor toolTipTextColor();
+QColor toolTipShadowColor();
+
+// Whether the charts animate to new values: yes, unless the environment variable
+// TALLYSCOPE_CHART_ANIMATIONS is "off" when this is first asked. The test suites turn them off,
+// so that what a test checks is drawn at once and no test waits for an animation.
+bool chartAnimationsEnabled();
+// Series animated over 300 ms with an ease-in-out curve, or not at all.
+void applyChartAnimation(QChart& chart, bool animated);
 
 // The charts keep the light chart theme in both app modes: white background and plot area, no
-// rounded corners, the inner spacing around the plot, and series animated over 300 ms.
+// rounded corners, the inner spacing around the plot, and series animated as
+// chartAnimationsEnabled says.
 void applyChartTheme(QChart& chart);
 // Axis lines and texts black at 87 %, texts 12 pixels high in family, grid lines #E0E0E0 0.5 wide.
 void applyChartAxisStyle(QAbstractAxis& axis, const QString& family);

@@ -1,5 +1,7 @@
 #include "widgets/charts/chart_tool_tip.h"
 
+#include "widgets/charts/chart_style.h"
+
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -24,7 +26,7 @@ ChartToolTip::ChartToolTip(QWidget* parent)
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 70));
+    shadow->setColor(toolTipShadowColor());
     setGraphicsEffect(shadow);
     hide();
 }
@@ -60,8 +62,8 @@ void ChartToolTip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(box, QColor(0xFF323232));
-    painter.setPen(Qt::white);
+    painter.fillPath(box, toolTipFill());
+    painter.setPen(toolTipTextColor());
     painter.drawText(rect().adjusted(inset, inset, -inset, -inset), Qt::AlignCenter, m_text);
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/charts/pie_slice_label.h"
 
+#include "widgets/charts/chart_style.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,9 +60,9 @@ void PieSliceLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     const QRectF area = box();
     QPainterPath path;
     path.addRoundedRect(area, radius, radius);
-    painter->fillPath(path, QColor::fromRgbF(1, 1, 1, 0.8f));
+    painter->fillPath(path, sliceLabelFill());
     painter->setFont(m_font);
-    painter->setPen(QColor::fromRgbF(0, 0, 0, 0.87f));
+    painter->setPen(chartTextColor());
     painter->drawText(area, Qt::AlignCenter, m_text);
 }
 

@@ -30,6 +30,8 @@ TopAppsChart::TopAppsChart(QWidget* parent)
     // Fifteen names of up to 14 characters fit side by side in no card; standing upright they
     // also escape Qt's cutting of labels to the width of their band.
     xAxis()->setLabelsAngle(-90);
+    m_showTimer->setObjectName(QStringLiteral("toolTipShowDelay"));
+    m_hideTimer->setObjectName(QStringLiteral("toolTipHideDelay"));
     m_showTimer->setSingleShot(true);
     m_showTimer->setInterval(showDelayMs);
     m_hideTimer->setSingleShot(true);
