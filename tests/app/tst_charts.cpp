@@ -79,6 +79,15 @@ TextCounts counts(const QList<std::pair<QString, qint64>>& entries) {
     return {entries.cbegin(), entries.cend()};
 }
 
+// The first argument of every signal a spy caught, as texts.
+QStringList firstArguments(const QSignalSpy& spy) {
+    QStringList texts;
+    for (const QList<QVariant>& arguments : spy) {
+        texts << arguments.first().toString();
+    }
+    return texts;
+}
+
 // Counts the times the widget it watches is shown.
 class ShowCount : public QObject {
 public:
@@ -800,6 +809,87 @@ private slots:
         QCOMPARE(s.apps->series()->count(), 1);
     }
 
+    // Each bar chart on its own, with no texts, theme or models above it: rows set on its table
+    // model are drawn, and clicking a bar gives that bar's key.
+    void barChartAloneGivesTheClickedKey_data() {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("bar");
+        QTest::newRow("days of a range") << "days" << dayKeys(QDate(2025, 2, 27), 4) << 2;
+        QTest::newRow("months of all time") << "months" << monthKeys(QDate(2024, 11, 1), 5) << 3;
+        QTest::newRow("applications")
+            << "apps" << QStringList{"notes", "flutter_usage_dashboard"} << 1;
+    }
+
+    void barChartAloneGivesTheClickedKey() {
+        QFETCH(QString, chart);
+        QFETCH(QStringList, keys);
+        QFETCH(int, bar);
+        std::unique_ptr<CountBarChart> shown;
+        if (chart == u"apps") {
+            shown = std::make_unique<TopAppsChart>();
+        } else {
+            auto time = std::make_unique<MonthlyChart>();
+            time->setTimeScale(chart == u"days" ? TimeUnit::day : TimeUnit::month,
+                               chart == u"days" ? MonthlyChart::TimelineSpan::range
+                                                : MonthlyChart::TimelineSpan::allTime);
+            shown = std::move(time);
+        }
+        shown->resize(700, 320);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QList<qint64> runs;
+        QList<qreal> heights;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            runs << 2 + i % 3;
+            heights << static_cast<qreal>(runs.last());
+        }
+        shown->tableModel()->setRows(keys, runs);
+        settle();
+        QVERIFY(!shown->showsNoData());
+        QCOMPARE(barValues(*shown), heights);
+
+        QSignalSpy clicked(shown.get(), &CountBarChart::barClicked);
+        QWidget* viewport = shown->chartView()->viewport();
+        const QPoint onBar = viewPoint(*shown, {static_cast<qreal>(bar), heights[bar] / 2});
+        QTest::mouseMove(viewport, onBar);
+        QTRY_COMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, onBar);
+        QCOMPARE(firstArguments(clicked), QStringList{keys[bar]});
+    }
+
+    // The pie on its own: a slice, a legend entry, and Enter or Space on the focused entry give
+    // the OS. The legend takes the focus only while something listens.
+    void pieChartAloneGivesTheClickedOs() {
+        OsPieChart chart;
+        chart.resize(700, 400);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.tableModel()->setRows({"macOS", "Windows", "Linux"}, {50, 30, 20});
+        settle();
+        QCOMPARE(chart.sliceLabelTexts(),
+                 QStringList({"macOS\n50%", "Windows\n30%", "Linux\n20%"}));
+        OsLegend* legend = chart.legend();
+        QCOMPARE(legend->focusPolicy(), Qt::NoFocus);
+
+        QSignalSpy clicked(&chart, &OsPieChart::sliceClicked);
+        settle();
+        QCOMPARE(legend->focusPolicy(), Qt::StrongFocus);
+        QTest::mouseClick(chart.chartView()->viewport(), Qt::LeftButton, {}, slicePoint(chart, 1));
+        QTest::mouseClick(legend, Qt::LeftButton, {}, legendPoint(*legend, 2));
+        QCOMPARE(firstArguments(clicked), QStringList({"Windows", "Linux"}));
+
+        chart.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&chart));
+        legend->clearFocus();
+        legend->setFocus(Qt::TabFocusReason);
+        QCOMPARE(legend->focusedEntry(), 0);
+        QTest::keyClick(legend, Qt::Key_Enter);
+        QTest::keyClick(legend, Qt::Key_Tab);
+        QTest::keyClick(legend, Qt::Key_Space);
+        QCOMPARE(firstArguments(clicked), QStringList({"Windows", "Linux", "macOS", "Windows"}));
+    }
+
     void barClicksGiveTheKeyOfTheBar() {
         ChartScreen s;
         RecordList records = runsOf({{"notes", 4}, {"flutter_usage_dashboard", 2}});
@@ -807,8 +897,10 @@ private slots:
         s.show(DashboardData(records));
         QStringList months;
         QStringList apps;
-        s.monthly->setOnBarClicked([&](const QString& key) { months << key; });
-        s.apps->setOnBarClicked([&](const QString& key) { apps << key; });
+        connect(s.monthly, &MonthlyChart::barClicked, this,
+                [&](const QString& key) { months << key; });
+        const QMetaObject::Connection appClicks = connect(s.apps, &TopAppsChart::barClicked, this,
+                                                          [&](const QString& key) { apps << key; });
 
         QTest::mouseClick(s.apps->chartView()->viewport(), Qt::LeftButton, {},
                           viewPoint(*s.apps, {1, 1}));
@@ -825,7 +917,7 @@ private slots:
         QTRY_COMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseMove(viewport, viewPoint(*s.apps, {1, 3.5}));
         QTRY_COMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
-        s.apps->setOnBarClicked({});
+        disconnect(appClicks);
         QTest::mouseMove(viewport, viewPoint(*s.apps, {0, 2}));
         QTest::mouseClick(viewport, Qt::LeftButton, {}, viewPoint(*s.apps, {0, 2}));
         QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
@@ -836,7 +928,8 @@ private slots:
         ChartScreen s;
         s.os->setCounts(counts({{"macOS", 50}, {"Windows", 30}, {"Linux", 20}}));
         QStringList clicked;
-        s.os->setOnOsClicked([&](const QString& os) { clicked << os; });
+        const QMetaObject::Connection osClicks = connect(s.os, &OsPieChart::sliceClicked, this,
+                                                         [&](const QString& os) { clicked << os; });
         settle();
 
         QWidget* viewport = s.os->chartView()->viewport();
@@ -882,8 +975,9 @@ private slots:
         QTest::keyClick(legend, Qt::Key_Space);
         QCOMPARE(clicked.last(), QStringLiteral("Windows"));
 
-        // Without a callback nothing is clickable or focusable.
-        s.os->setOnOsClicked({});
+        // Without a receiver nothing is clickable or focusable.
+        disconnect(osClicks);
+        settle();
         QCOMPARE(legend->focusPolicy(), Qt::NoFocus);
         QTest::mouseClick(legend, Qt::LeftButton, {}, legendPoint(*legend, 0));
         QTest::mouseClick(viewport, Qt::LeftButton, {}, slicePoint(*s.os, 0));
@@ -1113,12 +1207,11 @@ private slots:
         TextCounts rows = timelineOf(dayKeys(QDate(2025, 2, 27), 4), 2);
         rows[2].second = 5; // 2025-03-01
         s.monthly->setTimeline(TimeUnit::day, rows, MonthlyChart::TimelineSpan::range);
-        QStringList clicked;
-        s.monthly->setOnBarClicked([&](const QString& key) { clicked << key; });
+        QSignalSpy clicked(s.monthly.data(), &MonthlyChart::barClicked);
         settle();
         QTest::mouseClick(s.monthly->chartView()->viewport(), Qt::LeftButton, {},
                           viewPoint(*s.monthly, {2, 4}));
-        QCOMPARE(clicked, QStringList({"2025-03-01"}));
+        QCOMPARE(firstArguments(clicked), QStringList({"2025-03-01"}));
     }
 
     void timeLabelTexts_data() {

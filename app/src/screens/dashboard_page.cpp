@@ -162,7 +162,7 @@ QWidget* DashboardPage::makeFigures() {
     m_monthlyTitle = new SectionTitle;
     column->addWidget(m_monthlyTitle);
     m_monthly = new MonthlyChart;
-    m_monthly->setOnBarClicked([view = m_view](const QString& key) { view->narrowToTimeKey(key); });
+    connect(m_monthly, &MonthlyChart::barClicked, m_view, &DashboardViewModel::narrowToTimeKey);
     column->addWidget(new ChartCard(m_monthly, m_monthly->tableModel(), monthlyCardHeight));
 
     auto* charts = new QHBoxLayout;
@@ -170,16 +170,16 @@ QWidget* DashboardPage::makeFigures() {
     m_appsTitle = new SectionTitle;
     m_appsTitle->setTitle(fixedText::appsTitle);
     m_topApps = new TopAppsChart;
-    m_topApps->setOnBarClicked(
-        [view = m_view](const QString& app) { view->addFilter(Dimension::app, app); });
+    connect(m_topApps, &TopAppsChart::barClicked, m_view,
+            [view = m_view](const QString& app) { view->addFilter(Dimension::app, app); });
     charts->addWidget(
         section(m_appsTitle, new ChartCard(m_topApps, m_topApps->tableModel(), chartCardHeight)),
         3);
     m_osTitle = new SectionTitle;
     m_osTitle->setTitle(fixedText::osTitle);
     m_osPie = new OsPieChart;
-    m_osPie->setOnOsClicked(
-        [view = m_view](const QString& os) { view->addFilter(Dimension::os, os); });
+    connect(m_osPie, &OsPieChart::sliceClicked, m_view,
+            [view = m_view](const QString& os) { view->addFilter(Dimension::os, os); });
     charts->addWidget(
         section(m_osTitle, new ChartCard(m_osPie, m_osPie->tableModel(), chartCardHeight)), 2);
     column->addLayout(charts);

@@ -12,6 +12,7 @@
 #include <QChartView>
 #include <QEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QSet>
 #include <QStackedWidget>
 
@@ -61,8 +62,20 @@ CountBarChart::CountBarChart(QWidget* parent)
     m_series->attachAxis(m_xAxis);
     m_series->attachAxis(m_yAxis);
     refreshFonts();
-    connect(m_set, &QBarSet::clicked, this, &CountBarChart::barClicked);
+    connect(m_set, &QBarSet::clicked, this, &CountBarChart::clickBar);
     connect(m_set, &QBarSet::hovered, this, &CountBarChart::barHovered);
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CountBarChart::modelChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CountBarChart::modelChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CountBarChart::modelChanged);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &CountBarChart::modelChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                // The numbers' texts in another locale change no bar.
+                if (roles.isEmpty() || roles.contains(CountTableModel::sortRole)) {
+                    modelChanged();
+                }
+            });
 
     m_noData->setObjectName(QStringLiteral("noData"));
     m_noData->setAlignment(Qt::AlignCenter);
@@ -80,18 +93,19 @@ const QStringList& CountBarChart::keys() const {
     return m_model->keys();
 }
 
-void CountBarChart::setOnBarClicked(OnBarClicked onBarClicked) {
-    m_onBarClicked = std::move(onBarClicked);
-    if (!m_onBarClicked) {
-        m_view->viewport()->unsetCursor();
-    }
+void CountBarChart::modelChanged() {
+    m_labels = axisLabels();
+    rowsChanged();
+    scheduleRebuild();
 }
 
-void CountBarChart::setRows(QStringList keys, const QList<qint64>& counts, QStringList labels,
-                            QList<qint64> users) {
-    m_labels = std::move(labels);
-    m_model->setRows(std::move(keys), counts, std::move(users));
-    scheduleRebuild();
+void CountBarChart::relabel() {
+    setLabels(axisLabels());
+}
+
+bool CountBarChart::hasRuns() const {
+    const QList<qint64>& runs = m_model->runs();
+    return std::any_of(runs.cbegin(), runs.cend(), [](qint64 count) { return count > 0; });
 }
 
 void CountBarChart::setLabels(QStringList labels) {
@@ -106,14 +120,11 @@ void CountBarChart::setLabels(QStringList labels) {
 
 void CountBarChart::rebuild() {
     refreshTexts();
-    if (keys().isEmpty()) {
-        m_stack->setCurrentWidget(m_noData);
-    } else {
-        m_stack->setCurrentWidget(m_view);
-    }
+    const bool drawn = hasRuns();
+    m_stack->setCurrentWidget(drawn ? static_cast<QWidget*>(m_view) : m_noData);
     // An emptied chart keeps its last bars behind the "No data" page; they would only animate
     // down to nothing unseen.
-    if (!keys().isEmpty()) {
+    if (drawn) {
         pushYTicks();
         pushXLabels();
         pushBars();
@@ -129,6 +140,22 @@ void CountBarChart::changeEvent(QEvent* event) {
     OrvComponent::changeEvent(event);
 }
 
+void CountBarChart::disconnectNotify(const QMetaMethod& signal) {
+    // Without a receiver the hand over a bar would promise a click that does nothing. Qt may
+    // hold a lock of this object here, so the receivers are counted on the next turn.
+    if (signal == QMetaMethod::fromSignal(&CountBarChart::barClicked)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!isSignalConnected(QMetaMethod::fromSignal(&CountBarChart::barClicked))) {
+                    m_view->viewport()->unsetCursor();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    OrvComponent::disconnectNotify(signal);
+}
+
 void CountBarChart::refreshTexts() {
     // The text sets may arrive after the first build; their LanguageChange reads the texts then.
     if (const auto* texts = OrvLocalizations::lookup<OrvTallyscopeText>(this)) {
@@ -138,16 +165,16 @@ void CountBarChart::refreshTexts() {
     }
 }
 
-void CountBarChart::barClicked(int index) {
-    if (m_onBarClicked && index >= 0 && index < keys().size()) {
-        // The callback may give the chart new rows; it gets its own copy of the key.
+void CountBarChart::clickBar(int index) {
+    if (index >= 0 && index < keys().size()) {
+        // A receiver may give the chart new rows; it gets its own copy of the key.
         const QString key = keys().at(index);
-        m_onBarClicked(key);
+        Q_EMIT barClicked(key);
     }
 }
 
 void CountBarChart::barHovered(bool entered, int /*index*/) {
-    if (entered && m_onBarClicked) {
+    if (entered && isSignalConnected(QMetaMethod::fromSignal(&CountBarChart::barClicked))) {
         m_view->viewport()->setCursor(Qt::PointingHandCursor);
     } else {
         m_view->viewport()->unsetCursor();

@@ -5,8 +5,6 @@
 #include <QList>
 #include <QStringList>
 
-#include <functional>
-
 class QBarSeries;
 class QBarSet;
 class QCategoryAxis;
@@ -31,14 +29,13 @@ class OrvTallyscopeText;
 // labels a chart asks for. A QBarCategoryAxis would need every bar to carry a distinct text, and
 // the month chart leaves most of its bars unlabelled.
 //
-// The rows live in a CountTableModel the chart owns; the bars are drawn from it, and a table view
-// over it (ChartCard) shows the same figures.
+// The rows live in a CountTableModel the chart owns, and the chart follows it: whoever sets rows
+// on the model sees them drawn, and a table view over it (ChartCard) shows the same figures. A
+// chart without a row that has runs shows "No data".
 class CountBarChart : public OrvComponent {
     Q_OBJECT
 
 public:
-    using OnBarClicked = std::function<void(const QString& key)>;
-
     QChart* chart() const { return m_chart; }
     QChartView* chartView() const { return m_view; }
     QBarSeries* series() const { return m_series; }
@@ -50,22 +47,23 @@ public:
 
     CountTableModel* tableModel() const { return m_model; }
 
-    // The rows as shown: their keys in order, and each bar's axis label ("" for none), as given
-    // to setRows.
+    // The rows as shown: their keys in order, and each bar's axis label ("" for none).
     const QStringList& keys() const;
     const QStringList& labels() const { return m_labels; }
 
-    // Called with the key of a bar the user clicks; the bars show the pointing hand while one is
-    // set. Nothing: bars are not clickable.
-    void setOnBarClicked(OnBarClicked onBarClicked);
+Q_SIGNALS:
+    // The user clicked the bar of key. The bars show the pointing hand while this is connected.
+    void barClicked(const QString& key);
 
 protected:
     explicit CountBarChart(QWidget* parent);
 
-    // One bar per key; labels holds each bar's x label, "" for none (as long as keys); users,
-    // when given, each key's distinct users for the table.
-    void setRows(QStringList keys, const QList<qint64>& counts, QStringList labels,
-                 QList<qint64> users = {});
+    // Each row's x label, "" for none, as long as keys(); asked whenever the rows change.
+    virtual QStringList axisLabels() const = 0;
+    // The rows changed; the labels are those of axisLabels() and a rebuild is scheduled.
+    virtual void rowsChanged() {}
+    // Asks axisLabels() again, for rows that stay as they are.
+    void relabel();
     // New x labels for the bars as they are (as long as keys).
     void setLabels(QStringList labels);
     // The title of the table's key column.
@@ -73,11 +71,14 @@ protected:
 
     void rebuild() override;
     void changeEvent(QEvent* event) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
     // The texts of the current language are known again; a subclass reads its own here too.
     virtual void refreshTexts();
 
 private:
-    void barClicked(int index);
+    void modelChanged();
+    bool hasRuns() const;
+    void clickBar(int index);
     void barHovered(bool entered, int index);
     void refreshFonts();
     void pushBars();
@@ -95,7 +96,6 @@ private:
 
     CountTableModel* m_model;
     QStringList m_labels;
-    OnBarClicked m_onBarClicked;
 };
 
 } // namespace tallyscope

@@ -3,6 +3,7 @@
 #include "core/string_extension.h"
 #include "frame/l10n/orv_localizations.h"
 #include "l10n/orv_tallyscope_text.h"
+#include "widgets/charts/count_table_model.h"
 #include "widgets/charts/time_axis_labels.h"
 
 #include <QCategoryAxis>
@@ -28,37 +29,60 @@ MonthlyChart::MonthlyChart(QWidget* parent)
     connect(chart(), &QChart::plotAreaChanged, m_fitLater, qOverload<>(&QTimer::start));
 }
 
+void MonthlyChart::setTimeScale(TimeUnit unit, TimelineSpan span) {
+    Scale scale = Scale::days;
+    if (unit == TimeUnit::month) {
+        scale = span == TimelineSpan::range ? Scale::rangeMonths : Scale::allTimeMonths;
+    }
+    if (scale == m_scale) {
+        return;
+    }
+    m_scale = scale;
+    relabel();
+    // The table's key column is named after the unit.
+    scheduleRebuild();
+}
+
 void MonthlyChart::setData(const DashboardData& data) {
-    setScaledRows(Scale::allTimeMonths, data.countByYearMonth());
+    setTimeline(TimeUnit::month, data.countByYearMonth());
 }
 
 void MonthlyChart::setTimeline(TimeUnit unit, const TextCounts& timeline, TimelineSpan span) {
-    if (unit == TimeUnit::day) {
-        setScaledRows(Scale::days, timeline);
-    } else {
-        setScaledRows(span == TimelineSpan::range ? Scale::rangeMonths : Scale::allTimeMonths,
-                      timeline);
-    }
-}
-
-void MonthlyChart::setScaledRows(Scale scale, const TextCounts& rows) {
-    m_scale = scale;
-    const bool anyRuns =
-        std::any_of(rows.cbegin(), rows.cend(), [](const auto& row) { return row.second > 0; });
+    setTimeScale(unit, span);
+    const bool anyRuns = std::any_of(timeline.cbegin(), timeline.cend(),
+                                     [](const auto& row) { return row.second > 0; });
     QStringList keys;
     QList<qint64> counts;
-    QStringList labels;
     if (anyRuns) {
-        for (const auto& [key, count] : rows) {
+        for (const auto& [key, count] : timeline) {
             keys << key;
             counts << count;
-            labels << (scale == Scale::allTimeMonths ? monthAxisLabel(key) : QString());
         }
     }
-    setRows(std::move(keys), counts, std::move(labels));
-    if (fitsLabels()) {
-        fitLabels();
+    tableModel()->setRows(std::move(keys), std::move(counts));
+}
+
+QStringList MonthlyChart::axisLabels() const {
+    if (!fitsLabels()) {
+        QStringList labels;
+        for (const QString& key : keys()) {
+            labels << monthAxisLabel(key);
+        }
+        return labels;
     }
+    const QRectF plot = chart()->plotArea();
+    if (keys().isEmpty() || plot.width() <= 0) {
+        // Not laid out yet: fitted once the plot area is known.
+        return QStringList(keys().size(), QString());
+    }
+    // Bar i stands at x = i on an axis from -0.5 to n - 0.5 across the plot.
+    const auto bars = static_cast<qreal>(keys().size());
+    const qreal step = plot.width() / bars;
+    const QRectF whole = chart()->rect();
+    const BarPlacement placement{plot.left() + step / 2, step, whole.left(), whole.right()};
+    const QFontMetricsF metrics(xAxis()->labelsFont());
+    return m_scale == Scale::days ? fitDayLabels(keys(), m_locale, metrics, placement)
+                                  : fitMonthLabels(keys(), m_locale, metrics, placement);
 }
 
 QString MonthlyChart::keyTitle(const OrvTallyscopeText& texts) const {
@@ -78,21 +102,9 @@ void MonthlyChart::refreshTexts() {
 }
 
 void MonthlyChart::fitLabels() {
-    if (!fitsLabels() || keys().isEmpty()) {
-        return;
+    if (fitsLabels() && !keys().isEmpty() && chart()->plotArea().width() > 0) {
+        relabel();
     }
-    const QRectF plot = chart()->plotArea();
-    if (plot.width() <= 0) {
-        return;
-    }
-    // Bar i stands at x = i on an axis from -0.5 to n - 0.5 across the plot.
-    const auto bars = static_cast<qreal>(keys().size());
-    const qreal step = plot.width() / bars;
-    const QRectF whole = chart()->rect();
-    const BarPlacement placement{plot.left() + step / 2, step, whole.left(), whole.right()};
-    const QFontMetricsF metrics(xAxis()->labelsFont());
-    setLabels(m_scale == Scale::days ? fitDayLabels(keys(), m_locale, metrics, placement)
-                                     : fitMonthLabels(keys(), m_locale, metrics, placement));
 }
 
 QString monthAxisLabel(const QString& monthKey) {

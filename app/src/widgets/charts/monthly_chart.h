@@ -8,11 +8,14 @@ class QTimer;
 
 namespace tallyscope {
 
-// Runs over time, one bar per month or per day in key order. The months of the whole time
-// (setData) are labelled only in January and July, with the whole key (such as 2025-07). The
-// days or months of a range are labelled on natural boundaries (every day, Mondays, the first
-// of a month; every month, quarters, years) as densely as their texts fit side by side at the
-// chart's width, chosen again whenever the width changes.
+// Runs over time, one bar per month or per day in key order. The months of the whole time are
+// labelled only in January and July, with the whole key (such as 2025-07). The days or months
+// of a range are labelled on natural boundaries (every day, Mondays, the first of a month; every
+// month, quarters, years) as densely as their texts fit side by side at the chart's width,
+// chosen again whenever the width changes.
+//
+// The rows are those of tableModel(), keys "YYYY-MM" or "YYYY-MM-DD"; setTimeScale says which
+// and whether they span all time or a range. setData and setTimeline set both at once.
 //
 // Its view's tooltip says in which time the months and days are counted.
 class MonthlyChart : public CountBarChart {
@@ -25,10 +28,14 @@ public:
     // those of a range.
     enum class TimelineSpan { allTime, range };
 
-    // Takes the month counts; nothing of data is kept.
+    // What the rows are: months or days, of all time or of a range. Best set before the rows,
+    // so they are labelled once.
+    void setTimeScale(TimeUnit unit, TimelineSpan span = TimelineSpan::allTime);
+    // The months of all time, from the month counts; nothing of data is kept.
     void setData(const DashboardData& data);
     // Runs per month ("YYYY-MM") or per day ("YYYY-MM-DD") in key order, as ViewCounts gives
-    // them. The months of all time are shown exactly as setData shows the same rows.
+    // them; no rows at all when none has a run. The months of all time are shown exactly as
+    // setData shows the same rows.
     void setTimeline(TimeUnit unit, const TextCounts& timeline,
                      TimelineSpan span = TimelineSpan::allTime);
 
@@ -38,13 +45,12 @@ public:
     bool fitsLabels() const { return m_scale != Scale::allTimeMonths; }
 
 protected:
+    QStringList axisLabels() const override;
     QString keyTitle(const OrvTallyscopeText& texts) const override;
     void refreshTexts() override;
 
 private:
     enum class Scale { allTimeMonths, rangeMonths, days };
-    // Rows of the given scale; nothing is drawn when no row has a run.
-    void setScaledRows(Scale scale, const TextCounts& rows);
     void fitLabels();
 
     QTimer* m_fitLater;

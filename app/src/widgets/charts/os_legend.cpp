@@ -38,11 +38,11 @@ void OsLegend::setEntries(QList<Entry> entries) {
     update();
 }
 
-void OsLegend::setOnEntryClicked(std::function<void(int index)> onEntryClicked) {
-    m_onEntryClicked = std::move(onEntryClicked);
-    setFocusPolicy(m_onEntryClicked ? Qt::StrongFocus : Qt::NoFocus);
-    setMouseTracking(static_cast<bool>(m_onEntryClicked));
-    if (!m_onEntryClicked) {
+void OsLegend::setClickable(bool clickable) {
+    m_clickable = clickable;
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+    setMouseTracking(clickable);
+    if (!clickable) {
         unsetCursor();
     }
 }
@@ -76,8 +76,8 @@ void OsLegend::setFocusedEntry(int index) {
 }
 
 void OsLegend::click(int index) {
-    if (m_onEntryClicked && index >= 0 && index < m_entries.size()) {
-        m_onEntryClicked(index);
+    if (m_clickable && index >= 0 && index < m_entries.size()) {
+        Q_EMIT entryClicked(index);
     }
 }
 
@@ -124,7 +124,7 @@ void OsLegend::paintEvent(QPaintEvent*) {
 
 bool OsLegend::event(QEvent* event) {
     // Tab moves through the entries and leaves the legend only after the last one.
-    if (event->type() == QEvent::KeyPress && m_onEntryClicked) {
+    if (event->type() == QEvent::KeyPress && m_clickable) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool forward = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;
         const bool backward = key->key() == Qt::Key_Backtab;
@@ -156,7 +156,7 @@ void OsLegend::keyPressEvent(QKeyEvent* event) {
 }
 
 void OsLegend::mouseMoveEvent(QMouseEvent* event) {
-    if (m_onEntryClicked && entryAt(event->position().toPoint()) >= 0) {
+    if (m_clickable && entryAt(event->position().toPoint()) >= 0) {
         setCursor(Qt::PointingHandCursor);
     } else {
         unsetCursor();
@@ -167,7 +167,7 @@ void OsLegend::mouseMoveEvent(QMouseEvent* event) {
 void OsLegend::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const int index = entryAt(event->position().toPoint());
-        if (index >= 0 && m_onEntryClicked) {
+        if (index >= 0 && m_clickable) {
             setFocusedEntry(index);
         }
         click(index);

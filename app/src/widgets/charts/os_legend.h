@@ -5,17 +5,15 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 namespace tallyscope {
 
 // The legend of the operating-system chart: one line per OS, a 10 × 10 square in its colour,
 // a gap of 4 and the name in the small text style, each line with 2 above and below. Painted,
 // so a new set of OSes changes no widgets.
 //
-// With a click callback the entries act as buttons: a click, or Enter or Space on the entry that
-// has the focus, calls it with the entry's index. Tab and Shift+Tab step through the entries one
-// by one before leaving the legend, and the entry with the focus is ringed.
+// A clickable legend's entries act as buttons: a click, or Enter or Space on the entry that has
+// the focus, emits entryClicked with the entry's index. Tab and Shift+Tab step through the
+// entries one by one before leaving the legend, and the entry with the focus is ringed.
 class OsLegend : public QWidget {
     Q_OBJECT
 
@@ -31,8 +29,9 @@ public:
     void setEntries(QList<Entry> entries);
     const QList<Entry>& entries() const { return m_entries; }
 
-    // Nothing: the entries are not clickable and the legend takes no focus.
-    void setOnEntryClicked(std::function<void(int index)> onEntryClicked);
+    // Not clickable (the default): the entries are no buttons and the legend takes no focus.
+    void setClickable(bool clickable);
+    bool isClickable() const { return m_clickable; }
     // The entry with the keyboard focus, -1 for none.
     int focusedEntry() const { return m_focused; }
     // The entry under point, -1 for none.
@@ -40,6 +39,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    void entryClicked(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,7 +61,7 @@ private:
     void click(int index);
 
     QList<Entry> m_entries;
-    std::function<void(int)> m_onEntryClicked;
+    bool m_clickable = false;
     int m_focused = -1;
 };
 

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedWidget>
@@ -72,6 +73,18 @@ OsPieChart::OsPieChart(QWidget* parent)
     m_hideTimer->setInterval(hideDelayMs);
     connect(m_showTimer, &QTimer::timeout, this, &OsPieChart::showToolTip);
     connect(m_hideTimer, &QTimer::timeout, m_toolTip, &QWidget::hide);
+    connect(m_legend, &OsLegend::entryClicked, this, &OsPieChart::osClicked);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &OsPieChart::rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &OsPieChart::rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &OsPieChart::rowsChanged);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &OsPieChart::rowsChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                // The numbers' texts in another locale change no slice.
+                if (roles.isEmpty() || roles.contains(CountTableModel::sortRole)) {
+                    rowsChanged();
+                }
+            });
 
     // The chart area is square and centred; its box places it on every resize.
     m_view->setParent(m_pieBox);
@@ -118,9 +131,6 @@ qreal OsPieChart::pieRadius() const {
 }
 
 void OsPieChart::setCounts(const TextCounts& counts) {
-    // The hovered slice may now stand for another system.
-    m_showTimer->stop();
-    m_toolTip->hide();
     QStringList keys;
     QList<qint64> runs;
     for (const auto& [os, count] : counts) {
@@ -128,24 +138,47 @@ void OsPieChart::setCounts(const TextCounts& counts) {
         runs << count;
     }
     m_model->setRows(std::move(keys), std::move(runs));
+}
+
+void OsPieChart::rowsChanged() {
+    // The hovered slice may now stand for another system.
+    m_showTimer->stop();
+    m_toolTip->hide();
     scheduleRebuild();
 }
 
-void OsPieChart::setOnOsClicked(OnOsClicked onOsClicked) {
-    m_onOsClicked = std::move(onOsClicked);
-    if (m_onOsClicked) {
-        m_legend->setOnEntryClicked([this](int index) { osClicked(index); });
-    } else {
-        m_legend->setOnEntryClicked({});
+bool OsPieChart::isClickable() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&OsPieChart::sliceClicked));
+}
+
+void OsPieChart::connectNotify(const QMetaMethod& signal) {
+    // Qt may hold a lock of this object here, so the receivers are counted on the next turn.
+    if (signal == QMetaMethod::fromSignal(&OsPieChart::sliceClicked)) {
+        QMetaObject::invokeMethod(this, &OsPieChart::refreshClickable, Qt::QueuedConnection);
+    }
+    OrvComponent::connectNotify(signal);
+}
+
+void OsPieChart::disconnectNotify(const QMetaMethod& signal) {
+    if (signal == QMetaMethod::fromSignal(&OsPieChart::sliceClicked)) {
+        QMetaObject::invokeMethod(this, &OsPieChart::refreshClickable, Qt::QueuedConnection);
+    }
+    OrvComponent::disconnectNotify(signal);
+}
+
+void OsPieChart::refreshClickable() {
+    const bool clickable = isClickable();
+    m_legend->setClickable(clickable);
+    if (!clickable) {
         m_view->viewport()->unsetCursor();
     }
 }
 
 void OsPieChart::osClicked(qsizetype index) {
-    if (m_onOsClicked && index >= 0 && index < m_model->keys().size()) {
-        // The callback may give the chart new rows; it gets its own copy of the name.
+    if (index >= 0 && index < m_model->keys().size()) {
+        // A receiver may give the chart new rows; it gets its own copy of the name.
         const QString os = m_model->keys().at(index);
-        m_onOsClicked(os);
+        Q_EMIT sliceClicked(os);
     }
 }
 
@@ -246,7 +279,7 @@ bool OsPieChart::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OsPieChart::sliceHovered(QPieSlice* slice, bool entered) {
-    if (entered && m_onOsClicked) {
+    if (entered && isClickable()) {
         m_view->viewport()->setCursor(Qt::PointingHandCursor);
     } else {
         m_view->viewport()->unsetCursor();

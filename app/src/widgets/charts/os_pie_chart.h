@@ -6,8 +6,6 @@
 #include <QList>
 #include <QStringList>
 
-#include <functional>
-
 class QChart;
 class QChartView;
 class QLabel;
@@ -32,20 +30,16 @@ class PieSliceLabel;
 //
 // Everything is made once. New counts update the slices in place (values, labels, colours; only
 // the surplus is added or removed), so the pie animates from the old shares to the new ones. The
-// rows live in a CountTableModel the chart owns and draws from, which a table view can show.
+// rows live in a CountTableModel the chart owns, and the chart follows it: whoever sets rows on
+// the model sees them drawn, and a table view over it shows the same figures.
 class OsPieChart : public OrvComponent {
     Q_OBJECT
 
 public:
-    using OnOsClicked = std::function<void(const QString& os)>;
-
     explicit OsPieChart(QWidget* parent = nullptr);
 
-    // Runs per OS in the order to show them.
+    // Runs per OS in the order to show them, as rows of the model.
     void setCounts(const TextCounts& counts);
-    // Called with the OS of a slice or legend entry the user clicks (or presses Enter or Space
-    // on); they show the pointing hand while one is set. Nothing: not clickable.
-    void setOnOsClicked(OnOsClicked onOsClicked);
 
     CountTableModel* tableModel() const { return m_model; }
 
@@ -66,14 +60,25 @@ public:
     qreal pieRadius() const;
     static constexpr qreal labelDistance = 120;
 
+Q_SIGNALS:
+    // The user clicked the slice or legend entry of os, or pressed Enter or Space on the entry.
+    // While this is connected the slices and entries show the pointing hand and the legend
+    // takes the focus (from the next event-loop turn on); otherwise they are no buttons.
+    void sliceClicked(const QString& os);
+
 protected:
     void rebuild() override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
     void refreshTexts();
     void osClicked(qsizetype index);
+    void rowsChanged();
+    bool isClickable() const;
+    void refreshClickable();
     void pushSlices(qint64 total);
     void placePie();
     void placeSquare();
@@ -97,7 +102,6 @@ private:
     QTimer* m_showTimer;
     QTimer* m_hideTimer;
     qsizetype m_hoveredIndex = -1;
-    OnOsClicked m_onOsClicked;
 };
 
 } // namespace tallyscope

@@ -46,25 +46,34 @@ void TopAppsChart::setData(const DashboardData& data) {
 }
 
 void TopAppsChart::setApps(const TextCounts& apps, const std::vector<qint64>& topAppUsers) {
-    // The hovered bar may now stand for another application.
-    m_showTimer->stop();
-    m_toolTip->hide();
     const auto shown = static_cast<qsizetype>(std::min<std::size_t>(apps.size(), appLimit));
     QStringList keys;
     QList<qint64> counts;
-    QStringList labels;
     for (qsizetype i = 0; i < shown; ++i) {
         const auto& [app, count] = apps[static_cast<std::size_t>(i)];
         keys << app;
         counts << count;
-        labels << _shortenAppLabel(app);
     }
     // Users only where every shown bar has its figure, so the table's column is never partial.
     QList<qint64> users;
     if (static_cast<qsizetype>(topAppUsers.size()) >= shown) {
         users = QList<qint64>(topAppUsers.cbegin(), topAppUsers.cbegin() + shown);
     }
-    setRows(std::move(keys), counts, std::move(labels), std::move(users));
+    tableModel()->setRows(std::move(keys), std::move(counts), std::move(users));
+}
+
+QStringList TopAppsChart::axisLabels() const {
+    QStringList labels;
+    for (const QString& app : keys()) {
+        labels << _shortenAppLabel(app);
+    }
+    return labels;
+}
+
+void TopAppsChart::rowsChanged() {
+    // The hovered bar may now stand for another application.
+    m_showTimer->stop();
+    m_toolTip->hide();
 }
 
 QString TopAppsChart::keyTitle(const OrvTallyscopeText& texts) const {

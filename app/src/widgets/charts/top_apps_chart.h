@@ -14,6 +14,9 @@ class ChartToolTip;
 // Runs of the 15 most-run applications, most runs first, each bar labelled with its shortened
 // name; resting the pointer on a bar shows the full name after 100 ms (with its runs and distinct
 // users when they are known), until 300 ms after the pointer has left the bars.
+//
+// The bars are the rows of tableModel(), one per application; setApps and setData give it the
+// first 15.
 class TopAppsChart : public CountBarChart {
     Q_OBJECT
 
@@ -31,6 +34,8 @@ public:
     ChartToolTip* toolTip() const { return m_toolTip; }
 
 protected:
+    QStringList axisLabels() const override;
+    void rowsChanged() override;
     QString keyTitle(const OrvTallyscopeText& texts) const override;
 
 private:
