@@ -8,7 +8,9 @@
 #include "l10n/orv_tallyscope_text_delegate.h"
 #include "support/event_loop.h"
 #include "support/provider_root.h"
+#include "text_root.h"
 #include "widgets/charts/chart_card.h"
+#include "widgets/charts/chart_image_menu.h"
 #include "widgets/charts/count_table_model.h"
 #include "widgets/charts/count_table_view.h"
 #include "widgets/charts/monthly_chart.h"
@@ -16,10 +18,12 @@
 #include "widgets/charts/top_apps_chart.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QVBoxLayout>
@@ -244,6 +248,22 @@ private slots:
         QCOMPARE(shownColumn(shown, 0), QStringList({"2024-03", "2024-05"}));
         QCOMPARE(shownColumn(shown, 1), QStringList({"2", "1"}));
         QCOMPARE(shown.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Month"));
+    }
+
+    // Any view can carry the menu; it only asks for the saving, in the current language.
+    void chartMenuAsksToSave() {
+        auto* view = new QWidget;
+        testing::TextRoot root(view, QStringLiteral("nl_NL"));
+        auto* menu = new ChartImageMenu(view);
+        QSignalSpy save(menu, &ChartImageMenu::saveRequested);
+        QCOMPARE(view->contextMenuPolicy(), Qt::CustomContextMenu);
+        emit view->customContextMenuRequested(QPoint(10, 10));
+        QVERIFY(menu->menu()->isVisible());
+        QCOMPARE(menu->saveAction()->text(), QStringLiteral("Grafiek opslaan als PNG\u2026"));
+        menu->menu()->hide();
+        QCOMPARE(save.size(), 0);
+        menu->saveAction()->trigger();
+        QCOMPARE(save.size(), 1);
     }
 
     // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the cards with their charts and

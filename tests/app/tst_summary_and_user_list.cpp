@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -54,7 +55,7 @@ struct SummaryPage {
     QPointer<SummaryRow> summary;
     QPointer<UserList> users;
     std::optional<AppRoot> root;
-    QList<std::optional<QString>> selections;
+    std::optional<QSignalSpy> selected;
 
     explicit SummaryPage(QSize size = {1280, 960}, const QString& language = u"en_US"_qs) {
         root.emplace(
@@ -64,13 +65,21 @@ struct SummaryPage {
                 summary = new SummaryRow;
                 users = new UserList;
                 users->setFixedWidth(180);
-                users->setOnSelect(
-                    [this](const std::optional<QString>& user) { selections << user; });
                 column->addWidget(summary);
                 column->addWidget(users, 1);
                 return page;
             },
             size, language);
+        selected.emplace(users.data(), &UserList::userSelected);
+    }
+
+    // The users the list reported, in order.
+    QList<std::optional<QString>> selections() const {
+        QList<std::optional<QString>> users;
+        for (const QList<QVariant>& arguments : *selected) {
+            users << arguments.first().value<std::optional<QString>>();
+        }
+        return users;
     }
 
     QPoint tileCentre(int row) const {
@@ -302,7 +311,7 @@ private slots:
         QTest::mouseClick(viewport, Qt::LeftButton, {}, page.tileCentre(3));
         QTest::mouseClick(viewport, Qt::LeftButton, {}, page.tileCentre(1));
         QTest::mouseClick(viewport, Qt::LeftButton, {}, page.tileCentre(0));
-        QCOMPARE(page.selections,
+        QCOMPARE(page.selections(),
                  (QList<std::optional<QString>>{u"amy"_qs, u"amy"_qs, std::nullopt}));
         // The list only reports; the highlight is what it was given.
         QCOMPARE(page.users->model()->selectedRow(), 3);

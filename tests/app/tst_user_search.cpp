@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -66,7 +67,7 @@ QStringList shownUsers(const UserSearchModel& model) {
 struct ListPage {
     QPointer<UserList> users;
     std::optional<AppRoot> root;
-    QList<std::optional<QString>> selections;
+    std::optional<QSignalSpy> selected;
 
     explicit ListPage(const QString& language = u"en_US"_qs) {
         root.emplace(
@@ -75,12 +76,20 @@ struct ListPage {
                 auto* column = new QVBoxLayout(page);
                 users = new UserList;
                 users->setFixedWidth(180);
-                users->setOnSelect(
-                    [this](const std::optional<QString>& user) { selections << user; });
                 column->addWidget(users, 1);
                 return page;
             },
             QSize(1280, 960), language);
+        selected.emplace(users.data(), &UserList::userSelected);
+    }
+
+    // The users the list reported, in order.
+    QList<std::optional<QString>> selections() const {
+        QList<std::optional<QString>> users;
+        for (const QList<QVariant>& arguments : *selected) {
+            users << arguments.first().value<std::optional<QString>>();
+        }
+        return users;
     }
 
     QLineEdit* field() const { return users->searchField(); }
@@ -256,7 +265,7 @@ private slots:
         QVERIFY(page.users->matchesLabel()->isVisible());
         QCOMPARE(page.users->matchesLabel()->text(), u"10 of 120 users"_qs);
         QVERIFY(!page.users->noMatchesLabel()->isVisible());
-        QVERIFY(page.selections.isEmpty());
+        QVERIFY(page.selections().isEmpty());
 
         page.type(u"9x"_qs);
         QCOMPARE(page.users->searchModel()->rowCount(), 2);
@@ -287,7 +296,7 @@ private slots:
         QVERIFY(!none->isVisible());
         QVERIFY(!page.users->matchesLabel()->isVisible());
         QCOMPARE(page.users->searchModel()->matchCount(), 120);
-        QVERIFY(page.selections.isEmpty());
+        QVERIFY(page.selections().isEmpty());
     }
 
     void selectionSurvivesBeingFilteredOut() {
@@ -303,7 +312,7 @@ private slots:
         QVERIFY(row >= UserListModel::firstUserRow);
         QVERIFY(
             page.users->searchModel()->index(row, 0).data(UserListModel::SelectedRole).toBool());
-        QVERIFY(page.selections.isEmpty());
+        QVERIFY(page.selections().isEmpty());
     }
 
     void sortButtonsSwitchTheOrder() {
@@ -324,7 +333,7 @@ private slots:
         settle();
         QCOMPARE(shownUsers(*shown),
                  (QStringList{"user00004", "user00003", "user00002", "user00001", "user00000"}));
-        QVERIFY(page.selections.isEmpty());
+        QVERIFY(page.selections().isEmpty());
     }
 
     void keyboardMovesAndSelects() {
@@ -340,13 +349,13 @@ private slots:
         QTest::keyClick(page.view(), Qt::Key_Down);
         QCOMPARE(page.currentUser(), u"user00018"_qs);
         QTest::keyClick(page.view(), Qt::Key_Return);
-        QCOMPARE(page.selections, (QList<std::optional<QString>>{u"user00018"_qs}));
+        QCOMPARE(page.selections(), (QList<std::optional<QString>>{u"user00018"_qs}));
         // Up past the divider to the all-users entry, which Enter selects as nothing.
         QTest::keyClick(page.view(), Qt::Key_Up);
         QTest::keyClick(page.view(), Qt::Key_Up);
         QCOMPARE(page.view()->currentIndex().row(), UserListModel::allUsersRow);
         QTest::keyClick(page.view(), Qt::Key_Enter);
-        QCOMPARE(page.selections, (QList<std::optional<QString>>{u"user00018"_qs, std::nullopt}));
+        QCOMPARE(page.selections(), (QList<std::optional<QString>>{u"user00018"_qs, std::nullopt}));
         // Above the first row lies the field; the query is kept.
         QTest::keyClick(page.view(), Qt::Key_Up);
         QVERIFY(page.field()->hasFocus());
@@ -388,7 +397,7 @@ private slots:
         settle();
         QCOMPARE(escaped.size(), 1);
         QCOMPARE(page.field()->text(), QString());
-        QVERIFY(page.selections.isEmpty());
+        QVERIFY(page.selections().isEmpty());
     }
 
     void stateSurvivesChanges_data() {
@@ -442,7 +451,7 @@ private slots:
         QVERIFY(row >= UserListModel::firstUserRow);
         QVERIFY(
             page.users->searchModel()->index(row, 0).data(UserListModel::SelectedRole).toBool());
-        QVERIFY(page.selections.isEmpty());
+        QVERIFY(page.selections().isEmpty());
     }
 
     void tenThousandUsersFilterWithoutAReset() {

@@ -88,8 +88,7 @@ DashboardPage::DashboardPage(DashboardViewModel* view, DataSession* session,
 QList<QWidget*> DashboardPage::makeAppBarActions() {
     m_freshness = new FreshnessIndicator;
     m_rangePicker = new RangePicker;
-    m_rangePicker->setOnChanged(
-        [view = m_view](const RangeSelection& range) { view->setRange(range); });
+    connect(m_rangePicker, &RangePicker::rangeChosen, m_view, &DashboardViewModel::setRange);
     // While reloading, the busy indicator stands where the reload button was.
     auto* reloadSlot = new QWidget;
     auto* slotLayout = new QHBoxLayout(reloadSlot);
@@ -124,10 +123,8 @@ QWidget* DashboardPage::makeBody() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_chips = new FilterChips;
-    m_chips->setOnRemove([view = m_view](const FilterChips::Filter& filter) {
-        view->removeFilter(filter.dimension, filter.key);
-    });
-    m_chips->setOnClear([view = m_view] { view->clearFilters(); });
+    connect(m_chips, &FilterChips::filterRemoved, m_view, &DashboardViewModel::removeFilter);
+    connect(m_chips, &FilterChips::clearRequested, m_view, &DashboardViewModel::clearFilters);
     column->addWidget(m_chips);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -136,8 +133,7 @@ QWidget* DashboardPage::makeBody() {
 
     m_userList = new UserList;
     m_userList->setFixedWidth(userListWidth);
-    m_userList->setOnSelect(
-        [view = m_view](const std::optional<QString>& user) { view->selectUser(user); });
+    connect(m_userList, &UserList::userSelected, m_view, &DashboardViewModel::selectUser);
     row->addWidget(m_userList);
     auto* divider = new Divider;
     divider->setMinimumHeight(0);
@@ -185,7 +181,8 @@ QWidget* DashboardPage::makeFigures() {
     column->addLayout(charts);
     column->addStretch(1);
     for (QChartView* chartView : content->findChildren<QChartView*>()) {
-        new ChartImageMenu(chartView, [this, chartView] { emit chartImageRequested(chartView); });
+        connect(new ChartImageMenu(chartView), &ChartImageMenu::saveRequested, this,
+                [this, chartView] { emit chartImageRequested(chartView); });
         // A chart is no control: the keyboard passes it by.
         chartView->setFocusPolicy(Qt::NoFocus);
     }

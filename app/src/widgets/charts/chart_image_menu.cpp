@@ -17,12 +17,12 @@ Q_LOGGING_CATEGORY(lcChartImageMenu, "ChartImageMenu")
 
 } // namespace
 
-ChartImageMenu::ChartImageMenu(QWidget* view, std::function<void()> save)
+ChartImageMenu::ChartImageMenu(QWidget* view)
     : QObject(view)
     , m_view(view)
     , m_menu(new QMenu(view))
     , m_save(m_menu->addAction(QString())) {
-    connect(m_save, &QAction::triggered, this, std::move(save));
+    connect(m_save, &QAction::triggered, this, &ChartImageMenu::saveRequested);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this, &ChartImageMenu::open);
 }

@@ -35,12 +35,7 @@ FilterChips::FilterChips(QWidget* parent)
     column->addWidget(row);
     column->addWidget(new Divider);
     m_clear->setObjectName(QStringLiteral("clearFilters"));
-    m_clear->setOnPressed([this] {
-        if (m_onClear) {
-            const OnClear onClear = m_onClear;
-            onClear();
-        }
-    });
+    m_clear->setOnPressed([this] { Q_EMIT clearRequested(); });
     m_flow->addWidget(m_clear);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     hide();
@@ -124,12 +119,12 @@ void FilterChips::refreshTexts() {
 }
 
 void FilterChips::remove(int index) {
-    if (index >= m_filters.size() || !m_onRemove) {
+    if (index >= m_filters.size()) {
         return;
     }
-    // The action changes the filters, and with them this row.
-    const OnRemove onRemove = m_onRemove;
-    onRemove(m_filters.at(index));
+    // A receiver gives the row new filters; the signal carries copies.
+    const Filter filter = m_filters.at(index);
+    Q_EMIT filterRemoved(filter.dimension, filter.key);
 }
 
 } // namespace tallyscope

@@ -7,17 +7,16 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace tallyscope {
 
 class FlowLayout;
 class OrvButton;
 
 // The row of active filters under the app bar: one chip per filter ("App: Invoicer ×", "OS:
-// Windows ×") that removes it when pressed (by mouse, or Space on the focused chip), then
-// "Clear filters", above a divider. Hidden while no filter is set. The chips are kept: new filters
-// change their texts, and only a changed number adds or removes chips.
+// Windows ×") that asks to remove it when pressed (by mouse, or Space on the focused chip), then
+// "Clear filters", above a divider. Hidden while no filter is set. The row shows the filters it
+// is given and removes none itself. The chips are kept: new filters change their texts, and only
+// a changed number adds or removes chips.
 class FilterChips : public OrvComponent {
     Q_OBJECT
 
@@ -27,9 +26,6 @@ public:
         QString key;
         friend bool operator==(const Filter&, const Filter&) = default;
     };
-    using OnRemove = std::function<void(const Filter& filter)>;
-    using OnClear = std::function<void()>;
-
     static constexpr int spacing = 8;
     static constexpr int insetX = 16;
     static constexpr int insetY = 8;
@@ -38,8 +34,6 @@ public:
 
     // The keys of every filterable dimension, in the order of the dimensions.
     void setFilters(const PerDimension<QStringList>& keys);
-    void setOnRemove(OnRemove onRemove) { m_onRemove = std::move(onRemove); }
-    void setOnClear(OnClear onClear) { m_onClear = std::move(onClear); }
 
     const QList<Filter>& filters() const { return m_filters; }
     // One button a filter, in order.
@@ -47,6 +41,12 @@ public:
     OrvButton* clearButton() const { return m_clear; }
     // The texts the chips show, in order.
     QStringList chipTexts() const;
+
+Q_SIGNALS:
+    // A chip was pressed: the filter on key of dimension is to go.
+    void filterRemoved(tallyscope::Dimension dimension, const QString& key);
+    // "Clear filters" was pressed.
+    void clearRequested();
 
 protected:
     void rebuild() override;
@@ -61,8 +61,6 @@ private:
     OrvButton* m_clear;
     QList<OrvButton*> m_chips;
     QList<Filter> m_filters;
-    OnRemove m_onRemove;
-    OnClear m_onClear;
 };
 
 } // namespace tallyscope

@@ -101,10 +101,9 @@ void RangePicker::choose(const Choice& choice) {
         QTimer::singleShot(0, this, [this] { openCustomRange(); });
         return;
     }
-    if (m_onChanged) {
-        const OnChanged onChanged = m_onChanged;
-        onChanged(choice.selection);
-    }
+    // A receiver gives the picker a new selection; the signal carries a copy.
+    const RangeSelection chosen = choice.selection;
+    Q_EMIT rangeChosen(chosen);
 }
 
 void RangePicker::openCustomRange() {
@@ -113,12 +112,8 @@ void RangePicker::openCustomRange() {
     }
     auto* popup = new RangePopup(m_shownDays, this);
     m_popup = popup;
-    popup->setOnChosen([this](DayRange days) {
-        if (m_onChanged) {
-            const OnChanged onChanged = m_onChanged;
-            onChanged(RangeSelection::customDays(days));
-        }
-    });
+    connect(popup, &RangePopup::chosen, this,
+            [this](DayRange days) { Q_EMIT rangeChosen(RangeSelection::customDays(days)); });
     popup->showBelow(m_select);
 }
 

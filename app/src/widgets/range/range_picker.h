@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-
 namespace tallyscope {
 
 template <class T>
@@ -17,7 +15,7 @@ class OrvSelect;
 // The date range control of the app bar: a select showing the range in view ("All time", "Last
 // 30 days", or a custom range's first and last day in the locale's short date format), whose
 // list offers the presets and "Custom range…". That entry opens a RangePopup on the days in
-// view. A choice is reported through onChanged; the picker shows the selection it is given and
+// view. A choice is reported by rangeChosen; the picker shows the selection it is given and
 // chooses none itself.
 class RangePicker : public OrvComponent {
     Q_OBJECT
@@ -31,19 +29,20 @@ public:
         QString text;
         friend bool operator==(const Choice&, const Choice&) = default;
     };
-    using OnChanged = std::function<void(const RangeSelection& selection)>;
-
     explicit RangePicker(QWidget* parent = nullptr);
 
     // The selection shown, and the days the custom-range pop-up starts on.
     void setSelection(const RangeSelection& selection, DayRange shownDays);
-    void setOnChanged(OnChanged onChanged) { m_onChanged = std::move(onChanged); }
 
     const RangeSelection& selection() const { return m_selection; }
     OrvSelect<Choice>* select() const { return m_select; }
     // The custom-range pop-up while it is open.
     RangePopup* popup() const { return m_popup.data(); }
     void openCustomRange();
+
+Q_SIGNALS:
+    // The user chose a preset, or the days of a custom range.
+    void rangeChosen(const tallyscope::RangeSelection& range);
 
 protected:
     void initState() override;
@@ -56,7 +55,6 @@ private:
     OrvSelect<Choice>* m_select;
     RangeSelection m_selection;
     DayRange m_shownDays{0, 0};
-    OnChanged m_onChanged;
     QPointer<RangePopup> m_popup;
 };
 

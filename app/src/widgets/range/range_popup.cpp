@@ -174,13 +174,10 @@ void RangePopup::refreshTexts() {
 }
 
 void RangePopup::accept() {
-    const DayRange chosen = days();
-    // The action may replace the picker; the pop-up goes first.
-    const OnChosen onChosen = m_onChosen;
+    const DayRange picked = days();
+    // A receiver may replace the picker; the pop-up closes first (it is deleted later).
     close();
-    if (onChosen) {
-        onChosen(chosen);
-    }
+    Q_EMIT chosen(picked);
 }
 
 } // namespace tallyscope

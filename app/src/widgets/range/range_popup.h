@@ -4,8 +4,6 @@
 
 #include <QFrame>
 
-#include <functional>
-
 class QCalendarWidget;
 class QLabel;
 
@@ -22,11 +20,8 @@ class RangePopup : public QFrame {
     Q_OBJECT
 
 public:
-    using OnChosen = std::function<void(DayRange days)>;
-
     RangePopup(DayRange initial, QWidget* picker);
 
-    void setOnChosen(OnChosen onChosen) { m_onChosen = std::move(onChosen); }
     // Shows the pop-up under anchor, kept on its screen, with the first calendar focused.
     void showBelow(QWidget* anchor);
 
@@ -36,6 +31,10 @@ public:
     OrvButton* cancelButton() const { return m_cancel; }
     // The days the calendars show now.
     DayRange days() const;
+
+Q_SIGNALS:
+    // OK was pressed on these days; the pop-up has closed.
+    void chosen(tallyscope::DayRange days);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -53,7 +52,6 @@ private:
     OrvButton* m_ok;
     QLabel* m_okText;
     QLabel* m_cancelText;
-    OnChosen m_onChosen;
 };
 
 } // namespace tallyscope

@@ -134,10 +134,6 @@ void UserList::setSelectedUser(std::optional<QString> user) {
     m_model->setSelectedUser(std::move(user));
 }
 
-void UserList::setOnSelect(OnSelect onSelect) {
-    m_onSelect = std::move(onSelect);
-}
-
 void UserList::initState() {
     refreshLook();
     refreshTexts();
@@ -319,14 +315,14 @@ void UserList::refreshLook() {
 }
 
 void UserList::tapped(const QModelIndex& index) {
-    if (!index.isValid() || !m_onSelect) {
+    if (!index.isValid()) {
         return;
     }
     const auto kind = static_cast<UserListModel::Kind>(index.data(UserListModel::KindRole).toInt());
     if (kind == UserListModel::Kind::allUsers) {
-        m_onSelect(std::nullopt);
+        Q_EMIT userSelected(std::nullopt);
     } else if (kind == UserListModel::Kind::user) {
-        m_onSelect(index.data(UserListModel::UserNameRole).toString());
+        Q_EMIT userSelected(index.data(UserListModel::UserNameRole).toString());
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QKeyEvent;
@@ -22,7 +21,7 @@ class UserTileDelegate;
 
 // The column of users through which the dashboard is narrowed to one user: the all-users entry
 // with the total, a divider, then every user with their runs, most runs first. A tap reports
-// the tile's user (nothing for all users) through onSelect, also for the tile already selected;
+// the tile's user (nothing for all users) by userSelected, also for the tile already selected;
 // the list shows the selection it is given and chooses none itself.
 //
 // Above the list, a search field narrows it to the users whose name holds the query (ignoring
@@ -39,13 +38,10 @@ class UserList : public OrvComponent {
     Q_OBJECT
 
 public:
-    using OnSelect = std::function<void(const std::optional<QString>& user)>;
-
     explicit UserList(QWidget* parent = nullptr);
 
     void setCounts(TextCounts counts);
     void setSelectedUser(std::optional<QString> user);
-    void setOnSelect(OnSelect onSelect);
 
     QListView* view() const { return m_view; }
     UserListModel* model() const { return m_model; }
@@ -61,6 +57,8 @@ public:
     UserTileDelegate* delegate() const { return m_delegate; }
 
 Q_SIGNALS:
+    // The user tapped a tile or pressed Enter on it: its user, nothing for all users.
+    void userSelected(const std::optional<QString>& user);
     // The user double-clicked a tile (after its tap): its user, nothing for all users.
     void userActivated(const std::optional<QString>& user);
 
@@ -93,7 +91,6 @@ private:
     UserListModel* m_model;
     UserSearchModel* m_search;
     UserTileDelegate* m_delegate;
-    OnSelect m_onSelect;
 };
 
 } // namespace tallyscope
