@@ -1,5 +1,4 @@
 #include "data/aggregates/dashboard_data.h"
-#include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
 #include "frame/components/control/orv_button.h"
 #include "frame/components/control/orv_button_control.h"
@@ -8,6 +7,7 @@
 #include "l10n/orv_tallyscope_text_delegate.h"
 #include "support/event_loop.h"
 #include "support/provider_root.h"
+#include "support/records.h"
 #include "text_root.h"
 #include "widgets/charts/chart_card.h"
 #include "widgets/charts/chart_image_menu.h"
@@ -33,7 +33,9 @@
 
 using namespace tallyscope;
 using tallyscope::testing::beginRootCase;
+using tallyscope::testing::day;
 using tallyscope::testing::endRootCase;
+using tallyscope::testing::RunAt;
 using tallyscope::testing::settle;
 
 namespace {
@@ -238,8 +240,7 @@ private slots:
         auto* chart = card->findChild<MonthlyChart*>(QStringLiteral("monthly"));
         RecordList records;
         for (const int month : {3, 3, 5}) {
-            records.push_back({Timestamp(daysFromCivil(2024, month, 2) * 86'400'000'000LL, false),
-                               QStringLiteral("a"), QStringLiteral("u"), QStringLiteral("os")});
+            records.push_back(RunAt{day(2024, month, 2)}.app(u"a").user(u"u").os(u"os"));
         }
         chart->setData(DashboardData(records));
         card->setShowsTable(true);

@@ -1,7 +1,6 @@
 #include "dashboard_probes.h"
 #include "data/aggregates/dashboard_data.h"
 #include "data/aggregates/view_counts.h"
-#include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
 #include "frame/components/display/orv_card.h"
 #include "frame/models/orv_dark_mode_model.h"
@@ -11,6 +10,7 @@
 #include "l10n/orv_tallyscope_text_delegate.h"
 #include "support/event_loop.h"
 #include "support/provider_root.h"
+#include "support/records.h"
 #include "widgets/charts/chart_style.h"
 #include "widgets/charts/chart_tool_tip.h"
 #include "widgets/charts/count_table_model.h"
@@ -48,28 +48,22 @@
 
 using namespace tallyscope;
 using tallyscope::testing::beginRootCase;
+using tallyscope::testing::day;
 using tallyscope::testing::endRootCase;
 using tallyscope::testing::RecordingKeyValueStore;
+using tallyscope::testing::RunAt;
 using tallyscope::testing::settle;
 using tallyscope::testing::slicePoint;
 using tallyscope::testing::viewPoint;
 
 namespace {
 
-constexpr std::int64_t microsPerDay = 86'400'000'000;
-
-UsageRecord run(int year, int month, const QString& app = QStringLiteral("App"),
-                const QString& os = QStringLiteral("macOS")) {
-    return {Timestamp(daysFromCivil(year, month, 15) * microsPerDay, false), app,
-            QStringLiteral("jdoe"), os};
-}
-
-// count runs of each (app, os) pair in March 2024.
+// count runs of each app on 15 March 2024.
 RecordList runsOf(const QList<std::pair<QString, int>>& apps) {
     RecordList records;
     for (const auto& [app, count] : apps) {
         for (int i = 0; i < count; ++i) {
-            records.push_back(run(2024, 3, app));
+            records.push_back(RunAt{day(2024, 3, 15)}.app(app));
         }
     }
     return records;
@@ -311,7 +305,7 @@ private slots:
         for (int year = 2025; year >= 2024; --year) {
             for (int month = 12; month >= 1; --month) {
                 for (int i = 0; i < month; ++i) {
-                    records.push_back(run(year, month));
+                    records.push_back(RunAt{day(year, month, 15)});
                 }
             }
         }
@@ -773,7 +767,7 @@ private slots:
         QFETCH(Change, change);
         ChartScreen s;
         RecordList records = runsOf({{"a", 5}, {"b", 3}});
-        records.push_back(run(2025, 7, QStringLiteral("a"), QStringLiteral("Windows")));
+        records.push_back(RunAt{day(2025, 7, 15)}.app(u"a").os(u"Windows"));
         s.show(DashboardData(records));
         const ChartObjects before = objectsOf(s);
         QList<QPointer<QObject>> watched;
@@ -893,7 +887,7 @@ private slots:
     void barClicksGiveTheKeyOfTheBar() {
         ChartScreen s;
         RecordList records = runsOf({{"notes", 4}, {"flutter_usage_dashboard", 2}});
-        records.push_back(run(2024, 5, QStringLiteral("notes")));
+        records.push_back(RunAt{day(2024, 5, 15)}.app(u"notes"));
         s.show(DashboardData(records));
         QStringList months;
         QStringList apps;
@@ -1159,9 +1153,9 @@ private slots:
         ChartScreen s;
         RecordList records;
         for (const int month : {1, 2, 7, 9}) {
-            records.push_back(run(2024, month));
+            records.push_back(RunAt{day(2024, month, 15)});
         }
-        records.push_back(run(2025, 1));
+        records.push_back(RunAt{day(2025, 1, 15)});
         const DashboardData data(records);
         s.monthly->setData(data);
         settle();
@@ -1281,9 +1275,10 @@ private slots:
         for (int year = 2024; year <= 2025; ++year) {
             for (int month = 1; month <= 12; ++month) {
                 for (int i = 0; i < 40 + (month * 37 + year) % 90; ++i, ++n) {
-                    records.push_back(run(year, month,
-                                          apps[static_cast<int>(std::sqrt(n % 289)) % apps.size()],
-                                          systems[(n % 11) % systems.size()]));
+                    records.push_back(
+                        RunAt{day(year, month, 15)}
+                            .app(apps[static_cast<int>(std::sqrt(n % 289)) % apps.size()])
+                            .os(systems[(n % 11) % systems.size()]));
                 }
             }
         }

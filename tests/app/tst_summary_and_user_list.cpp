@@ -1,10 +1,10 @@
 #include "app_root.h"
 #include "dashboard_probes.h"
 #include "data/aggregates/dashboard_data.h"
-#include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
 #include "frame/preferences/key_value_store_registry.h"
 #include "frame/recording_key_value_store.h"
+#include "support/records.h"
 #include "widgets/summary/compact_count.h"
 #include "widgets/summary/section_title.h"
 #include "widgets/summary/stat_card.h"
@@ -28,19 +28,13 @@ using namespace tallyscope;
 using tallyscope::testing::AppRoot;
 using tallyscope::testing::beginRootCase;
 using tallyscope::testing::cardTexts;
+using tallyscope::testing::day;
 using tallyscope::testing::endRootCase;
 using tallyscope::testing::RecordingKeyValueStore;
+using tallyscope::testing::RunAt;
 using tallyscope::testing::settle;
 
 namespace {
-
-constexpr std::int64_t microsPerDay = 86'400'000'000;
-
-UsageRecord run(int year, const QString& app = QStringLiteral("App"),
-                const QString& user = QStringLiteral("jdoe")) {
-    return {Timestamp(daysFromCivil(year, 3, 15) * microsPerDay, false), app, user,
-            QStringLiteral("macOS")};
-}
 
 TextCounts usersCounting(int users, qint64 base = 1000) {
     TextCounts counts;
@@ -141,7 +135,7 @@ private slots:
         SummaryPage page;
         RecordList records;
         for (const int year : years) {
-            records.push_back(run(year));
+            records.push_back(RunAt{day(year, 3, 15)});
         }
         page.summary->setData(DashboardData(records));
         settle();
@@ -152,7 +146,7 @@ private slots:
         SummaryPage page;
         RecordList many;
         for (int i = 0; i < 1250; ++i) {
-            many.push_back(run(2024 + i % 3, QStringLiteral("app%1").arg(i % 7)));
+            many.push_back(RunAt{day(2024 + i % 3, 3, 15)}.app(QStringLiteral("app%1").arg(i % 7)));
         }
         page.summary->setData(DashboardData(many));
         settle();
@@ -160,7 +154,7 @@ private slots:
                  QStringList({"Total Runs=1.3k", "2024=417", "2025=417", "2026=416", "Apps=7"}));
         const QList<StatCard*> before = page.summary->cards();
 
-        RecordList fewer{run(2025, u"a"_qs), run(2025, u"b"_qs)};
+        RecordList fewer{RunAt{day(2025, 3, 15)}.app(u"a"), RunAt{day(2025, 3, 15)}.app(u"b")};
         page.summary->setData(DashboardData(fewer));
         settle();
         QCOMPARE(cardTexts(*page.summary), QStringList({"Total Runs=2", "2025=2", "Apps=2"}));
@@ -172,7 +166,7 @@ private slots:
 
     void summaryLabelFollowsTheLanguage() {
         SummaryPage page;
-        RecordList records{run(2024)};
+        RecordList records{RunAt{day(2024, 3, 15)}};
         page.summary->setData(DashboardData(records));
         settle();
         QCOMPARE(page.summary->cards().first()->label(), u"Total Runs"_qs);
@@ -186,7 +180,7 @@ private slots:
         SummaryPage page;
         RecordList records;
         for (int year = 2024; year <= 2030; ++year) {
-            records.push_back(run(year));
+            records.push_back(RunAt{day(year, 3, 15)});
         }
         page.summary->setData(DashboardData(records));
         settle();
@@ -397,8 +391,9 @@ private slots:
         QDir().mkpath(folder);
         RecordList records;
         for (int i = 0; i < 5000; ++i) {
-            records.push_back(run(2024 + i % 3, QStringLiteral("app%1").arg(i % 13),
-                                  QStringLiteral("user%1").arg((i * i) % 41)));
+            records.push_back(RunAt{day(2024 + i % 3, 3, 15)}
+                                  .app(QStringLiteral("app%1").arg(i % 13))
+                                  .user(QStringLiteral("user%1").arg((i * i) % 41)));
         }
         const DashboardData data(records);
         for (const QSize size : {QSize(800, 500), QSize(420, 500)}) {
