@@ -23,6 +23,9 @@ OrvThemeData OrvCustomerScheme::themeData(const OrvColorScheme& colorScheme) con
     data.colorScheme = std::make_shared<OrvColorScheme>(colorScheme);
     data.typography = m_typography;
     data.scaling = m_settings.scaling;
+    data.status.success = m_settings.successColor;
+    data.status.warning = m_settings.warningColor;
+    data.status.danger = m_settings.dangerColor;
     return data;
 }
 

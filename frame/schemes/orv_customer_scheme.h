@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/schemes/orv_customer_scheme_extension.h"
+#include "frame/themes/orv_status_colors.h"
 #include "frame/themes/orv_theme_data.h"
 #include "frame/themes/orv_theme_mode.h"
 #include "frame/themes/orv_typography.h"
@@ -27,10 +28,10 @@ public:
         double scaling = 1;
         double appBarHeight = 60;
         double disabledOpacity = 0.6;
-        QColor successColor = QColor::fromRgba(0xFF198754);
-        QColor warningColor = QColor::fromRgba(0xFFFFC107);
-        QColor confirmColor = QColor::fromRgba(0xFF198754);
-        QColor dangerColor = QColor::fromRgba(0xFFDC3545);
+        QColor successColor = OrvStatusColors{}.success;
+        QColor warningColor = OrvStatusColors{}.warning;
+        QColor confirmColor = OrvStatusColors{}.success;
+        QColor dangerColor = OrvStatusColors{}.danger;
     };
 
     OrvCustomerScheme(OrvTypography typography, bool appBarColoredTextOnly, Extensions extensions);
@@ -49,8 +50,8 @@ public:
     QColor dangerColor() const { return m_settings.dangerColor; }
     const Extensions& extensions() const { return m_extensions; }
 
-    // The theme the root frame applies: this scheme's scaling and type scale with the given
-    // colour scheme.
+    // The theme the root frame applies: this scheme's scaling, type scale and status colours
+    // with the given colour scheme.
     OrvThemeData themeData(const OrvColorScheme& colorScheme) const;
 
     // The first extension of type T made for the given mode, else the first of type T at all.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/themes/orv_icon_theme_properties.h"
+#include "frame/themes/orv_status_colors.h"
 #include "frame/themes/orv_typography.h"
 #include "frame/themes/toolkit_color_scheme.h"
 
@@ -24,6 +25,8 @@ struct OrvThemeData {
     double containerPadding = 16;
     double gap = 8;
     double contentPadding = 16;
+    // Success, warning, danger, info and the rest, the same in light and dark mode.
+    OrvStatusColors status = {};
     // Default text and icon colours handed down; nothing means the scheme's foreground.
     std::optional<QColor> textColor = std::nullopt;
     std::optional<QColor> iconColor = std::nullopt;

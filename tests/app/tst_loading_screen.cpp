@@ -6,6 +6,8 @@
 #include "frame/components/display/orv_linear_progress_indicator.h"
 #include "frame/components/display/orv_text.h"
 #include "frame/navigation/orv_navigator.h"
+#include "frame/themes/orv_theme.h"
+#include "frame/themes/orv_theme_holder.h"
 #include "l10n/orv_tallyscope_text_delegate.h"
 #include "screens/file_status.h"
 #include "screens/file_status_row.h"
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <stdexcept>
@@ -226,6 +229,34 @@ private slots:
         }
     }
 
+    // The marks are the theme's status colours for marks, and follow a new theme.
+    void rowMarksFollowTheTheme() {
+        auto* content = new QWidget;
+        auto* done = new FileStatusRow(QStringLiteral("record-2024.tsv"), content);
+        auto* failed = new FileStatusRow(QStringLiteral("record-2025.tsv"), content);
+        auto* layout = new QVBoxLayout(content);
+        layout->addWidget(done);
+        layout->addWidget(failed);
+        OrvProvider<OrvThemeHolder> holder(
+            {.create = [](QWidget*) { return std::make_unique<OrvThemeHolder>(); }}, content);
+        holder.show();
+        done->setProgress(1);
+        failed->setProgress(-1);
+        testing::settle();
+        QCOMPARE(done->statusColor(), std::optional<QColor>(QColor(0x22C55E)));
+        QCOMPARE(failed->statusColor(), std::optional<QColor>(QColor(0xEF4444)));
+
+        OrvThemeData theme;
+        theme.status.successMark = Qt::darkGreen;
+        theme.status.dangerMark = Qt::darkRed;
+        OrvTheme::apply(content, theme);
+        testing::settle();
+        QCOMPARE(done->statusColor(), std::optional<QColor>(QColor(Qt::darkGreen)));
+        QCOMPARE(failed->statusColor(), std::optional<QColor>(QColor(Qt::darkRed)));
+        done->setProgress(0.5);
+        QCOMPARE(done->statusColor(), std::nullopt);
+    }
+
     void firstFrameShowsEveryRowAtItsStart() {
         LoadingFixture fixture(
             2026, [](LoadingFixture& f) { f.serve(2024, 2026); }, LoadingScreen::startDelay);
@@ -317,6 +348,8 @@ private slots:
                  QStringLiteral("record-2026.tsv: HTTP 503 for record-2026.tsv"));
         QVERIFY(screen.errorLine()->isVisible());
         QCOMPARE(screen.errorLine()->text(), *screen.errorText());
+        // In the red of the failed file's mark.
+        QCOMPARE(screen.errorLine()->palette().color(QPalette::WindowText), QColor(0xEF4444));
         QVERIFY(screen.retryButton()->isVisible());
         QCOMPARE(screen.retryButton()->width(), LoadingScreen::contentWidth);
         QCOMPARE(screen.retryButton()->control()->width(), LoadingScreen::contentWidth);

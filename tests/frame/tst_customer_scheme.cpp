@@ -5,7 +5,10 @@
 #include "frame/schemes/orv_form_field_scheme.h"
 #include "frame/schemes/orv_padding_scheme.h"
 #include "frame/schemes/orv_sidebar_scheme.h"
+#include "frame/themes/orv_color_schemes.h"
 #include "frame/themes/orv_customer_theme.h"
+#include "frame/themes/orv_status_colors.h"
+#include "frame/themes/orv_theme_data.h"
 
 #include <QtTest>
 
@@ -56,6 +59,38 @@ private slots:
         QCOMPARE(toHex(scheme.warningColor()), QStringLiteral("FFFFC107"));
         QCOMPARE(toHex(scheme.confirmColor()), QStringLiteral("FF198754"));
         QCOMPARE(toHex(scheme.dangerColor()), QStringLiteral("FFDC3545"));
+    }
+
+    // The status colours are roles of the theme: the customer scheme's go into the theme it
+    // makes, and the rest keep the one set of defaults.
+    void themeCarriesTheStatusColours() {
+        const OrvStatusColors defaults;
+        QCOMPARE(toHex(defaults.success), QStringLiteral("FF198754"));
+        QCOMPARE(toHex(defaults.warning), QStringLiteral("FFFFC107"));
+        QCOMPARE(toHex(defaults.danger), QStringLiteral("FFDC3545"));
+        QCOMPARE(toHex(defaults.info), QStringLiteral("FF2196F3"));
+        QCOMPARE(toHex(defaults.critical), QStringLiteral("FFFF0000"));
+        QCOMPARE(toHex(defaults.successMark), QStringLiteral("FF22C55E"));
+        QCOMPARE(toHex(defaults.dangerMark), QStringLiteral("FFEF4444"));
+        QCOMPARE(OrvThemeData().status, defaults);
+        for (const OrvCustomerScheme& scheme :
+             {OrvCustomerSchemes::schemeTolvane(), OrvCustomerSchemes::schemeNeutral()}) {
+            QCOMPARE(scheme.themeData(OrvColorSchemes::darkTolvane()).status, defaults);
+        }
+
+        OrvCustomerScheme::Settings settings;
+        settings.successColor = Qt::green;
+        settings.warningColor = Qt::yellow;
+        settings.dangerColor = Qt::red;
+        const OrvStatusColors status =
+            OrvCustomerScheme(OrvTypography::geist(), false, {}, settings)
+                .themeData(OrvColorSchemes::lightTolvane())
+                .status;
+        QCOMPARE(status.success, QColor(Qt::green));
+        QCOMPARE(status.warning, QColor(Qt::yellow));
+        QCOMPARE(status.danger, QColor(Qt::red));
+        QCOMPARE(status.info, defaults.info);
+        QCOMPARE(status.dangerMark, defaults.dangerMark);
     }
 
     void givenSettingsReplaceDefaults() {

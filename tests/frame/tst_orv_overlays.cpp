@@ -7,6 +7,8 @@
 #include "frame/components/overlay/orv_toast_overlay.h"
 #include "frame/components/overlay/orv_tooltip.h"
 #include "frame/components/overlay/orv_tooltip_popup.h"
+#include "frame/themes/orv_status_colors.h"
+#include "frame/themes/orv_theme.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -140,7 +142,7 @@ private slots:
     void toastsAreFilledBySeverity() {
         QFETCH(ErrorSeverity, severity);
         QFETCH(QColor, color);
-        QCOMPARE(OrvToast::severityColor(severity), color);
+        QCOMPARE(OrvStatusColors().of(severity), color);
         for (const bool dark : {false, true}) {
             QPointer<QLabel> anchor;
             ControlRoot root([&](QVBoxLayout* page) {
@@ -154,6 +156,9 @@ private slots:
             QPointer<OrvToastEntry> entry =
                 OrvToast(QStringLiteral("Data reloaded")).show(anchor, severity);
             settle();
+            // The theme's status colours, the same in both modes.
+            const OrvStatusColors status = OrvTheme::of(entry).status;
+            QCOMPARE(status.of(severity), color);
             QVERIFY(entry->isVisible());
             QCOMPARE(entry->label()->text(), QStringLiteral("Data reloaded"));
             // Inside the window.
@@ -163,11 +168,11 @@ private slots:
             const QColor drawn = root.pixel(entry, QPoint(entry->width() / 2, 4));
             if (severity == ErrorSeverity::none) {
                 // Not filled: a plain card of the scheme.
-                QCOMPARE(OrvToast::fillColor(severity), std::nullopt);
+                QCOMPARE(OrvToast::fillColor(severity, status), std::nullopt);
                 QVERIFY2(near(drawn, root.scheme().card()), qPrintable(drawn.name()));
             } else {
                 const QColor fill = lighten(color, 250);
-                QCOMPARE(OrvToast::fillColor(severity), std::optional(fill));
+                QCOMPARE(OrvToast::fillColor(severity, status), std::optional(fill));
                 QVERIFY2(near(drawn, fill), qPrintable(drawn.name()));
                 // Much lighter than the severity colour.
                 QVERIFY(fill.lightness() > color.lightness() + 60);
@@ -179,8 +184,9 @@ private slots:
     }
 
     void anOkToastIsLightGreen() {
-        const QColor fill = *OrvToast::fillColor(ErrorSeverity::ok);
-        const QColor severity = OrvToast::severityColor(ErrorSeverity::ok);
+        const OrvStatusColors status;
+        const QColor fill = *OrvToast::fillColor(ErrorSeverity::ok, status);
+        const QColor severity = status.of(ErrorSeverity::ok);
         QVERIFY(fill.green() > fill.red() && fill.green() > fill.blue());
         QVERIFY(fill.lightness() > severity.lightness() + 60);
         QCOMPARE(fill.hslHue(), severity.hslHue());

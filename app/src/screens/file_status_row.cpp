@@ -2,9 +2,11 @@
 
 #include "frame/components/display/orv_linear_progress_indicator.h"
 #include "frame/components/display/orv_text.h"
+#include "frame/themes/orv_theme.h"
 #include "l10n/fixed_texts.h"
 #include "screens/file_status.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPalette>
 
@@ -27,9 +29,9 @@ FileStatusRow::FileStatusRow(const QString& label, QWidget* parent)
     m_status->setFixedWidth(statusWidth);
     m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_status);
-    paintText(m_error, failedColor);
     m_error->hide();
     display(0);
+    refreshColors();
 }
 
 void FileStatusRow::setProgress(double progress) {
@@ -54,16 +56,41 @@ void FileStatusRow::display(double progress) {
     if (m_status->text() != text) {
         m_status->setText(text);
     }
+    const Mark mark = failed ? Mark::failed : progress >= 1 ? Mark::done : Mark::none;
+    if (mark != m_mark) {
+        m_mark = mark;
+        refreshColors();
+    }
+}
+
+void FileStatusRow::refreshColors() {
+    const OrvStatusColors status = OrvTheme::of(this).status;
+    paintText(m_error, status.dangerMark);
     std::optional<QColor> color;
-    if (failed) {
-        color = failedColor;
-    } else if (progress >= 1) {
-        color = doneColor;
+    if (m_mark == Mark::failed) {
+        color = status.dangerMark;
+    } else if (m_mark == Mark::done) {
+        color = status.successMark;
     }
     if (color != m_statusColor) {
         m_statusColor = color;
         paintText(m_status, color);
     }
+}
+
+bool FileStatusRow::event(QEvent* event) {
+    // Polished once it is in the tree, under the theme it shows with.
+    if (event->type() == QEvent::Polish) {
+        refreshColors();
+    }
+    return QWidget::event(event);
+}
+
+void FileStatusRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        refreshColors();
+    }
+    QWidget::changeEvent(event);
 }
 
 void FileStatusRow::paintText(QWidget* text, std::optional<QColor> color) {

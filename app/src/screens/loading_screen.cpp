@@ -9,6 +9,7 @@
 #include "frame/models/i_application.h"
 #include "frame/models/start_unawaited.h"
 #include "frame/navigation/orv_navigator.h"
+#include "frame/themes/orv_theme.h"
 #include "l10n/fixed_texts.h"
 #include "screens/dashboard_screen_factory.h"
 #include "screens/file_status_row.h"
@@ -16,6 +17,7 @@
 #include "session/records_folder_preference.h"
 #include "state/orv_provider.h"
 
+#include <QEvent>
 #include <QLoggingCategory>
 #include <QPalette>
 #include <QPointer>
@@ -90,12 +92,6 @@ QWidget* LoadingScreen::makeCard() {
     m_errorLine = new OrvText;
     m_errorLine->setObjectName(QStringLiteral("loadError"));
     m_errorLine->setWordWrap(true);
-    QPalette red = m_errorLine->palette();
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        red.setColor(group, QPalette::WindowText, FileStatusRow::failedColor);
-    }
-    m_errorLine->setPalette(red);
     errorColumn->addWidget(m_errorLine);
     errorColumn->addSpacing(errorGap);
     m_retryButton = OrvButton::filled(fixedText::retry, [this] { retry(); });
@@ -127,6 +123,26 @@ void LoadingScreen::initState() {
         m_rowsLayout->addSpacing(rowGap);
     }
     m_startTimer->start(m_settings.startDelay);
+    refreshErrorColor();
+}
+
+void LoadingScreen::changeEvent(QEvent* event) {
+    if (isMounted() &&
+        (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)) {
+        refreshErrorColor();
+    }
+    OrvComponent::changeEvent(event);
+}
+
+void LoadingScreen::refreshErrorColor() {
+    // Red like the failed files' marks.
+    const QColor red = OrvTheme::of(this).status.dangerMark;
+    QPalette colors = m_errorLine->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colors.setColor(group, QPalette::WindowText, red);
+    }
+    m_errorLine->setPalette(colors);
 }
 
 void LoadingScreen::rebuild() {

@@ -90,9 +90,11 @@ public:
 protected:
     void initState() override;
     void rebuild() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     static QCoro::Task<> loadFromRecordsUrl(LoadingScreen* screen);
+    void refreshErrorColor();
     QWidget* makeCard();
     void progressed(SessionJob job, int year, double fraction);
     void loaded(SessionJob job);

@@ -4,6 +4,7 @@
 #include "frame/components/overlay/orv_toast_entry.h"
 #include "frame/components/overlay/orv_toast_overlay.h"
 #include "frame/navigation/orv_navigator_key.h"
+#include "frame/themes/orv_status_colors.h"
 
 #include <QWidget>
 
@@ -42,29 +43,11 @@ OrvToastEntry* OrvToast::show(QWidget* context, ErrorSeverity severity,
     return entry;
 }
 
-QColor OrvToast::severityColor(ErrorSeverity severity) {
-    switch (severity) {
-    case ErrorSeverity::critical:
-        return QColor::fromRgba(0xFFFF0000);
-    case ErrorSeverity::error:
-        return QColor::fromRgba(0xFFDC3545);
-    case ErrorSeverity::warning:
-        return QColor::fromRgba(0xFFFFC107);
-    case ErrorSeverity::info:
-        return QColor::fromRgba(0xFF2196F3);
-    case ErrorSeverity::ok:
-        return QColor::fromRgba(0xFF198754);
-    case ErrorSeverity::none:
-        return QColor::fromRgba(0xDD000000);
-    }
-    return QColor::fromRgba(0xDD000000);
-}
-
-std::optional<QColor> OrvToast::fillColor(ErrorSeverity severity) {
+std::optional<QColor> OrvToast::fillColor(ErrorSeverity severity, const OrvStatusColors& colors) {
     if (severity == ErrorSeverity::none) {
         return std::nullopt;
     }
-    return lighten(severityColor(severity), fillLightening);
+    return lighten(colors.of(severity), fillLightening);
 }
 
 } // namespace tallyscope

@@ -13,10 +13,11 @@ class QWidget;
 namespace tallyscope {
 
 class OrvToastEntry;
+struct OrvStatusColors;
 
 // A short message shown over the window, at its bottom right, for a while or until clicked.
-// The card is filled with the severity's colour lightened by 250; a toast of severity none
-// is a plain card.
+// The card is filled with the severity's status colour (OrvStatusColors::of) lightened by 250;
+// a toast of severity none is a plain card.
 class OrvToast {
 public:
     static constexpr std::chrono::milliseconds defaultDuration{4000};
@@ -31,10 +32,9 @@ public:
     OrvToastEntry* show(QWidget* context, ErrorSeverity severity,
                         std::chrono::milliseconds duration = defaultDuration) const;
 
-    // The colour of a severity, as the frame's table gives it.
-    static QColor severityColor(ErrorSeverity severity);
-    // What a toast of the severity is filled with; nothing for none.
-    static std::optional<QColor> fillColor(ErrorSeverity severity);
+    // What a toast of the severity is filled with, given the status colours (the theme's):
+    // the severity's colour lightened; nothing for none.
+    static std::optional<QColor> fillColor(ErrorSeverity severity, const OrvStatusColors& colors);
 
 private:
     QString m_text;

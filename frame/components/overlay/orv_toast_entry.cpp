@@ -51,10 +51,11 @@ void OrvToastEntry::refreshColors() {
     }
     m_refreshing = true;
     const OrvColorScheme scheme = colorScheme(this);
+    const OrvThemeData theme = OrvTheme::of(this);
     QColor text;
-    if (const std::optional<QColor> fill = OrvToast::fillColor(m_severity)) {
+    if (const std::optional<QColor> fill = OrvToast::fillColor(m_severity, theme.status)) {
         m_background = *fill;
-        m_border = scaleAlpha(OrvToast::severityColor(m_severity), 0.35);
+        m_border = scaleAlpha(theme.status.of(m_severity), 0.35);
         text = OrvColorSchemes::foregroundForSurface(*fill);
     } else {
         m_background = scheme.card();
@@ -67,7 +68,6 @@ void OrvToastEntry::refreshColors() {
         colors.setColor(group, QPalette::WindowText, text);
     }
     setPalette(colors);
-    const OrvThemeData theme = OrvTheme::of(this);
     const int padding = static_cast<int>(std::lround(theme.containerPadding * theme.scaling));
     layout()->setContentsMargins(padding, padding, padding, padding);
     update();

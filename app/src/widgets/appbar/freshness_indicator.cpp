@@ -1,6 +1,5 @@
 #include "widgets/appbar/freshness_indicator.h"
 
-#include "frame/context/orv_build_context_extension.h"
 #include "frame/themes/orv_theme.h"
 #include "l10n/orv_tallyscope_text.h"
 
@@ -115,27 +114,17 @@ void FreshnessIndicator::showTexts(const OrvTallyscopeText& texts) {
 }
 
 void FreshnessIndicator::refreshLook() {
-    // Runs from event handlers too, where an exception must not escape.
-    try {
-        applyLook();
-    } catch (const std::exception& e) {
-        qCCritical(lcFreshnessIndicator).noquote()
-            << "Reading the freshness look failed:" << e.what();
-    }
-}
-
-void FreshnessIndicator::applyLook() {
     const OrvThemeData theme = OrvTheme::of(this);
     QPalette palette = m_updated->palette();
     palette.setColor(QPalette::WindowText, theme.colorScheme->mutedForeground());
     m_updated->setPalette(palette);
-    const QColor warning = customerScheme(this).warningColor();
     // Filled with the warning colour itself, with dark text: a light, saturated fill that reads
     // on the app bar's colour in both modes.
     m_chip->setStyleSheet(
         QStringLiteral("QLabel { background-color: %1; border-radius: 10px; padding: 2px 8px;"
                        " color: %2; }")
-            .arg(warning.name(QColor::HexArgb), QColor(0x1F, 0x1F, 0x1F).name(QColor::HexArgb)));
+            .arg(theme.status.warning.name(QColor::HexArgb),
+                 theme.status.warningForeground.name(QColor::HexArgb)));
 }
 
 } // namespace tallyscope

@@ -37,7 +37,6 @@ private:
     void refresh();
     void showTexts(const OrvTallyscopeText& texts);
     void refreshLook();
-    void applyLook();
 
     std::optional<std::int64_t> m_loadedAt;
     StaleCopies m_staleCopies;

@@ -1,23 +1,19 @@
 #include "widgets/summary/stat_card.h"
 
 #include "frame/components/display/orv_text.h"
-#include "frame/context/orv_build_context_extension.h"
+#include "frame/themes/orv_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPalette>
 #include <QVBoxLayout>
 
-#include <exception>
 #include <optional>
 
 namespace tallyscope {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcStatCard, "StatCard")
 
 constexpr int lineGap = 5;
 constexpr int changeGap = 8;
@@ -83,25 +79,21 @@ void StatCard::changeEvent(QEvent* event) {
 }
 
 void StatCard::refreshChangeColor() {
-    // Runs from event handlers too, where an exception must not escape.
-    try {
-        std::optional<QColor> color;
-        if (m_change && m_change->direction == PeriodChange::Direction::up) {
-            color = customerScheme(this).successColor();
-        } else if (m_change && m_change->direction == PeriodChange::Direction::down) {
-            color = customerScheme(this).dangerColor();
-        }
-        if (!color) {
-            // An empty palette resolves nothing, so the card's text colour comes through.
-            m_changeLabel->setPalette(QPalette());
-            return;
-        }
-        QPalette palette = m_changeLabel->palette();
-        palette.setColor(QPalette::WindowText, *color);
-        m_changeLabel->setPalette(palette);
-    } catch (const std::exception& e) {
-        qCCritical(lcStatCard).noquote() << "Reading the change colours failed:" << e.what();
+    std::optional<QColor> color;
+    const OrvStatusColors status = OrvTheme::of(this).status;
+    if (m_change && m_change->direction == PeriodChange::Direction::up) {
+        color = status.success;
+    } else if (m_change && m_change->direction == PeriodChange::Direction::down) {
+        color = status.danger;
     }
+    if (!color) {
+        // An empty palette resolves nothing, so the card's text colour comes through.
+        m_changeLabel->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = m_changeLabel->palette();
+    palette.setColor(QPalette::WindowText, *color);
+    m_changeLabel->setPalette(palette);
 }
 
 } // namespace tallyscope
