@@ -512,11 +512,9 @@ private slots:
             return;
         }
 
-        // A click on the busiest application's bar, then on the first OS slice; the bars grow and
-        // the slices open to their places first.
+        // A click on the busiest application's bar, then on the first OS slice.
         TopAppsChart* apps = screen.topAppsChart();
         const QString app0 = apps->keys().first();
-        QTest::qWait(400);
         QTest::mouseClick(apps->chartView()->viewport(), Qt::LeftButton, {},
                           viewPoint(*apps, {0, apps->barSet()->at(0) / 2}));
         QVERIFY(app.counted());
@@ -529,7 +527,6 @@ private slots:
         OsPieChart* oses = screen.osPieChart();
         QVERIFY2(!oses->showsRing(), "the busiest application runs on one system only");
         const QString os0 = oses->tableModel()->keys().first();
-        QTest::qWait(400);
         QTest::mouseClick(oses->chartView()->viewport(), Qt::LeftButton, {}, slicePoint(*oses, 0));
         QVERIFY(app.counted());
         QCOMPARE(view.shownRequest().filter.keys[Dimension::os], QStringList{os0});
@@ -674,18 +671,14 @@ private slots:
                     settle();
                     QVERIFY(app.root->window.grab().save(name("loading")));
                     QVERIFY(app.dashboardOpens());
-                    // The charts' animations end.
-                    QTest::qWait(600);
                     QVERIFY(app.root->window.grab().save(name("dashboard")));
                     // A range compared with the period before, then filters on top of it.
                     app.view().setRange({RangePreset::last90Days, {}});
                     QVERIFY(app.counted());
-                    QTest::qWait(600);
                     QVERIFY(app.root->window.grab().save(name("dashboard-range")));
                     app.view().addFilter(Dimension::app, m_everybody.apps.front().first);
                     app.view().addFilter(Dimension::os, m_everybody.os.front().first);
                     QVERIFY(app.counted());
-                    QTest::qWait(600);
                     QVERIFY(app.root->window.grab().save(name("dashboard-filter")));
                     // The custom range pop-up is a window of its own, drawn over the grab
                     // where a screen as wide as the window would show it: under the picker,
