@@ -9,6 +9,7 @@
 #include "frame/components/control/orv_button.h"
 #include "frame/components/layout/orv_app_bar.h"
 #include "frame/components/pickers/orv_dark_mode_toggle_button.h"
+#include "frame/themes/orv_theme.h"
 #include "frame/themes/orv_theme_mode.h"
 #include "screens/dashboard_page.h"
 #include "screens/dashboard_screen.h"
@@ -154,6 +155,11 @@ private slots:
         QVERIFY(d.chip()->isVisible());
         QCOMPARE(d.chip()->text(), expected);
         QVERIFY(!d.chip()->toolTip().isEmpty());
+        // Filled with the theme's warning colour, in the text colour for it.
+        const OrvStatusColors status = OrvTheme::of(d.chip()).status;
+        const QImage shot = d.chip()->grab().toImage();
+        QCOMPARE(shot.pixelColor(3, shot.height() / 2), status.warning);
+        QCOMPARE(d.chip()->palette().color(QPalette::WindowText), status.warningForeground);
         // In the app bar, left of the reload button.
         QVERIFY(d.chip()->mapTo(d.screen, QPoint()).x() <
                 d.page()->reloadButton()->mapTo(d.screen, QPoint()).x());
