@@ -658,7 +658,6 @@ private slots:
         Dashboard d(mixedRecords());
         DashboardPage& screen = *d.page();
         d.counted();
-        QTest::qWait(400); // the slices open to their angles first
         QWidget& window = d.root->window;
         QWindow* handle = window.windowHandle();
         auto* page = screen.findChild<OrvScrollContainerV2*>();
@@ -675,7 +674,6 @@ private slots:
             }
             QTest::mouseRelease(handle, Qt::LeftButton, {}, at + by);
             d.counted();
-            QTest::qWait(400); // the charts move to their new figures
         };
 
         OsPieChart& pie = *screen.osPieChart();

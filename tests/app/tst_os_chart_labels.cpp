@@ -115,8 +115,6 @@ private slots:
         settle();
         OsPieChart& pie = *d.page()->osPieChart();
         QCOMPARE(pie.series()->count(), counts.size());
-        // The slices open to their angles first.
-        QTest::qWait(400);
 
         const QChart& chart = *pie.chart();
         const QPointF centre = chart.plotArea().center();
