@@ -28,6 +28,7 @@
 #include "widgets/range/range_popup.h"
 #include "widgets/summary/compact_count.h"
 #include "widgets/summary/period_change.h"
+#include "widgets/summary/section_title.h"
 #include "widgets/summary/stat_card.h"
 #include "widgets/summary/summary_row.h"
 #include "widgets/users/user_list.h"
@@ -243,6 +244,48 @@ private slots:
         QVERIFY(!d.page()->filterChips()->isVisible());
         QCOMPARE(d.page()->title(), u"Orv - tallyscope - All Users"_qs);
         QCOMPARE(d.page()->rangePicker()->select()->value()->text, u"All time"_qs);
+    }
+
+    // The time chart's title says what its bars are: days for a range of up to 92 days,
+    // months otherwise; a switch of language keeps the unit.
+    void timeChartTitleNamesItsUnit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<RangePreset>("preset");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("otherTitle");
+        QTest::newRow("all time") << u"en_US"_qs << RangePreset::allTime << u"Monthly activity"_qs
+                                  << u"Maandelijkse activiteit"_qs;
+        QTest::newRow("7 days") << u"en_US"_qs << RangePreset::last7Days << u"Daily activity"_qs
+                                << u"Dagelijkse activiteit"_qs;
+        QTest::newRow("90 days") << u"en_US"_qs << RangePreset::last90Days << u"Daily activity"_qs
+                                 << u"Dagelijkse activiteit"_qs;
+        QTest::newRow("12 months") << u"en_US"_qs << RangePreset::last12Months
+                                   << u"Monthly activity"_qs << u"Maandelijkse activiteit"_qs;
+        QTest::newRow("30 days, Dutch") << u"nl_NL"_qs << RangePreset::last30Days
+                                        << u"Dagelijkse activiteit"_qs << u"Daily activity"_qs;
+        QTest::newRow("this year, Dutch")
+            << u"nl_NL"_qs << RangePreset::thisYear << u"Maandelijkse activiteit"_qs
+            << u"Monthly activity"_qs;
+    }
+
+    void timeChartTitleNamesItsUnit() {
+        QFETCH(QString, language);
+        QFETCH(RangePreset, preset);
+        QFETCH(QString, title);
+        QFETCH(QString, otherTitle);
+        Dashboard d(mixedRecords(), {1280, 960}, language);
+        SectionTitle* shown = d.page()->sectionTitles().first();
+        d.view()->setRange({preset, {}});
+        QVERIFY(d.counted());
+        QCOMPARE(shown->title(), title);
+        d.root->locale.setLocale(language == u"en_US"_qs ? u"nl_NL"_qs : u"en_US"_qs);
+        settle();
+        QCOMPARE(shown->title(), otherTitle);
+        // Back to all time: months again.
+        d.view()->setRange({});
+        QVERIFY(d.counted());
+        QCOMPARE(shown->title(),
+                 language == u"en_US"_qs ? u"Maandelijkse activiteit"_qs : u"Monthly activity"_qs);
     }
 
     // Every change of range, filter or user counts the view once, equal to the reference

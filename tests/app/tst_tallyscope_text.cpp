@@ -27,6 +27,9 @@ private slots:
         QTest::newRow("monthlyActivity")
             << TextKey(&OrvTallyscopeText::monthlyActivity) << "Monthly activity"
             << "Maandelijkse activiteit";
+        QTest::newRow("dailyActivity")
+            << TextKey(&OrvTallyscopeText::dailyActivity) << "Daily activity"
+            << "Dagelijkse activiteit";
         QTest::newRow("totalRuns") << TextKey(&OrvTallyscopeText::totalRuns) << "Total Runs"
                                    << "Totaal aantal runs";
         QTest::newRow("noData") << TextKey(&OrvTallyscopeText::noData) << "No data"

@@ -23,6 +23,8 @@ public:
 
     virtual QString allUsers() const = 0;
     virtual QString monthlyActivity() const = 0;
+    // The time chart's title while its bars are days.
+    virtual QString dailyActivity() const = 0;
     virtual QString totalRuns() const = 0;
     virtual QString noData() const = 0;
 

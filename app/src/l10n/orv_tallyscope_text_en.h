@@ -12,6 +12,7 @@ public:
 
     QString allUsers() const override { return QStringLiteral("All Users"); }
     QString monthlyActivity() const override { return QStringLiteral("Monthly activity"); }
+    QString dailyActivity() const override { return QStringLiteral("Daily activity"); }
     QString totalRuns() const override { return QStringLiteral("Total Runs"); }
     QString noData() const override { return QStringLiteral("No data"); }
     QString searchUsers() const override { return QStringLiteral("Search users"); }

@@ -12,6 +12,7 @@ public:
 
     QString allUsers() const override { return QStringLiteral("Alle gebruikers"); }
     QString monthlyActivity() const override { return QStringLiteral("Maandelijkse activiteit"); }
+    QString dailyActivity() const override { return QStringLiteral("Dagelijkse activiteit"); }
     QString totalRuns() const override { return QStringLiteral("Totaal aantal runs"); }
     QString noData() const override { return QStringLiteral("Geen gegevens"); }
     QString searchUsers() const override { return QStringLiteral("Gebruikers zoeken"); }

@@ -244,6 +244,10 @@ void DashboardPage::showCounts() {
                                : MonthlyChart::TimelineSpan::allTime);
     m_topApps->setApps(counts.byDimension[Dimension::app], counts.topAppUsers);
     m_osPie->setCounts(counts.byDimension[Dimension::os]);
+    // The time chart's title names its unit; before mounting, the first rebuild sets it.
+    if (isMounted()) {
+        refreshTexts();
+    }
 }
 
 void DashboardPage::changeEvent(QEvent* event) {
@@ -258,7 +262,7 @@ void DashboardPage::refreshTexts() {
     try {
         const OrvTallyscopeText& texts = OrvTallyscopeText::of(this);
         m_title->setText(dashboardTitle(texts, m_view->selectedUser(), m_view->filterCount()));
-        m_monthlyTitle->setTitle(texts.monthlyActivity());
+        m_monthlyTitle->setTitle(timeChartTitle(texts, m_view->figures().counts.timeUnit));
         // The pickers make their controls once they are in the tree.
         if (OrvButton* darkMode = m_darkModeToggle->button()) {
             darkMode->control()->setAccessibleName(m_actions->toggleDarkMode()->accessibleName());

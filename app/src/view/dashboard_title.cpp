@@ -15,4 +15,8 @@ QString dashboardTitle(const OrvTallyscopeText& texts, const std::optional<QStri
     return title;
 }
 
+QString timeChartTitle(const OrvTallyscopeText& texts, TimeUnit unit) {
+    return unit == TimeUnit::day ? texts.dailyActivity() : texts.monthlyActivity();
+}
+
 } // namespace tallyscope

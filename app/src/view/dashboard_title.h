@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/aggregates/view_counts.h"
+
 #include <QString>
 
 #include <optional>
@@ -12,5 +14,8 @@ class OrvTallyscopeText;
 // " · 2 filters" while filters are set.
 QString dashboardTitle(const OrvTallyscopeText& texts, const std::optional<QString>& user,
                        int filterCount);
+
+// The title above the time chart, by what its bars are: "Monthly activity" or "Daily activity".
+QString timeChartTitle(const OrvTallyscopeText& texts, TimeUnit unit);
 
 } // namespace tallyscope
