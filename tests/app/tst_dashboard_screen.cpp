@@ -211,6 +211,33 @@ private slots:
                  TextCounts({{u"amy"_qs, 5}, {u"bob"_qs, 1}, {u"cy"_qs, 1}}));
     }
 
+    // A selected user whose runs a reload took away stays selected (title, figures), but the
+    // list holds only users with runs and highlights no entry.
+    void aSelectedUserWithoutRunsAfterAReloadIsNotHighlighted() {
+        Dashboard d(RecordList{run(2024, u"amy"_qs), run(2026, u"old"_qs), run(2026, u"old"_qs)});
+        d.server->files.insert(2025, yearFile(2025, {u"bob"_qs}));
+        d.server->files.insert(2026, yearFile(2026, {u"cy"_qs}));
+        d.tapUser(u"old"_qs);
+        QCOMPARE(d.page()->userList()->model()->selectedRow(),
+                 d.page()->userList()->model()->rowOf(u"old"_qs));
+
+        d.click(d.page()->reloadButton());
+        QVERIFY(d.reloadEnds());
+        settle();
+
+        QCOMPARE(d.view()->selectedUser(), std::optional<QString>(u"old"_qs));
+        QCOMPARE(d.page()->title(), u"Orv - tallyscope - old"_qs);
+        QCOMPARE(cardTexts(*d.page()->summaryRow()), QStringList({"Total Runs=0", "Apps=0"}));
+        const UserListModel* model = d.page()->userList()->model();
+        QCOMPARE(model->counts(), TextCounts({{u"amy"_qs, 1}, {u"bob"_qs, 1}, {u"cy"_qs, 1}}));
+        QCOMPARE(model->total(), 3);
+        QCOMPARE(model->selectedRow(), -1);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QVERIFY2(!model->index(row).data(UserListModel::SelectedRole).toBool(),
+                     qPrintable(model->index(row).data().toString()));
+        }
+    }
+
     void failedReloadLeavesTheFiguresUnchanged() {
         Dashboard d(RecordList{run(2024, u"amy"_qs), run(2025, u"bob"_qs)}, {1280, 960},
                     u"nl_NL"_qs);

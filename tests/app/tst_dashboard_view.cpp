@@ -303,15 +303,8 @@ private slots:
             QCOMPARE(view, referenceViewCounts(records, expected));
             QCOMPARE(d.page()->summaryRow()->cards().first()->value(), _fmt(view.total));
             QCOMPARE(d.page()->summaryRow()->activeUsersCard()->value(), _fmt(view.activeUsers));
-            TextCounts listed = d.page()->userList()->model()->counts();
-            if (expected.user &&
-                std::none_of(view.byDimension[Dimension::user].cbegin(),
-                             view.byDimension[Dimension::user].cend(),
-                             [&](const auto& entry) { return entry.first == *expected.user; })) {
-                QCOMPARE(listed.back(), std::pair(*expected.user, qint64(0)));
-                listed.pop_back();
-            }
-            QCOMPARE(listed, view.byDimension[Dimension::user]);
+            // Only users with runs are listed, a selected one without any too.
+            QCOMPARE(d.page()->userList()->model()->counts(), view.byDimension[Dimension::user]);
         };
         const DayRange week = *presetRange(RangePreset::last7Days, today);
         d.view()->setRange({RangePreset::last7Days, {}});
@@ -328,13 +321,15 @@ private slots:
         check(viewFilter(week, {u"Mail"_qs, u"Invoicer"_qs}, {u"Windows"_qs}, u"amy"_qs));
         d.view()->removeFilter(Dimension::app, u"Mail"_qs);
         check(viewFilter(week, {u"Invoicer"_qs}, {u"Windows"_qs}, u"amy"_qs));
-        // carol has no Invoicer runs: she stays selected with nothing in view.
+        // carol has no Invoicer runs: she stays selected with nothing in view, unlisted, and no
+        // entry is highlighted.
         d.view()->selectUser(u"carol"_qs);
         check(viewFilter(week, {u"Invoicer"_qs}, {u"Windows"_qs}, u"carol"_qs));
         QCOMPARE(d.view()->figures().counts.total, 0);
         const UserListModel* model = d.page()->userList()->model();
-        QCOMPARE(model->selectedRow(), model->rowOf(u"carol"_qs));
-        QVERIFY(model->selectedRow() >= UserListModel::firstUserRow);
+        QCOMPARE(model->rowOf(u"carol"_qs), -1);
+        QCOMPARE(model->selectedRow(), -1);
+        QVERIFY(d.page()->title().contains(u"carol"_qs));
         d.view()->clearFilters();
         check(viewFilter(week, {}, {}, u"carol"_qs));
         d.view()->selectUser(std::nullopt);

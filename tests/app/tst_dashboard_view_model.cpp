@@ -296,14 +296,17 @@ private slots:
         QCOMPARE(state.size(), 2);
     }
 
-    // The selected user stays listed with 0 when the view holds no runs of theirs.
-    void theSelectedUserStaysListed() {
+    // Only users with runs in view are listed: a selected user without any stays selected but
+    // unlisted.
+    void onlyUsersWithRunsAreListed() {
         Fixture f(false);
         ViewFigures figures;
         figures.counts.byDimension[Dimension::user] = {{u"bob"_qs, 3}};
         f.source->answer(0, figures);
         QTRY_VERIFY(f.view.hasFigures());
-        QCOMPARE(f.view.listedUsers(), TextCounts({{u"bob"_qs, 3}, {u"amy"_qs, 0}}));
+        QCOMPARE(f.view.selectedUser(), std::optional(u"amy"_qs));
+        QCOMPARE(f.view.listedUsers(), TextCounts({{u"bob"_qs, 3}}));
+        figures.counts.byDimension[Dimension::user] = {{u"bob"_qs, 3}, {u"cy"_qs, 0}};
         f.view.selectUser(u"bob"_qs);
         f.source->answer(1, figures);
         QTRY_COMPARE(f.view.shownRequest().filter.user, std::optional(u"bob"_qs));

@@ -64,11 +64,7 @@ std::optional<DashboardViewModel::Comparison> DashboardViewModel::comparison() c
 
 TextCounts DashboardViewModel::listedUsers() const {
     TextCounts users = m_figures.counts.byDimension[selectionDimension];
-    if (const std::optional<QString>& user = m_shown.filter.user;
-        user && std::none_of(users.cbegin(), users.cend(),
-                             [&](const auto& entry) { return entry.first == *user; })) {
-        users.emplace_back(*user, 0);
-    }
+    std::erase_if(users, [](const auto& entry) { return entry.second <= 0; });
     return users;
 }
 

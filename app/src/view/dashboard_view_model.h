@@ -76,8 +76,8 @@ public:
     const ViewRequest& shownRequest() const { return m_shown; }
     // The comparison of the figures last shown; nothing without a range or totals.
     std::optional<Comparison> comparison() const;
-    // The user list of the figures last shown: every user in view, and the selected one, when
-    // they have no runs in view, last with 0, so that they stay listed and selected.
+    // The user list of the figures last shown: the users with runs in view. A selected user
+    // without any stays selected but is not listed, so no entry is highlighted.
     TextCounts listedUsers() const;
 
 public slots:
