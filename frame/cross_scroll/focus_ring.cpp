@@ -1,6 +1,7 @@
 #include "frame/cross_scroll/focus_ring.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -22,8 +23,25 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
             setGeometry(parentWidget()->rect());
             break;
         case QEvent::FocusIn:
-            raise();
-            show();
+            // A click or a program's choice shows no ring; the keyboard's does, and so does
+            // the window's return to a widget the keyboard had reached.
+            switch (static_cast<QFocusEvent*>(event)->reason()) {
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason:
+                m_byKeyboard = true;
+                break;
+            case Qt::ActiveWindowFocusReason:
+            case Qt::PopupFocusReason:
+                break;
+            default:
+                m_byKeyboard = false;
+                break;
+            }
+            if (m_byKeyboard) {
+                raise();
+                show();
+            }
             break;
         case QEvent::FocusOut:
             hide();

@@ -67,6 +67,9 @@ void DashboardScreen::initState() {
     of<IApplication>(this);
     retranslate();
     m_view->restoreRange();
+    // The window's first focus goes to no control: otherwise Qt gives it to the first in the
+    // chain, the scroll view around the whole page. Tab then starts at the first control.
+    setFocus(Qt::OtherFocusReason);
 }
 
 void DashboardScreen::changeEvent(QEvent* event) {
