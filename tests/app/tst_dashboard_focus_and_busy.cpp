@@ -1,7 +1,11 @@
-// Where the keyboard focus starts on the dashboard, and when a focus ring shows.
+// Where the keyboard focus starts on the dashboard, when a focus ring shows, and the reload's
+// busy indicator standing out on the app bar in light and dark mode.
 
 #include "app_root.h"
+#include "colors/color_extension.h"
 #include "dashboard_fixture.h"
+#include "frame/components/display/orv_circular_progress_indicator.h"
+#include "frame/components/layout/orv_app_bar.h"
 #include "frame/cross_scroll/cross_scroll_view.h"
 #include "frame/cross_scroll/focus_ring.h"
 #include "screens/dashboard_page.h"
@@ -11,8 +15,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QLineEdit>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace tallyscope;
 using tallyscope::testing::beginRootCase;
@@ -55,6 +62,23 @@ struct Dashboard : testing::Dashboard {
         return rings;
     }
 };
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of image have.
+QRgb mostCommon(const QImage& image) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    return std::max_element(counts.cbegin(), counts.cend()).key();
+}
 
 } // namespace
 
@@ -127,6 +151,63 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&d.root->window));
         settle();
         QCOMPARE(d.visibleRings(), QStringList{u"tallyscope::CrossScrollView Figures"_qs});
+    }
+
+    // While a reload runs, the busy indicator stands where the reload button was, its ring at
+    // least 3:1 against the bar, measured on the pixels of the bar's picture.
+    void busyIndicatorStandsOutOnTheBar_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void busyIndicatorStandsOutOnTheBar() {
+        QFETCH(bool, dark);
+        Dashboard d;
+        if (dark) {
+            d.root->darkMode.toggleMode();
+            settle();
+        }
+        d.server->held = true;
+        d.click(d.page()->reloadButton());
+        settle();
+        OrvCircularProgressIndicator* busy = d.page()->busyIndicator();
+        QVERIFY(busy->isVisible());
+        QVERIFY(busy->isSpinning());
+
+        const QImage bar = d.page()->appBar()->grab().toImage();
+        const qreal ratio = bar.devicePixelRatio();
+        const QRect box(busy->mapTo(d.page()->appBar(), QPoint()) * ratio, busy->size() * ratio);
+        const QColor background = QColor::fromRgb(mostCommon(bar));
+        QCOMPARE(QColor::fromRgb(bar.pixel(box.topLeft())), background);
+        const QString folder = qEnvironmentVariable("TALLYSCOPE_SHOTS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            QVERIFY(bar.save(QStringLiteral("%1/app-bar-reloading-%2.png")
+                                 .arg(folder, dark ? u"dark"_qs : u"light"_qs)));
+        }
+        int strong = 0;
+        double best = 1;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const double c = contrast(QColor::fromRgb(bar.pixel(x, y)), background);
+                best = std::max(best, c);
+                strong += c >= 3 ? 1 : 0;
+            }
+        }
+        // An arc of 100 degrees, 2 wide, on a ring 22 across: some 38 pixels at full strength.
+        QVERIFY2(strong >= 20 * ratio * ratio,
+                 qPrintable(QStringLiteral("%1 pixels at 3:1, the best %2:1 on %3 in %4,%5 %6x%7")
+                                .arg(strong)
+                                .arg(best, 0, 'f', 2)
+                                .arg(background.name())
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())));
+        qInfo("%d pixels at 3:1, the best %.2f:1", strong, best);
+        d.server->held = false;
+        QVERIFY(d.reloadEnds());
     }
 
     // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the dashboard at start and

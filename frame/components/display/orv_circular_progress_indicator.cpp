@@ -1,6 +1,8 @@
 #include "frame/components/display/orv_circular_progress_indicator.h"
 
+#include "frame/models/orv_widget_context.h"
 #include "frame/themes/orv_theme.h"
+#include "state/orv_provider.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -60,6 +62,18 @@ void OrvCircularProgressIndicator::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+QColor OrvCircularProgressIndicator::color() const {
+    // The focus ring's colour is close to the primary colour a bar is filled with; there the
+    // ring takes the colour of the bar's icons, which the bar's look makes stand out.
+    if (maybeOf<OrvWidgetContext>(this).value_or(OrvWidgetContext::app) ==
+        OrvWidgetContext::appbar) {
+        if (const auto theme = OrvTheme::maybeOf(this)) {
+            return theme->effectiveIconColor();
+        }
+    }
+    return palette().color(QPalette::Link);
+}
+
 void OrvCircularProgressIndicator::paintEvent(QPaintEvent*) {
     const double inset = m_strokeWidth / 2;
     // A box smaller than the theme's size (the dashboard's 24 × 24) shrinks the ring to fit
@@ -72,7 +86,7 @@ void OrvCircularProgressIndicator::paintEvent(QPaintEvent*) {
                             .translated((width() - side) / 2.0, (height() - side) / 2.0);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(palette().color(QPalette::Link), m_strokeWidth);
+    QPen pen(color(), m_strokeWidth);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
     const double angle = m_turn->currentValue().toDouble();

@@ -9,8 +9,8 @@ class QVariantAnimation;
 namespace tallyscope {
 
 // A spinning ring for a task of unknown length, as wide as the theme's x3Large icon size (40),
-// drawn in the focus-ring colour of the palette, which reads on light and dark backgrounds.
-// It spins only while shown.
+// drawn in the focus-ring colour of the palette, which reads on light and dark backgrounds, and
+// inside an app bar in the bar's icon colour. It spins only while shown.
 class OrvCircularProgressIndicator : public QWidget {
     Q_OBJECT
 
@@ -22,6 +22,8 @@ public:
     double strokeWidth() const { return m_strokeWidth; }
     int diameter() const;
     bool isSpinning() const;
+    // The colour the ring is drawn in.
+    QColor color() const;
 
     QSize sizeHint() const override { return {diameter(), diameter()}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
