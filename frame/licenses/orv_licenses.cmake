@@ -3,7 +3,8 @@
 # package and its licence files, and the files as they are installed. A file that is missing
 # when the build is configured leaves its licence out, with a warning; the build goes on.
 #
-# One entry per licence: "<package name>|<file>". Entries with the same name make one package
+# One entry per licence: "<package name>|<file>". The entries found also make the package's
+# copyright file (packaging/), so it carries the texts the about page shows. Entries with the same name make one package
 # with several licences. Qt's Gui, Widgets, Network and Concurrent libraries come from the same
 # source package as Core and share its copyright file.
 set(license_entries
@@ -29,6 +30,7 @@ foreach(entry ${license_entries})
         message(WARNING "Licence of ${name} not found at ${file}: the program is built without it")
         continue()
     endif()
+    set_property(GLOBAL APPEND PROPERTY TALLYSCOPE_LICENSE_ENTRIES "${entry}")
     math(EXPR license_number "${license_number} + 1")
     set(alias "${license_number}.txt")
     string(APPEND license_qrc_files "        <file alias=\"${alias}\">${file}</file>\n")

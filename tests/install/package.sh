@@ -40,7 +40,8 @@ libraries=(libApp.so libtallyscope_colors.so libtallyscope_core.so libtallyscope
 expected=("$bindir/tallyscope" "$bindir/tallyscope-stats"
     "$datadir/applications/tallyscope.desktop"
     "$datadir/icons/hicolor/scalable/apps/tallyscope.svg"
-    "$datadir/metainfo/$id.metainfo.xml")
+    "$datadir/metainfo/$id.metainfo.xml"
+    "$datadir/doc/tallyscope/copyright")
 for library in "${libraries[@]}"; do
     expected+=("$libdir/$library")
 done
@@ -48,6 +49,13 @@ actual=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$actual") >&2 ||
     fail "the package's files differ from the expected ones (< expected, > packaged)"
 echo "package: $(basename "$deb") holds the ${#expected[@]} expected files"
+
+# The copyright file carries the licences the about page lists.
+copyright="$root/$datadir/doc/tallyscope/copyright"
+for name in Tallyscope "Qt 6" "Qt Charts" QCoro libcurl zlib Geist Lucide; do
+    grep -qx "==== $name ====" "$copyright" || fail "the copyright file has no licence of $name"
+done
+echo "package: the copyright file holds every licence"
 
 # The desktop finds the program, its icon and its metadata by these names.
 desktop="$root/$datadir/applications/tallyscope.desktop"
