@@ -11,6 +11,7 @@
 // usage: bench_responsiveness DATA_DIR   (DATA_DIR holds record-2024.tsv .. the current year)
 
 #include "app/app_root.h"
+#include "bench_clock.h"
 #include "data/aggregates/range_selection.h"
 #include "data/cache/record_file_cache.h"
 #include "data/cache/system_clock.h"
@@ -56,6 +57,7 @@
 #include <unistd.h>
 
 using namespace tallyscope;
+using namespace tallyscope::bench;
 using namespace std::chrono_literals;
 
 namespace {
@@ -65,17 +67,6 @@ constexpr double updateTargetMs = 100;
 constexpr double gapTargetMs = 100;
 constexpr double handOverTargetMs = 50;
 constexpr double bytesPerRecordTarget = 100;
-
-double msSince(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// CPU time the calling thread has used.
-double threadCpuMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // The longest interval between two ticks of a 10 ms timer while it runs: how long the event
 // loop was kept from the window at worst. On a busy machine an interval also holds the time the
@@ -144,19 +135,6 @@ protected:
         return false;
     }
 };
-
-std::optional<long> statusKib(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLong();
-        }
-    }
-    return std::nullopt;
-}
 
 void report(const char* what, double value, const char* unit, double target) {
     std::printf("   %-58s %9.1f %-5s (target %s %.0f) %s\n", what, value, unit, "<", target,

@@ -9,6 +9,7 @@
 // usage: bench_runs DATA_DIR   (DATA_DIR holds record-2024.tsv and the years after it)
 
 #include "app/app_root.h"
+#include "bench_clock.h"
 #include "data/records/year_file.h"
 #include "data/view/memory_view_source.h"
 #include "data/view/record_run_list.h"
@@ -38,6 +39,7 @@
 #include <optional>
 
 using namespace tallyscope;
+using namespace tallyscope::bench;
 
 namespace {
 
@@ -48,31 +50,6 @@ constexpr double stallTargetMs = 16;
 constexpr double bytesPerRunTarget = 4;
 constexpr double exportTargetRowsPerSecond = 2e6;
 constexpr int dragSteps = 400;
-
-double msSince(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The processor time of the calling thread: on a machine that other work keeps busy, the wall
-// time of a step also holds the time the thread waited for a core; this is what it used.
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-std::optional<long> statusKib(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLong();
-        }
-    }
-    return std::nullopt;
-}
 
 double residentMb() {
     return double(statusKib("VmRSS:").value_or(0)) * 1024 / 1e6;

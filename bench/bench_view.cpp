@@ -7,6 +7,7 @@
 //
 // usage: bench_view DATA_DIR   (DATA_DIR holds record-2024.tsv and the years after it)
 
+#include "bench_clock.h"
 #include "data/aggregates/day_range.h"
 #include "data/aggregates/record_filter.h"
 #include "data/aggregates/view_counts.h"
@@ -32,6 +33,7 @@
 #include <time.h>
 
 using namespace tallyscope;
+using namespace tallyscope::bench;
 
 namespace {
 
@@ -40,19 +42,6 @@ constexpr int runs = 5;
 constexpr double countTargetMs = 100;
 constexpr double countAimMs = 50;
 constexpr double bytesPerRecordTarget = 100;
-
-std::optional<long> statusKib(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLong();
-        }
-    }
-    return std::nullopt;
-}
 
 // Wall-clock and processor time of a few runs. The slowest wall-clock time is the figure a user
 // meets, the median the usual one; the fastest processor time (of the whole process, both
