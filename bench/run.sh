@@ -7,7 +7,7 @@
 # Then the memory of loading a year file of about 1 GB (bench_year_file_memory), and, over year
 # files of three million lines each for 2024 up to the current year, made once
 # into bench/data/responsiveness-<lines>/: the view's counts for every range and filter
-# (bench_view) and the window's responsiveness (bench_responsiveness).
+# (bench_view), the window's responsiveness (bench_responsiveness) and the runs view (bench_runs).
 #
 # BUILD_DIR picks the build folder (default: build); BENCH_LINES the line counts (default:
 # "1000000 10000000"); BENCH_RUNS the hyperfine runs per command (default: 10);
@@ -46,7 +46,7 @@ shopt -s nullglob
 for bench in "$build"/bench/bench_*; do
     [ -x "$bench" ] && [ -f "$bench" ] || continue
     # Not Google Benchmarks: they need their year files, below.
-    case "$(basename "$bench")" in bench_responsiveness | bench_view | bench_year_file_memory) continue ;; esac
+    case "$(basename "$bench")" in bench_responsiveness | bench_runs | bench_view | bench_year_file_memory) continue ;; esac
     echo "== $(basename "$bench")"
     "$bench"
 done
@@ -109,3 +109,5 @@ echo "== bench_view, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_view" "$folder"
 echo "== load average before the responsiveness run: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_responsiveness" "$folder"
+echo "== bench_runs, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$build/bench/bench_runs" "$folder"
