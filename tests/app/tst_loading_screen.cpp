@@ -107,6 +107,11 @@ struct LoadingFixture {
     std::shared_ptr<FakeClock> loaderClock = std::make_shared<FakeClock>();
     std::shared_ptr<RecordFileCache> cache;
     Opened opened;
+    // A folder remembered from an earlier run, when `remembers`; forgetting it fails when
+    // `forgetFails`.
+    bool remembers = false;
+    std::optional<QString> rememberedFolder;
+    bool forgetFails = false;
 
     QPointer<OrvNavigator> navigator;
     QPointer<LoadingScreen> screen;
@@ -141,6 +146,20 @@ struct LoadingFixture {
                     return opened.page.data();
                 },
         };
+        if (remembers) {
+            settings.recordsUrl = [this]() -> QCoro::Task<std::optional<QString>> {
+                // QCoro moves from an lvalue that is co_returned: a copy keeps the member.
+                std::optional<QString> folder = rememberedFolder;
+                co_return folder;
+            };
+            settings.forgetRecordsUrl = [this]() -> QCoro::Task<> {
+                if (forgetFails) {
+                    throw std::runtime_error("the preferences are read-only");
+                }
+                rememberedFolder.reset();
+                co_return;
+            };
+        }
         root.emplace(
             [this, settings](QWidget* context) {
                 navigator = new OrvNavigator(context);
@@ -382,6 +401,62 @@ private slots:
                  (QStringList{"record-2024.tsv", "record-2025.tsv", "record-2026.tsv",
                               "record-2027.tsv"}));
         QCOMPARE(fixture.opened.records().size(), std::size_t(12));
+    }
+
+    // A remembered folder that is gone fails every start: the screen offers the records server,
+    // which forgets the folder (or, when it cannot, still reads from the server this once).
+    void goneFolderGivesWayToTheRecordsServer_data() {
+        QTest::addColumn<bool>("forgetFails");
+        QTest::newRow("forgotten") << false;
+        QTest::newRow("cannot be forgotten") << true;
+    }
+    void goneFolderGivesWayToTheRecordsServer() {
+        QFETCH(bool, forgetFails);
+        QTemporaryDir gone;
+        LoadingFixture fixture(2025, [&](LoadingFixture& f) {
+            f.serve(2024, 2025);
+            f.remembers = true;
+            f.rememberedFolder = gone.path() + QStringLiteral("/years");
+            f.forgetFails = forgetFails;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.screen->errorText().has_value(), 5000);
+        testing::settle();
+        LoadingScreen& screen = *fixture.screen;
+        const QString noFolder = QStringLiteral("No such folder: ") + *fixture.rememberedFolder;
+        QCOMPARE(screen.errorLine()->text(), noFolder);
+        QVERIFY(screen.retryButton()->isVisible());
+        QVERIFY(screen.serverButton()->isVisible());
+        QCOMPARE(screen.serverButton()->width(), LoadingScreen::contentWidth);
+        QVERIFY(fixture.server->requests.isEmpty());
+
+        // Retrying reads the same folder and fails the same way.
+        screen.retryButton()->control()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(screen.errorText().has_value(), 5000);
+        testing::settle();
+        QVERIFY(screen.serverButton()->isVisible());
+
+        screen.serverButton()->control()->click();
+        QVERIFY(!screen.errorText());
+        testing::settle();
+        QVERIFY(!screen.serverButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.opened.page, 5000);
+        QCOMPARE(fixture.opened.session->recordsUrl(), QStringLiteral("http://127.0.0.1:9"));
+        QCOMPARE(fixture.server->requests, (QStringList{"record-2024.tsv", "record-2025.tsv"}));
+        QCOMPARE(fixture.opened.records().size(), std::size_t(6));
+        QCOMPARE(fixture.rememberedFolder.has_value(), forgetFails);
+    }
+
+    // A failing server is no reason to offer the server.
+    void serverFailureOffersOnlyTheRetry() {
+        LoadingFixture fixture(2025, [](LoadingFixture& f) {
+            f.serve(2024, 2025);
+            f.server->failing = {2025};
+            f.remembers = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.screen->errorText().has_value(), 5000);
+        testing::settle();
+        QVERIFY(fixture.screen->retryButton()->isVisible());
+        QVERIFY(!fixture.screen->serverButton()->isVisible());
     }
 
     void clockBefore2024ShowsNoRowsAndOpensAnEmptyDashboard() {

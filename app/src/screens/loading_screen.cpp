@@ -1,5 +1,6 @@
 #include "screens/loading_screen.h"
 
+#include "core/failure_text.h"
 #include "data/cache/system_clock.h"
 #include "frame/components/control/orv_button.h"
 #include "frame/components/display/orv_card.h"
@@ -42,6 +43,7 @@ LoadingScreen::Settings applicationSettings() {
                 return makeDashboardScreen(std::move(session));
             },
         .recordsUrl = storedRecordsFolder,
+        .forgetRecordsUrl = [] { return storeRecordsFolder(QString()); },
     };
 }
 
@@ -99,6 +101,12 @@ QWidget* LoadingScreen::makeCard() {
     // The column stretches every child to its width, the button included.
     m_retryButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     errorColumn->addWidget(m_retryButton);
+    m_serverButton = OrvButton::filled(fixedText::useRecordsServer, [this] { useRecordsServer(); });
+    m_serverButton->setObjectName(QStringLiteral("useRecordsServer"));
+    m_serverButton->setMode(OrvButtonMode::text);
+    m_serverButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    errorColumn->addSpacing(errorGap);
+    errorColumn->addWidget(m_serverButton);
     m_errorPart->hide();
     column->addWidget(m_errorPart);
 
@@ -110,10 +118,7 @@ QWidget* LoadingScreen::makeCard() {
 void LoadingScreen::initState() {
     // The screen is made for the tree below the application service.
     of<IApplication>(this);
-    m_session = m_settings.makeSession();
-    connect(m_session.get(), &DataSession::progress, this, &LoadingScreen::progressed);
-    connect(m_session.get(), &DataSession::finished, this, &LoadingScreen::loaded);
-    connect(m_session.get(), &DataSession::failed, this, &LoadingScreen::failed);
+    makeSession();
     const int currentYear = m_settings.clock->currentLocalYear();
     for (int year = firstYear; year <= currentYear; ++year) {
         m_files.append({.label = yearFileLabel(year), .progress = 0});
@@ -124,6 +129,13 @@ void LoadingScreen::initState() {
     }
     m_startTimer->start(m_settings.startDelay);
     refreshErrorColor();
+}
+
+void LoadingScreen::makeSession() {
+    m_session = m_settings.makeSession();
+    connect(m_session.get(), &DataSession::progress, this, &LoadingScreen::progressed);
+    connect(m_session.get(), &DataSession::finished, this, &LoadingScreen::loaded);
+    connect(m_session.get(), &DataSession::failed, this, &LoadingScreen::failed);
 }
 
 void LoadingScreen::changeEvent(QEvent* event) {
@@ -152,6 +164,7 @@ void LoadingScreen::rebuild() {
     if (m_errorText) {
         m_errorLine->setText(*m_errorText);
     }
+    m_serverButton->setVisible(m_readsRememberedUrl);
     m_errorPart->setVisible(m_errorText.has_value());
 }
 
@@ -187,9 +200,28 @@ QCoro::Task<> LoadingScreen::loadFromRecordsUrl(LoadingScreen* screen) {
     if (!self || !self->m_session) {
         co_return;
     }
-    if (url) {
-        self->m_session->useRecordsUrl(*url);
+    self->m_readsRememberedUrl = url && self->m_session->useRecordsUrl(*url);
+    self->m_session->load();
+}
+
+QCoro::Task<> LoadingScreen::forgetRecordsUrl(LoadingScreen* screen) {
+    const QPointer<LoadingScreen> self(screen);
+    // This run reads from the server even when the folder cannot be forgotten; the next start
+    // offers the same way out then.
+    try {
+        if (screen->m_settings.forgetRecordsUrl) {
+            QCoro::Task<> forgetting = screen->m_settings.forgetRecordsUrl();
+            co_await forgetting;
+        }
+    } catch (...) {
+        qCWarning(lcLoadingScreen).noquote() << "Forgetting the folder of year files failed:"
+                                             << failureText(std::current_exception());
     }
+    if (!self || !self->m_session) {
+        co_return;
+    }
+    // A new session reads from its own records server, as at a start without a folder.
+    self->makeSession();
     self->m_session->load();
 }
 
@@ -240,12 +272,26 @@ void LoadingScreen::retry() {
     if (isLoading() || !m_session) {
         return;
     }
+    resetForLoad();
+    _loadAll();
+}
+
+void LoadingScreen::useRecordsServer() {
+    if (isLoading() || !m_session || !m_readsRememberedUrl) {
+        return;
+    }
+    // Like the retry button, the failure and both buttons go at once.
+    m_readsRememberedUrl = false;
+    resetForLoad();
+    startUnawaited(forgetRecordsUrl(this), lcLoadingScreen(), QStringLiteral("useRecordsServer"));
+}
+
+void LoadingScreen::resetForLoad() {
     m_errorText.reset();
     for (FileStatus& file : m_files) {
         file.progress = 0;
     }
     scheduleRebuild();
-    _loadAll();
 }
 
 } // namespace tallyscope

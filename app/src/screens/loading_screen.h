@@ -28,7 +28,9 @@ struct SessionJobResult;
 
 // The first screen: has its data session load every year file from 2024 to the current year,
 // with one row per file, then replaces itself with the dashboard, handing over the session. A
-// failing year shows which file failed and why, with a retry.
+// failing year shows which file failed and why, with a retry, and, when the files came from a
+// folder remembered from an earlier run, a way back to the records server: a folder that is gone
+// would otherwise fail every start.
 //
 // Progress arrives many times a second while a file downloads; it only updates the rows'
 // values and marks the screen for one rebuild, which pushes them into the rows made at start.
@@ -61,6 +63,8 @@ public:
         // Asked before each load: where the session reads the year files from, when not from
         // its own (a folder the user opened before); empty asks nothing.
         std::function<QCoro::Task<std::optional<QString>>()> recordsUrl = {};
+        // Forgets what recordsUrl gave, so that the next start reads from the session's own.
+        std::function<QCoro::Task<>()> forgetRecordsUrl = {};
     };
 
     // The application's session, clock and dashboard.
@@ -73,6 +77,9 @@ public:
     // The retry button's action: clears the failure line, puts every row back to 0 and loads
     // again.
     void retry();
+    // The records-server button's action, offered while a load from a remembered folder has
+    // failed: forgets the folder and loads with a new session from its records server.
+    void useRecordsServer();
 
     // The first row labelled `label`, nothing when there is none.
     FileStatus* _fileStatusByLabel(const QString& label);
@@ -86,6 +93,7 @@ public:
     QList<FileStatusRow*> rows() const { return m_rows; }
     OrvText* errorLine() const { return m_errorLine; }
     OrvButton* retryButton() const { return m_retryButton; }
+    OrvButton* serverButton() const { return m_serverButton; }
 
 protected:
     void initState() override;
@@ -94,6 +102,10 @@ protected:
 
 private:
     static QCoro::Task<> loadFromRecordsUrl(LoadingScreen* screen);
+    static QCoro::Task<> forgetRecordsUrl(LoadingScreen* screen);
+    // Clears the failure and puts every row back to 0 before another load.
+    void resetForLoad();
+    void makeSession();
     void refreshErrorColor();
     QWidget* makeCard();
     void progressed(SessionJob job, int year, double fraction);
@@ -104,6 +116,7 @@ private:
     std::unique_ptr<DataSession> m_session;
     QList<FileStatus> m_files;
     std::optional<QString> m_errorText;
+    bool m_readsRememberedUrl = false;
 
     QTimer* m_startTimer;
     QVBoxLayout* m_rowsLayout = nullptr;
@@ -111,6 +124,7 @@ private:
     QWidget* m_errorPart = nullptr;
     OrvText* m_errorLine = nullptr;
     OrvButton* m_retryButton = nullptr;
+    OrvButton* m_serverButton = nullptr;
 };
 
 } // namespace tallyscope
