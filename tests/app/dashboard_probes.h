@@ -3,6 +3,7 @@
 #include "frame/components/display/orv_text.h"
 #include "frame/components/overlay/orv_toast_entry.h"
 #include "widgets/charts/count_bar_chart.h"
+#include "widgets/charts/os_legend.h"
 #include "widgets/charts/os_pie_chart.h"
 #include "widgets/summary/stat_card.h"
 #include "widgets/summary/summary_row.h"
@@ -54,6 +55,16 @@ inline QPoint slicePoint(const OsPieChart& chart, int index) {
     const QPointF at =
         centre + QPointF(std::sin(radians), -std::cos(radians)) * chart.pieRadius() / 2;
     return chart.chartView()->mapFromScene(chart.chart()->mapToScene(at));
+}
+
+// A point on the legend's line of the entry at index.
+inline QPoint legendPoint(const OsLegend& legend, int index) {
+    for (int y = 0; y < legend.height(); ++y) {
+        if (legend.entryAt({4, y}) == index) {
+            return {4, y + 3};
+        }
+    }
+    return {-1, -1};
 }
 
 } // namespace tallyscope::testing

@@ -14,6 +14,7 @@
 #include "widgets/charts/chart_style.h"
 #include "widgets/charts/chart_tool_tip.h"
 #include "widgets/charts/count_table_model.h"
+#include "widgets/charts/count_table_view.h"
 #include "widgets/charts/monthly_chart.h"
 #include "widgets/charts/os_legend.h"
 #include "widgets/charts/os_pie_chart.h"
@@ -50,6 +51,7 @@ using namespace tallyscope;
 using tallyscope::testing::beginRootCase;
 using tallyscope::testing::day;
 using tallyscope::testing::endRootCase;
+using tallyscope::testing::legendPoint;
 using tallyscope::testing::RecordingKeyValueStore;
 using tallyscope::testing::RunAt;
 using tallyscope::testing::settle;
@@ -129,14 +131,21 @@ QStringList legendColors(const OsLegend& legend) {
     return colors;
 }
 
-// A point on the legend's line of the entry at index.
-QPoint legendPoint(const OsLegend& legend, int index) {
-    for (int y = 0; y < legend.height(); ++y) {
-        if (legend.entryAt({4, y}) == index) {
-            return {4, y + 3};
-        }
+// A double-click as Qt gives it to widgets: a click, then the second press as a double-click
+// alone, and its release, to whichever widget is under the pointer by then. between runs after
+// the click, as whatever the click set off would.
+void doubleClick(QWidget* widget, QPoint at, const std::function<void()>& between = {}) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    if (between) {
+        between();
     }
-    return {-1, -1};
+    QWidget* window = widget->window();
+    const QPoint inWindow = widget->mapTo(window, at);
+    QWidget* under = window->childAt(inWindow);
+    QWidget* target = under != nullptr ? under : widget;
+    const QPoint there = target->mapFrom(window, inWindow);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, there);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, there);
 }
 
 // The day keys from first for count days.
@@ -852,8 +861,8 @@ private slots:
         QCOMPARE(firstArguments(clicked), QStringList{keys[bar]});
     }
 
-    // The pie on its own: a slice, a legend entry, and Enter or Space on the focused entry give
-    // the OS. The legend takes the focus only while something listens.
+    // The pie on its own: a slice, a legend entry, and Space on the focused entry give the OS.
+    // The legend takes the focus only while something listens.
     void pieChartAloneGivesTheClickedOs() {
         OsPieChart chart;
         chart.resize(700, 400);
@@ -878,10 +887,188 @@ private slots:
         legend->clearFocus();
         legend->setFocus(Qt::TabFocusReason);
         QCOMPARE(legend->focusedEntry(), 0);
-        QTest::keyClick(legend, Qt::Key_Enter);
+        QTest::keyClick(legend, Qt::Key_Space);
         QTest::keyClick(legend, Qt::Key_Tab);
         QTest::keyClick(legend, Qt::Key_Space);
         QCOMPARE(firstArguments(clicked), QStringList({"Windows", "Linux", "macOS", "Windows"}));
+    }
+
+    // A bar chart and its table on their own: a double-click on a bar, a double-click on a row
+    // and Enter on the current row give the key of that figure. A double-click whose first click
+    // changes the bars (a filter redraws them) still stands for the bar first clicked, and its
+    // second press clicks nothing.
+    void barChartAloneGivesTheActivatedKey_data() {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("bar");
+        const QStringList days = dayKeys(QDate(2025, 2, 27), 4);
+        const QStringList months = monthKeys(QDate(2024, 11, 1), 5);
+        const QStringList apps{"notes", "flutter_usage_dashboard", "mail"};
+        for (const char* gesture :
+             {"double-click", "double-click, bars redrawn", "row double-click", "row Enter"}) {
+            QTest::addRow("days, %s", gesture) << "days" << gesture << days << 2;
+            QTest::addRow("months, %s", gesture) << "months" << gesture << months << 3;
+            QTest::addRow("applications, %s", gesture) << "apps" << gesture << apps << 1;
+        }
+    }
+
+    void barChartAloneGivesTheActivatedKey() {
+        QFETCH(QString, chart);
+        QFETCH(QString, gesture);
+        QFETCH(QStringList, keys);
+        QFETCH(int, bar);
+        // The window outlives the chart and the table it holds.
+        QWidget window;
+        std::unique_ptr<CountBarChart> shown;
+        if (chart == u"apps") {
+            shown = std::make_unique<TopAppsChart>();
+        } else {
+            auto time = std::make_unique<MonthlyChart>();
+            time->setTimeScale(chart == u"days" ? TimeUnit::day : TimeUnit::month,
+                               chart == u"days" ? MonthlyChart::TimelineSpan::range
+                                                : MonthlyChart::TimelineSpan::allTime);
+            shown = std::move(time);
+        }
+        CountTableView table(shown->tableModel());
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(shown.get());
+        column->addWidget(&table);
+        window.resize(700, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QList<qint64> runs;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            runs << 2 + i % 3;
+        }
+        shown->tableModel()->setRows(keys, runs);
+        settle();
+
+        QSignalSpy clicked(shown.get(), &CountBarChart::barClicked);
+        QSignalSpy activated(shown.get(), &CountBarChart::barActivated);
+        QSignalSpy rowActivated(&table, &CountTableView::rowActivated);
+        QWidget* viewport = shown->chartView()->viewport();
+        const QPoint onBar = viewPoint(*shown, {static_cast<qreal>(bar), 1});
+        if (gesture == u"double-click") {
+            doubleClick(viewport, onBar);
+        } else if (gesture == u"double-click, bars redrawn") {
+            // The first click redraws the bars with other keys, one under the second press.
+            doubleClick(viewport, onBar, [&] {
+                QStringList others;
+                for (const QString& key : keys) {
+                    others << u"other "_qs + key;
+                }
+                shown->tableModel()->setRows(others, QList<qint64>(keys.size(), 10));
+                settle();
+            });
+        } else {
+            // Sorted by runs, most first, so the row is found through the table's own order.
+            table.sortByColumn(CountTableModel::runsColumn, Qt::DescendingOrder);
+            int row = -1;
+            for (int i = 0; i < table.model()->rowCount(); ++i) {
+                if (table.model()->index(i, 0).data(CountTableModel::sortRole) == keys[bar]) {
+                    row = i;
+                }
+            }
+            QVERIFY(row >= 0);
+            const QModelIndex index = table.model()->index(row, CountTableModel::runsColumn);
+            if (gesture == u"row Enter") {
+                table.setFocus();
+                table.setCurrentIndex(index);
+                QTest::keyClick(&table, Qt::Key_Return);
+            } else {
+                doubleClick(table.viewport(), table.visualRect(index).center());
+            }
+        }
+        if (gesture.startsWith(u"row")) {
+            QCOMPARE(firstArguments(rowActivated), QStringList{keys[bar]});
+            QCOMPARE(clicked.size(), 0);
+        } else {
+            QCOMPARE(firstArguments(activated), QStringList{keys[bar]});
+            QCOMPARE(firstArguments(clicked), QStringList{keys[bar]});
+        }
+
+        // A click after the double-click is a click again, and a double-click away from every
+        // bar gives nothing.
+        shown->tableModel()->setRows(keys, runs);
+        settle();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, onBar);
+        QCOMPARE(firstArguments(clicked).last(), keys[bar]);
+        const qsizetype activations = activated.size();
+        doubleClick(viewport, viewPoint(*shown, {bar + 0.5, 1}));
+        QCOMPARE(activated.size(), activations);
+    }
+
+    // The pie and its table on their own: a double-click on a slice or a legend entry, Enter on
+    // the focused entry and Enter on a row give the system. A slice's first click may leave that
+    // system alone, drawn as the ring under the second press: the double-click still stands for
+    // it and clicks once.
+    void pieChartAloneGivesTheActivatedOs_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("slice double-click") << "slice" << 1 << 1;
+        QTest::newRow("slice double-click, one system left") << "slice, ring" << 2 << 1;
+        QTest::newRow("legend double-click") << "legend" << 2 << 1;
+        QTest::newRow("legend double-click, one system left") << "legend, ring" << 1 << 1;
+        QTest::newRow("Enter on the focused entry") << "legend Enter" << 1 << 0;
+        QTest::newRow("Enter on a row") << "row Enter" << 2 << 0;
+    }
+
+    void pieChartAloneGivesTheActivatedOs() {
+        QFETCH(QString, gesture);
+        QFETCH(int, index);
+        QFETCH(int, clicks);
+        QWidget window;
+        OsPieChart chart;
+        CountTableView table(chart.tableModel());
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(&chart, 1);
+        column->addWidget(&table);
+        window.resize(700, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QStringList systems{"macOS", "Windows", "Linux"};
+        chart.tableModel()->setRows(systems, {50, 30, 20});
+        QSignalSpy clicked(&chart, &OsPieChart::sliceClicked);
+        QSignalSpy activated(&chart, &OsPieChart::sliceActivated);
+        QSignalSpy rowActivated(&table, &CountTableView::rowActivated);
+        settle();
+        const QString os = systems[index];
+        // What a filter of the clicked system would leave.
+        const auto oneLeft = [&] {
+            chart.tableModel()->setRows({os}, {10});
+            settle();
+            QVERIFY(chart.showsRing());
+        };
+        OsLegend* legend = chart.legend();
+        if (gesture.startsWith(u"slice")) {
+            doubleClick(chart.chartView()->viewport(), slicePoint(chart, index),
+                        gesture.endsWith(u"ring") ? std::function<void()>(oneLeft) : nullptr);
+        } else if (gesture == u"legend Enter") {
+            legend->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < index; ++i) {
+                QTest::keyClick(legend, Qt::Key_Tab);
+            }
+            QCOMPARE(legend->focusedEntry(), index);
+            QTest::keyClick(legend, Qt::Key_Enter);
+        } else if (gesture.startsWith(u"legend")) {
+            doubleClick(legend, legendPoint(*legend, index),
+                        gesture.endsWith(u"ring") ? std::function<void()>(oneLeft) : nullptr);
+        } else {
+            table.setFocus();
+            table.setCurrentIndex(table.model()->index(index, 0));
+            QTest::keyClick(&table, Qt::Key_Enter);
+        }
+        if (gesture == u"row Enter") {
+            QCOMPARE(firstArguments(rowActivated), QStringList{os});
+            QCOMPARE(activated.size(), 0);
+        } else {
+            QCOMPARE(firstArguments(activated), QStringList{os});
+        }
+        QCOMPARE(firstArguments(clicked), QStringList(clicks, os));
     }
 
     void barClicksGiveTheKeyOfTheBar() {
@@ -938,8 +1125,8 @@ private slots:
         QTest::mouseClick(legend, Qt::LeftButton, {}, legendPoint(*legend, 2));
         QCOMPARE(clicked, QStringList({"Windows", "Linux"}));
 
-        // From the keyboard: Tab steps through the entries, Enter and Space click the one with
-        // the focus, and Tab after the last one leaves the legend.
+        // From the keyboard: Tab steps through the entries, Space clicks the one with the focus
+        // (Enter opens its runs), and Tab after the last one leaves the legend.
         s.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&s.window));
         QCOMPARE(legend->focusPolicy(), Qt::StrongFocus);
@@ -949,13 +1136,13 @@ private slots:
         legend->setFocus(Qt::TabFocusReason);
         QVERIFY(legend->hasFocus());
         QCOMPARE(legend->focusedEntry(), 0);
-        QTest::keyClick(legend, Qt::Key_Return);
+        QTest::keyClick(legend, Qt::Key_Space);
         QTest::keyClick(legend, Qt::Key_Tab);
         QCOMPARE(legend->focusedEntry(), 1);
         QCOMPARE(legend->accessibleName(), QStringLiteral("Windows"));
         QTest::keyClick(legend, Qt::Key_Space);
         QTest::keyClick(legend, Qt::Key_Tab);
-        QTest::keyClick(legend, Qt::Key_Enter);
+        QTest::keyClick(legend, Qt::Key_Space);
         QCOMPARE(clicked, QStringList({"Windows", "Linux", "macOS", "Windows", "Linux"}));
         QTest::keyClick(legend, Qt::Key_Tab);
         QVERIFY(!legend->hasFocus());

@@ -4,6 +4,7 @@
 #include "l10n/orv_tallyscope_text.h"
 #include "widgets/charts/chart_style.h"
 #include "widgets/charts/count_table_model.h"
+#include "widgets/charts/double_click_gesture.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -44,7 +45,8 @@ CountBarChart::CountBarChart(QWidget* parent)
     , m_set(new QBarSet(QString()))
     , m_xAxis(new QCategoryAxis)
     , m_yAxis(new QCategoryAxis)
-    , m_model(new CountTableModel(this)) {
+    , m_model(new CountTableModel(this))
+    , m_gesture(new DoubleClickGesture(this)) {
     applyChartTheme(*m_chart);
 
     m_set->setColor(barColor());
@@ -64,6 +66,8 @@ CountBarChart::CountBarChart(QWidget* parent)
     refreshFonts();
     connect(m_set, &QBarSet::clicked, this, &CountBarChart::clickBar);
     connect(m_set, &QBarSet::hovered, this, &CountBarChart::barHovered);
+    m_gesture->watch(m_view->viewport());
+    connect(m_gesture, &DoubleClickGesture::doubleClicked, this, &CountBarChart::barActivated);
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &CountBarChart::modelChanged);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &CountBarChart::modelChanged);
@@ -140,14 +144,20 @@ void CountBarChart::changeEvent(QEvent* event) {
     OrvComponent::changeEvent(event);
 }
 
+bool CountBarChart::isClickable() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&CountBarChart::barClicked)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&CountBarChart::barActivated));
+}
+
 void CountBarChart::disconnectNotify(const QMetaMethod& signal) {
     // Without a receiver the hand over a bar would promise a click that does nothing. Qt may
     // hold a lock of this object here, so the receivers are counted on the next turn.
-    if (signal == QMetaMethod::fromSignal(&CountBarChart::barClicked)) {
+    if (signal == QMetaMethod::fromSignal(&CountBarChart::barClicked) ||
+        signal == QMetaMethod::fromSignal(&CountBarChart::barActivated)) {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!isSignalConnected(QMetaMethod::fromSignal(&CountBarChart::barClicked))) {
+                if (!isClickable()) {
                     m_view->viewport()->unsetCursor();
                 }
             },
@@ -169,12 +179,14 @@ void CountBarChart::clickBar(int index) {
     if (index >= 0 && index < keys().size()) {
         // A receiver may give the chart new rows; it gets its own copy of the key.
         const QString key = keys().at(index);
-        Q_EMIT barClicked(key);
+        if (m_gesture->click(key)) {
+            Q_EMIT barClicked(key);
+        }
     }
 }
 
 void CountBarChart::barHovered(bool entered, int /*index*/) {
-    if (entered && isSignalConnected(QMetaMethod::fromSignal(&CountBarChart::barClicked))) {
+    if (entered && isClickable()) {
         m_view->viewport()->setCursor(Qt::PointingHandCursor);
     } else {
         m_view->viewport()->unsetCursor();

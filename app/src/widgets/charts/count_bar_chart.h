@@ -16,6 +16,7 @@ class QStackedWidget;
 namespace tallyscope {
 
 class CountTableModel;
+class DoubleClickGesture;
 class OrvTallyscopeText;
 
 // A bar chart of counts over ordered text keys, the common part of MonthlyChart and TopAppsChart:
@@ -32,6 +33,9 @@ class OrvTallyscopeText;
 // The rows live in a CountTableModel the chart owns, and the chart follows it: whoever sets rows
 // on the model sees them drawn, and a table view over it (ChartCard) shows the same figures. A
 // chart without a row that has runs shows "No data".
+//
+// The bars take no keyboard focus; the "Table" view over the same model (ChartCard) is their
+// keyboard path.
 class CountBarChart : public OrvComponent {
     Q_OBJECT
 
@@ -54,6 +58,10 @@ public:
 Q_SIGNALS:
     // The user clicked the bar of key. The bars show the pointing hand while this is connected.
     void barClicked(const QString& key);
+    // The user double-clicked the bar of key: the runs behind it are wanted. The double-click's
+    // first press has clicked that bar; its second press clicks nothing, wherever the bars
+    // have moved in between.
+    void barActivated(const QString& key);
 
 protected:
     explicit CountBarChart(QWidget* parent);
@@ -79,6 +87,7 @@ private:
     void modelChanged();
     bool hasRuns() const;
     void clickBar(int index);
+    bool isClickable() const;
     void barHovered(bool entered, int index);
     void refreshFonts();
     void pushBars();
@@ -95,6 +104,7 @@ private:
     QCategoryAxis* m_yAxis;
 
     CountTableModel* m_model;
+    DoubleClickGesture* m_gesture;
     QStringList m_labels;
 };
 

@@ -32,6 +32,18 @@ CountTableView::CountTableView(CountTableModel* model, QWidget* parent)
     setSortingEnabled(true);
     // Enabling sorting sorts by the first column; the chart's order comes first.
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // Not activated(), which some platforms give for a single click: a click selects rows to copy.
+    connect(this, &QAbstractItemView::doubleClicked, this, &CountTableView::activate);
+}
+
+void CountTableView::activate(const QModelIndex& index) {
+    if (!index.isValid()) {
+        return;
+    }
+    const QModelIndex row = m_proxy->mapToSource(index);
+    // A receiver may give the chart new rows; it gets its own copy of the key.
+    const QString key = m_model->keys().at(row.row());
+    Q_EMIT rowActivated(key);
 }
 
 QString CountTableView::selectedRowsText() const {
@@ -50,6 +62,12 @@ void CountTableView::copySelection() const {
 void CountTableView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         copySelection();
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        currentIndex().isValid()) {
+        activate(currentIndex());
         event->accept();
         return;
     }

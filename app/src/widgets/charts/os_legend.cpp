@@ -139,10 +139,14 @@ bool OsLegend::event(QEvent* event) {
 
 void OsLegend::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
     case Qt::Key_Space:
         click(m_focused);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_clickable && m_focused >= 0 && m_focused < m_entries.size()) {
+            Q_EMIT entryActivated(m_focused);
+        }
         return;
     case Qt::Key_Down:
         setFocusedEntry(std::min(m_focused + 1, static_cast<int>(m_entries.size()) - 1));

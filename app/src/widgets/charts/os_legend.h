@@ -11,9 +11,10 @@ namespace tallyscope {
 // a gap of 4 and the name in the small text style, each line with 2 above and below. Painted,
 // so a new set of OSes changes no widgets.
 //
-// A clickable legend's entries act as buttons: a click, or Enter or Space on the entry that has
-// the focus, emits entryClicked with the entry's index. Tab and Shift+Tab step through the
-// entries one by one before leaving the legend, and the entry with the focus is ringed.
+// A clickable legend's entries act as buttons: a click, or Space on the entry that has the
+// focus, emits entryClicked with the entry's index; Enter on it emits entryActivated, as Enter
+// opens a figure's runs elsewhere on the dashboard. Tab and Shift+Tab step through the entries
+// one by one before leaving the legend, and the entry with the focus is ringed.
 class OsLegend : public QWidget {
     Q_OBJECT
 
@@ -42,6 +43,7 @@ public:
 
 Q_SIGNALS:
     void entryClicked(int index);
+    void entryActivated(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include "widgets/charts/chart_style.h"
 #include "widgets/charts/chart_tool_tip.h"
 #include "widgets/charts/count_table_model.h"
+#include "widgets/charts/double_click_gesture.h"
 #include "widgets/charts/os_legend.h"
 #include "widgets/charts/os_ring.h"
 #include "widgets/charts/pie_label_layout.h"
@@ -54,6 +55,7 @@ OsPieChart::OsPieChart(QWidget* parent)
     , m_ring(new OsRing)
     , m_legend(new OsLegend)
     , m_model(new CountTableModel(this))
+    , m_gesture(new DoubleClickGesture(this))
     , m_toolTip(new ChartToolTip(this))
     , m_showTimer(new QTimer(this))
     , m_hideTimer(new QTimer(this)) {
@@ -74,6 +76,13 @@ OsPieChart::OsPieChart(QWidget* parent)
     connect(m_showTimer, &QTimer::timeout, this, &OsPieChart::showToolTip);
     connect(m_hideTimer, &QTimer::timeout, m_toolTip, &QWidget::hide);
     connect(m_legend, &OsLegend::entryClicked, this, &OsPieChart::osClicked);
+    connect(m_legend, &OsLegend::entryActivated, this, &OsPieChart::osActivated);
+    // A click's filter may leave one system before the second press: the ring, or one legend
+    // entry, with room around it. The content gets what the ring, the legend and the room
+    // around them do not take; the slices take their presses in the chart's viewport.
+    m_gesture->watch(m_view->viewport());
+    m_gesture->watch(m_content);
+    connect(m_gesture, &DoubleClickGesture::doubleClicked, this, &OsPieChart::sliceActivated);
     connect(m_model, &QAbstractItemModel::modelReset, this, &OsPieChart::rowsChanged);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &OsPieChart::rowsChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &OsPieChart::rowsChanged);
@@ -148,19 +157,22 @@ void OsPieChart::rowsChanged() {
 }
 
 bool OsPieChart::isClickable() const {
-    return isSignalConnected(QMetaMethod::fromSignal(&OsPieChart::sliceClicked));
+    return isSignalConnected(QMetaMethod::fromSignal(&OsPieChart::sliceClicked)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&OsPieChart::sliceActivated));
 }
 
 void OsPieChart::connectNotify(const QMetaMethod& signal) {
     // Qt may hold a lock of this object here, so the receivers are counted on the next turn.
-    if (signal == QMetaMethod::fromSignal(&OsPieChart::sliceClicked)) {
+    if (signal == QMetaMethod::fromSignal(&OsPieChart::sliceClicked) ||
+        signal == QMetaMethod::fromSignal(&OsPieChart::sliceActivated)) {
         QMetaObject::invokeMethod(this, &OsPieChart::refreshClickable, Qt::QueuedConnection);
     }
     OrvComponent::connectNotify(signal);
 }
 
 void OsPieChart::disconnectNotify(const QMetaMethod& signal) {
-    if (signal == QMetaMethod::fromSignal(&OsPieChart::sliceClicked)) {
+    if (signal == QMetaMethod::fromSignal(&OsPieChart::sliceClicked) ||
+        signal == QMetaMethod::fromSignal(&OsPieChart::sliceActivated)) {
         QMetaObject::invokeMethod(this, &OsPieChart::refreshClickable, Qt::QueuedConnection);
     }
     OrvComponent::disconnectNotify(signal);
@@ -178,7 +190,16 @@ void OsPieChart::osClicked(qsizetype index) {
     if (index >= 0 && index < m_model->keys().size()) {
         // A receiver may give the chart new rows; it gets its own copy of the name.
         const QString os = m_model->keys().at(index);
-        Q_EMIT sliceClicked(os);
+        if (m_gesture->click(os)) {
+            Q_EMIT sliceClicked(os);
+        }
+    }
+}
+
+void OsPieChart::osActivated(qsizetype index) {
+    if (index >= 0 && index < m_model->keys().size()) {
+        const QString os = m_model->keys().at(index);
+        Q_EMIT sliceActivated(os);
     }
 }
 

@@ -18,6 +18,7 @@ namespace tallyscope {
 
 class ChartToolTip;
 class CountTableModel;
+class DoubleClickGesture;
 class OsLegend;
 class OsRing;
 class PieSliceLabel;
@@ -61,10 +62,14 @@ public:
     static constexpr qreal labelDistance = 120;
 
 Q_SIGNALS:
-    // The user clicked the slice or legend entry of os, or pressed Enter or Space on the entry.
-    // While this is connected the slices and entries show the pointing hand and the legend
-    // takes the focus (from the next event-loop turn on); otherwise they are no buttons.
+    // The user clicked the slice or legend entry of os, or pressed Space on the entry. While
+    // this or sliceActivated is connected the slices and entries show the pointing hand and the
+    // legend takes the focus (from the next event-loop turn on); otherwise they are no buttons.
     void sliceClicked(const QString& os);
+    // The user double-clicked the slice or legend entry of os (whose first press has clicked it,
+    // and whose second clicks nothing), or pressed Enter on the entry: the runs behind it are
+    // wanted.
+    void sliceActivated(const QString& os);
 
 protected:
     void rebuild() override;
@@ -76,6 +81,7 @@ protected:
 private:
     void refreshTexts();
     void osClicked(qsizetype index);
+    void osActivated(qsizetype index);
     void rowsChanged();
     bool isClickable() const;
     void refreshClickable();
@@ -98,6 +104,7 @@ private:
     OsLegend* m_legend;
     QList<PieSliceLabel*> m_sliceLabels;
     CountTableModel* m_model;
+    DoubleClickGesture* m_gesture;
     ChartToolTip* m_toolTip;
     QTimer* m_showTimer;
     QTimer* m_hideTimer;
