@@ -13,6 +13,13 @@
 #include "support/event_loop.h"
 #include "support/records.h"
 #include "support/view_filter.h"
+#include "widgets/charts/chart_card.h"
+#include "widgets/charts/count_table_model.h"
+#include "widgets/charts/count_table_view.h"
+#include "widgets/charts/monthly_chart.h"
+#include "widgets/charts/os_legend.h"
+#include "widgets/charts/os_pie_chart.h"
+#include "widgets/charts/top_apps_chart.h"
 #include "widgets/export/save_location_picker.h"
 #include "widgets/runs/run_table_model.h"
 #include "widgets/runs/run_table_view.h"
@@ -33,13 +40,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <list>
 #include <memory>
 
 using namespace tallyscope;
 using testing::day;
+using testing::legendPoint;
 using testing::RunAt;
 using testing::settle;
+using testing::slicePoint;
+using testing::viewPoint;
 
 Q_DECLARE_METATYPE(tallyscope::RecordFilter)
 Q_DECLARE_METATYPE(tallyscope::RunOrder)
@@ -88,9 +100,13 @@ QStringList modelCells(const QAbstractItemModel& model, int row) {
 }
 
 // A double-click as a window system sends it: a click, then the second press as a double-click
-// and its release. (QTest::mouseDClick on a widget sends the double-click alone.)
-void doubleClick(QWidget* widget, QPoint at = {}) {
+// and its release. (QTest::mouseDClick on a widget sends the double-click alone.) between runs
+// after the click, as the time the click's figures take to count would.
+void doubleClick(QWidget* widget, QPoint at = {}, const std::function<void()>& between = {}) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    if (between) {
+        between();
+    }
     QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
@@ -545,7 +561,10 @@ void TestRunsView::theRunsCommandOpensWhatIsInView() {
 void TestRunsView::anActivatedFigureOpensItsRuns_data() {
     QTest::addColumn<QString>("figure");
     for (const char* figure :
-         {"total card", "total card, Enter", "year card", "user tile", "all-users tile"}) {
+         {"total card", "total card, Enter", "year card", "user tile", "all-users tile",
+          "month bar", "month bar, counted between the clicks", "day bar", "app bar",
+          "app bar, counted between the clicks", "app row, Enter", "OS slice", "legend entry",
+          "legend entry, counted between the clicks", "legend entry, Enter", "OS row, Enter"}) {
         QTest::newRow(figure) << QString::fromLatin1(figure);
     }
 }
@@ -553,13 +572,83 @@ void TestRunsView::anActivatedFigureOpensItsRuns_data() {
 void TestRunsView::anActivatedFigureOpensItsRuns() {
     QFETCH(QString, figure);
     testing::Dashboard d(*someRuns(900));
-    d.view()->addFilter(Dimension::app, u"Mail"_qs);
+    // The application chart shows the applications of every other filter.
+    if (!figure.contains(u"app")) {
+        d.view()->addFilter(Dimension::app, u"Mail"_qs);
+    }
+    if (figure == u"day bar") {
+        d.view()->setRange(RangeSelection::customDays({day(2025, 1, 1), day(2025, 1, 20)}));
+    } else if (figure.startsWith(u"month bar")) {
+        // Months, the first of them only in part: its bar counts 15 to 31 July, the range its
+        // click sets all of July.
+        d.view()->setRange(RangeSelection::customDays({day(2024, 7, 15), day(2025, 6, 10)}));
+    }
     QVERIFY(d.counted());
     const RecordFilter shown = d.view()->shownRequest().filter;
     const ViewCounts& counts = d.view()->figures().counts;
     RecordFilter expected = shown;
     qint64 figureRuns = counts.total;
-    if (figure.startsWith(u"total card")) {
+    // The view after the first click of a double-click, for the figures of the charts.
+    RecordFilter clicked = shown;
+    const std::function<void()> countedBetween = [&] {
+        if (figure.contains(u"counted between")) {
+            QVERIFY(d.counted());
+            QCOMPARE(d.view()->shownRequest().filter, clicked);
+        }
+    };
+    const bool chartFigure = figure.contains(u"bar") || figure.startsWith(u"OS") ||
+                             figure.startsWith(u"legend") || figure.contains(u"row");
+    if (chartFigure) {
+        const auto [model, dimension] =
+            figure.contains(u"month") || figure.contains(u"day")
+                ? std::pair{d.page()->monthlyChart()->tableModel(), std::optional<Dimension>()}
+            : figure.contains(u"app")
+                ? std::pair{d.page()->topAppsChart()->tableModel(), std::optional(Dimension::app)}
+                : std::pair{d.page()->osPieChart()->tableModel(), std::optional(Dimension::os)};
+        int index = figure.contains(u"month") ? 0 : 1;
+        if (figure == u"day bar") {
+            const QList<qint64>& runs = model->runs();
+            index = int(std::max_element(runs.cbegin(), runs.cend()) - runs.cbegin());
+        }
+        QVERIFY(model->keys().size() > index);
+        const QString key = model->keys().at(index);
+        figureRuns = model->runs().at(index);
+        if (dimension) {
+            expected = runsOfKey(shown, *dimension, key);
+            clicked.keys[*dimension].append(key);
+        } else {
+            expected = *runsOfTimeKey(shown, key);
+            clicked.range = daysOfTimeKey(key);
+        }
+        if (figure.contains(u"row")) {
+            ChartCard* card =
+                dimension == Dimension::app ? d.page()->topAppsCard() : d.page()->osCard();
+            card->setShowsTable(true);
+            CountTableView* table = card->tableView();
+            table->setFocus();
+            table->setCurrentIndex(table->model()->index(index, 0));
+            QTest::keyClick(table, Qt::Key_Return);
+            clicked = shown;
+        } else if (figure == u"legend entry, Enter") {
+            OsLegend* legend = d.page()->osPieChart()->legend();
+            legend->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(legend, Qt::Key_Tab);
+            QCOMPARE(legend->focusedEntry(), index);
+            QTest::keyClick(legend, Qt::Key_Enter);
+            clicked = shown;
+        } else if (figure.startsWith(u"legend")) {
+            OsLegend* legend = d.page()->osPieChart()->legend();
+            doubleClick(legend, legendPoint(*legend, index), countedBetween);
+        } else if (figure.startsWith(u"OS")) {
+            OsPieChart* os = d.page()->osPieChart();
+            doubleClick(os->chartView()->viewport(), slicePoint(*os, index), countedBetween);
+        } else {
+            CountBarChart* chart = dimension ? static_cast<CountBarChart*>(d.page()->topAppsChart())
+                                             : d.page()->monthlyChart();
+            doubleClick(chart->chartView()->viewport(),
+                        viewPoint(*chart, {qreal(index), qreal(figureRuns) / 2}), countedBetween);
+        }
+    } else if (figure.startsWith(u"total card")) {
         StatCard* card = d.page()->summaryRow()->cards().first();
         if (figure.endsWith(u"Enter")) {
             QTest::mouseClick(card, Qt::LeftButton);
@@ -594,6 +683,13 @@ void TestRunsView::anActivatedFigureOpensItsRuns() {
     QCOMPARE(runs->model()->filter(), expected);
     QCOMPARE(runs->model()->runCount(), figureRuns);
     QVERIFY(figureRuns > 0);
+    if (chartFigure) {
+        // Below the page the dashboard shows what the double-click's first click asked for (a
+        // filter of the figure's key, or its month or day as the range); the second click
+        // changed nothing.
+        QCOMPARE(d.view()->filter(), clicked);
+        QVERIFY(figure.contains(u"Enter") || d.view()->filter() != shown);
+    }
 }
 
 void TestRunsView::exportWritesTheRunsInTheOrderShown() {

@@ -24,6 +24,7 @@
 #include "widgets/appbar/shortcut_overlay.h"
 #include "widgets/charts/chart_card.h"
 #include "widgets/charts/chart_image_menu.h"
+#include "widgets/charts/count_table_view.h"
 #include "widgets/charts/monthly_chart.h"
 #include "widgets/charts/os_pie_chart.h"
 #include "widgets/charts/top_apps_chart.h"
@@ -159,7 +160,11 @@ QWidget* DashboardPage::makeFigures() {
     column->addWidget(m_monthlyTitle);
     m_monthly = new MonthlyChart;
     connect(m_monthly, &MonthlyChart::barClicked, m_view, &DashboardViewModel::narrowToTimeKey);
-    column->addWidget(new ChartCard(m_monthly, m_monthly->tableModel(), monthlyCardHeight));
+    m_monthlyCard = new ChartCard(m_monthly, m_monthly->tableModel(), monthlyCardHeight);
+    // A row of a chart's table stands for its bar or slice.
+    connect(m_monthlyCard->tableView(), &CountTableView::rowActivated, m_monthly,
+            &MonthlyChart::barActivated);
+    column->addWidget(m_monthlyCard);
 
     auto* charts = new QHBoxLayout;
     charts->setSpacing(rowSpacing);
@@ -168,16 +173,19 @@ QWidget* DashboardPage::makeFigures() {
     m_topApps = new TopAppsChart;
     connect(m_topApps, &TopAppsChart::barClicked, m_view,
             [view = m_view](const QString& app) { view->addFilter(Dimension::app, app); });
-    charts->addWidget(
-        section(m_appsTitle, new ChartCard(m_topApps, m_topApps->tableModel(), chartCardHeight)),
-        3);
+    m_topAppsCard = new ChartCard(m_topApps, m_topApps->tableModel(), chartCardHeight);
+    connect(m_topAppsCard->tableView(), &CountTableView::rowActivated, m_topApps,
+            &TopAppsChart::barActivated);
+    charts->addWidget(section(m_appsTitle, m_topAppsCard), 3);
     m_osTitle = new SectionTitle;
     m_osTitle->setTitle(fixedText::osTitle);
     m_osPie = new OsPieChart;
     connect(m_osPie, &OsPieChart::sliceClicked, m_view,
             [view = m_view](const QString& os) { view->addFilter(Dimension::os, os); });
-    charts->addWidget(
-        section(m_osTitle, new ChartCard(m_osPie, m_osPie->tableModel(), chartCardHeight)), 2);
+    m_osCard = new ChartCard(m_osPie, m_osPie->tableModel(), chartCardHeight);
+    connect(m_osCard->tableView(), &CountTableView::rowActivated, m_osPie,
+            &OsPieChart::sliceActivated);
+    charts->addWidget(section(m_osTitle, m_osCard), 2);
     column->addLayout(charts);
     column->addStretch(1);
     for (QChartView* chartView : content->findChildren<QChartView*>()) {

@@ -8,6 +8,7 @@ class QChartView;
 
 namespace tallyscope {
 
+class ChartCard;
 class CommandsMenuButton;
 class DashboardActions;
 class DashboardViewModel;
@@ -71,6 +72,10 @@ public:
     MonthlyChart* monthlyChart() const { return m_monthly; }
     TopAppsChart* topAppsChart() const { return m_topApps; }
     OsPieChart* osPieChart() const { return m_osPie; }
+    // The cards around the charts, with their tables.
+    ChartCard* monthlyCard() const { return m_monthlyCard; }
+    ChartCard* topAppsCard() const { return m_topAppsCard; }
+    ChartCard* osCard() const { return m_osCard; }
     QList<SectionTitle*> sectionTitles() const;
 
 signals:
@@ -117,6 +122,9 @@ private:
     MonthlyChart* m_monthly = nullptr;
     TopAppsChart* m_topApps = nullptr;
     OsPieChart* m_osPie = nullptr;
+    ChartCard* m_monthlyCard = nullptr;
+    ChartCard* m_topAppsCard = nullptr;
+    ChartCard* m_osCard = nullptr;
 };
 
 } // namespace tallyscope

@@ -5,9 +5,12 @@
 #include "screens/dashboard_actions.h"
 #include "screens/dashboard_page.h"
 #include "screens/runs_page.h"
-#include "widgets/runs/run_table_view.h"
 #include "view/dashboard_view_model.h"
 #include "widgets/appbar/command_action.h"
+#include "widgets/charts/monthly_chart.h"
+#include "widgets/charts/os_pie_chart.h"
+#include "widgets/charts/top_apps_chart.h"
+#include "widgets/runs/run_table_view.h"
 #include "widgets/summary/summary_row.h"
 #include "widgets/users/user_list.h"
 
@@ -35,6 +38,41 @@ RunsOpener::RunsOpener(DashboardPage* page, DashboardViewModel* view, DashboardA
             [this](const std::optional<QString>& user) {
                 open(runsOfKey(m_view->shownRequest().filter, selectionDimension, user));
             });
+
+    // The page's own connections, made before these, have passed a click on to the view model.
+    const auto noteClick = [this](const QObject* chart) {
+        return [this, chart](const QString& key) {
+            m_click = Click{.chart = chart,
+                            .key = key,
+                            .shown = m_view->shownRequest().filter,
+                            .asked = m_view->filter()};
+        };
+    };
+    MonthlyChart* time = page->monthlyChart();
+    connect(time, &CountBarChart::barClicked, this, noteClick(time));
+    connect(time, &CountBarChart::barActivated, this, [this, time](const QString& key) {
+        if (const std::optional<RecordFilter> ofKey = runsOfTimeKey(figureView(time, key), key)) {
+            open(*ofKey);
+        }
+    });
+    TopAppsChart* apps = page->topAppsChart();
+    connect(apps, &CountBarChart::barClicked, this, noteClick(apps));
+    connect(apps, &CountBarChart::barActivated, this, [this, apps](const QString& key) {
+        open(runsOfKey(figureView(apps, key), Dimension::app, key));
+    });
+    OsPieChart* os = page->osPieChart();
+    connect(os, &OsPieChart::sliceClicked, this, noteClick(os));
+    connect(os, &OsPieChart::sliceActivated, this, [this, os](const QString& key) {
+        open(runsOfKey(figureView(os, key), Dimension::os, key));
+    });
+}
+
+const RecordFilter& RunsOpener::figureView(const QObject* chart, const QString& key) const {
+    if (m_click && m_click->chart == chart && m_click->key == key &&
+        m_click->asked == m_view->filter()) {
+        return m_click->shown;
+    }
+    return m_view->shownRequest().filter;
 }
 
 void RunsOpener::setSaveLocationPicker(std::shared_ptr<SaveLocationPicker> picker) {
