@@ -633,6 +633,74 @@ private slots:
         QVERIFY(exported.readAll() == listed.out);
     }
 
+    // A double-click on an application's bar in the real window opens the runs behind it: as
+    // many as the bar counts, the rows tallyscope-stats --records --format csv --app lists, in
+    // the same order; sorted by user and exported, the file is the one tallyscope-stats writes
+    // for the same view, byte for byte. Back on the dashboard the bar's click has set its filter.
+    void runsOfAnApplicationBarAreWhatStatsLists() {
+        RecordsServerProcess server(QStringLiteral(RECORDS_SERVER_PATH));
+        QVERIFY(server.start(m_serverFiles.path()));
+        Application app(server.baseUrl());
+        QVERIFY(app.dashboardOpens());
+        auto picker = std::make_shared<AnswerPicker>();
+        app.dashboard->setSaveLocationPicker(picker);
+        TopAppsChart* apps = app.page().topAppsChart();
+        QVERIFY(apps->keys().size() > 1);
+        const QString app1 = apps->keys().at(1);
+        const auto figure = qint64(apps->barSet()->at(1));
+        QTest::qWait(400);
+        // As a window system sends it: a click, then the second press as a double-click.
+        QWidget* viewport = apps->chartView()->viewport();
+        const QPoint at = viewPoint(*apps, {1, qreal(figure) / 2});
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        QPointer<RunsPage> runs = app.dashboard->runsOpener()->runsPage();
+        QVERIFY(runs);
+        QVERIFY(QTest::qWaitFor([&] { return runs->model()->list() && !runs->isSorting(); }));
+        settle();
+        QCOMPARE(runs->model()->runCount(), figure);
+        const QStringList byApp{u"--records"_qs, u"--format"_qs, u"csv"_qs, u"--app"_qs, app1};
+        testing::ProgramRun listed =
+            testing::runProgram(QStringLiteral(STATS_PATH), byApp + m_files);
+        QCOMPARE(listed.exitCode, 0);
+        const QList<QByteArray> lines = listed.out.split('\n');
+        QCOMPARE(qint64(lines.size()),
+                 figure + 2); // the header, and nothing after the last line feed
+        for (int row = 0; row < 5; ++row) {
+            QStringList cells;
+            for (int column = 0; column < runs->model()->columnCount(); ++column) {
+                cells
+                    << runs->model()->index(row, column).data(RunTableModel::plainRole).toString();
+            }
+            QCOMPARE(cells.join(u','), QString::fromUtf8(lines.at(row + 1)));
+        }
+
+        QHeaderView* header = runs->table()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
+        QVERIFY(QTest::qWaitFor([&] { return !runs->isSorting(); }));
+        QCOMPARE(runs->model()->order(), (RunOrder{Dimension::user, false}));
+        QTemporaryDir folder;
+        picker->answer = folder.filePath(u"runs.csv"_qs);
+        runs->exportCsv();
+        QVERIFY(QTest::qWaitFor([&] { return !runs->runningExport(); }, 30'000));
+        QFile exported(*picker->answer);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        listed = testing::runProgram(
+            QStringLiteral(STATS_PATH),
+            byApp + QStringList{u"--sort"_qs, u"user"_qs, u"--order"_qs, u"asc"_qs} + m_files);
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY(listed.out.count('\n') > 100);
+        QVERIFY(exported.readAll() == listed.out);
+
+        QTest::keyClick(runs->table(), Qt::Key_Escape);
+        QTRY_VERIFY(!runs);
+        QVERIFY(app.counted());
+        QCOMPARE(app.view().filters()[Dimension::app], QStringList{app1});
+        QCOMPARE(apps->keys(), QStringList{app1});
+    }
+
     // Not a check: with TALLYSCOPE_SHOTS set to a folder, writes the loading screen in the middle
     // of a slow year and the dashboard over the sample, in light and dark mode, English and
     // Dutch, at the minimum size and smaller, for a person to look at.
