@@ -29,6 +29,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QBarSet>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -815,6 +816,32 @@ void TestRunsView::screenshots() {
                                                        .arg(size.height())
                                                        .arg(dark ? "dark" : "light", language)));
             }
+        }
+    }
+    // Opened from an application's bar on the dashboard, and the dashboard it goes back to.
+    for (const bool dark : {false, true}) {
+        for (const QString& language : {u"en_US"_qs, u"nl_NL"_qs}) {
+            testing::Dashboard d(*records, {1280, 960}, language);
+            if (dark) {
+                d.root->darkMode.toggleMode();
+            }
+            TopAppsChart* apps = d.page()->topAppsChart();
+            settle();
+            doubleClick(apps->chartView()->viewport(),
+                        viewPoint(*apps, {1, apps->barSet()->at(1) / 2}));
+            QPointer<RunsPage> runs = d.screen->runsOpener()->runsPage();
+            QVERIFY(runs);
+            QVERIFY(listed(*runs->model()));
+            settle();
+            QTest::qWait(400);
+            const QString name =
+                u"%1/runs-from-bar-%2-%3"_qs.arg(folder, dark ? "dark" : "light", language);
+            QVERIFY(d.root->window.grab().save(name + u".png"_qs));
+            QTest::keyClick(runs->table(), Qt::Key_Escape);
+            QTRY_VERIFY(!runs);
+            QVERIFY(d.counted());
+            QTest::qWait(400);
+            QVERIFY(d.root->window.grab().save(name + u"-back.png"_qs));
         }
     }
 }
