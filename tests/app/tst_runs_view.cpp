@@ -565,7 +565,8 @@ void TestRunsView::anActivatedFigureOpensItsRuns_data() {
          {"total card", "total card, Enter", "year card", "user tile", "all-users tile",
           "month bar", "month bar, counted between the clicks", "day bar", "app bar",
           "app bar, counted between the clicks", "app row, Enter", "OS slice", "legend entry",
-          "legend entry, counted between the clicks", "legend entry, Enter", "OS row, Enter"}) {
+          "legend entry, counted between the clicks", "legend entry, Enter", "OS row, Enter",
+          "day row, Enter"}) {
         QTest::newRow(figure) << QString::fromLatin1(figure);
     }
 }
@@ -577,7 +578,7 @@ void TestRunsView::anActivatedFigureOpensItsRuns() {
     if (!figure.contains(u"app")) {
         d.view()->addFilter(Dimension::app, u"Mail"_qs);
     }
-    if (figure == u"day bar") {
+    if (figure.startsWith(u"day")) {
         d.view()->setRange(RangeSelection::customDays({day(2025, 1, 1), day(2025, 1, 20)}));
     } else if (figure.startsWith(u"month bar")) {
         // Months, the first of them only in part: its bar counts 15 to 31 July, the range its
@@ -607,7 +608,7 @@ void TestRunsView::anActivatedFigureOpensItsRuns() {
                 ? std::pair{d.page()->topAppsChart()->tableModel(), std::optional(Dimension::app)}
                 : std::pair{d.page()->osPieChart()->tableModel(), std::optional(Dimension::os)};
         int index = figure.contains(u"month") ? 0 : 1;
-        if (figure == u"day bar") {
+        if (figure.startsWith(u"day")) {
             const QList<qint64>& runs = model->runs();
             index = int(std::max_element(runs.cbegin(), runs.cend()) - runs.cbegin());
         }
@@ -622,8 +623,9 @@ void TestRunsView::anActivatedFigureOpensItsRuns() {
             clicked.range = daysOfTimeKey(key);
         }
         if (figure.contains(u"row")) {
-            ChartCard* card =
-                dimension == Dimension::app ? d.page()->topAppsCard() : d.page()->osCard();
+            ChartCard* card = !dimension                    ? d.page()->monthlyCard()
+                              : dimension == Dimension::app ? d.page()->topAppsCard()
+                                                            : d.page()->osCard();
             card->setShowsTable(true);
             CountTableView* table = card->tableView();
             table->setFocus();
