@@ -24,22 +24,22 @@ constexpr std::size_t recordCount = 10'000'000;
 // handful of operating systems, every twentieth record in UTC.
 RecordList makeRecords(bool shuffled) {
     std::mt19937_64 random(42);
-    StringPool& pool = StringPool::instance();
+    RecordTexts& texts = RecordTexts::instance();
     std::vector<StringId> apps;
     for (int i = 0; i < 36; ++i) {
-        apps.push_back(pool.intern(QStringLiteral("Application %1").arg(i)));
+        apps.push_back(texts.apps().intern(QStringLiteral("Application %1").arg(i)));
     }
     std::vector<StringId> users;
     for (int i = 0; i < 600; ++i) {
         const QString name = QStringLiteral("user%1").arg(i % 500);
-        users.push_back(pool.intern(i < 500 ? name : QStringLiteral("  ") + name));
+        users.push_back(texts.users().intern(i < 500 ? name : QStringLiteral("  ") + name));
     }
-    users.push_back(pool.intern(u""));
-    users.push_back(pool.intern(u"--"));
+    users.push_back(texts.users().intern(u""));
+    users.push_back(texts.users().intern(u"--"));
     std::vector<StringId> systems;
     for (const char16_t* os : {u"Windows 11", u"Windows 10", u"macOS 14", u"macOS  14",
                                u"Ubuntu 22.04", u"", u"Debian 12"}) {
-        systems.push_back(pool.intern(QStringView(os)));
+        systems.push_back(texts.oses().intern(QStringView(os)));
     }
 
     RecordList records;

@@ -35,20 +35,20 @@ constexpr int years = 3;
 // spaces, some blank) and a handful of operating systems; early users run more.
 RecordList makeRecords() {
     std::mt19937_64 random(7);
-    StringPool& pool = StringPool::instance();
+    RecordTexts& texts = RecordTexts::instance();
     std::vector<StringId> apps;
     for (int i = 0; i < 36; ++i) {
-        apps.push_back(pool.intern(QStringLiteral("flutter_app_%1").arg(i)));
+        apps.push_back(texts.apps().intern(QStringLiteral("flutter_app_%1").arg(i)));
     }
     std::vector<StringId> users;
     for (int i = 0; i < 520; ++i) {
         const QString name = QStringLiteral("user%1").arg(i % 500);
-        users.push_back(pool.intern(i < 500 ? name : QStringLiteral(" ") + name + u' '));
+        users.push_back(texts.users().intern(i < 500 ? name : QStringLiteral(" ") + name + u' '));
     }
-    users.push_back(pool.intern(u"--"));
+    users.push_back(texts.users().intern(u"--"));
     std::vector<StringId> systems;
     for (const char16_t* os : {u"Windows 11", u"macOS 14", u"Ubuntu 22.04", u"", u"Debian 12"}) {
-        systems.push_back(pool.intern(QStringView(os)));
+        systems.push_back(texts.oses().intern(QStringView(os)));
     }
     RecordList records;
     records.reserve(recordsPerYear * years);

@@ -182,7 +182,8 @@ void BM_RecordMemory(benchmark::State& state) {
     state.counters["list bytes/record"] =
         static_cast<double>(list.capacity() * sizeof(UsageRecord)) /
         static_cast<double>(list.size());
-    state.counters["pooled texts"] = static_cast<double>(StringPool::instance().size());
+    state.counters["pooled user names"] =
+        static_cast<double>(RecordTexts::instance().users().size());
 }
 BENCHMARK(BM_RecordMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -3,7 +3,7 @@
 #include "data/aggregates/dashboard_data.h"
 #include "data/aggregates/run_csv.h"
 #include "data/aggregates/view_csv.h"
-#include "data/records/string_pool.h"
+#include "data/records/record_texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,22 +22,26 @@ void appendDigits(std::string& out, std::int64_t value, int width) {
     out.append(digits, end);
 }
 
-// The escaped JSON string of each interned text, made once per distinct id.
+// The escaped JSON string of each interned text of one pool, made once per distinct id.
 class EscapedTexts {
 public:
+    explicit EscapedTexts(const StringPool& pool)
+        : m_pool(pool) {}
+
     const std::string& of(StringId id) {
         if (id >= m_texts.size()) {
-            m_texts.resize(std::max<std::size_t>(id + 1, StringPool::instance().size()));
+            m_texts.resize(std::max<std::size_t>(id + 1, m_pool.size()));
             m_known.resize(m_texts.size(), false);
         }
         if (!m_known[id]) {
-            JsonWriter::appendString(m_texts[id], StringPool::instance().text(id));
+            JsonWriter::appendString(m_texts[id], m_pool.text(id));
             m_known[id] = true;
         }
         return m_texts[id];
     }
 
 private:
+    const StringPool& m_pool;
     std::vector<std::string> m_texts;
     std::vector<bool> m_known;
 };
@@ -141,7 +145,19 @@ void writeCsv(JsonWriter& out, ViewCounts counts, qint64 top) {
 
 namespace {
 
-void writeRecordLines(JsonWriter& out, std::span<const UsageRecord> records, EscapedTexts& texts) {
+// The escaped texts of the three fields, each of its own pool.
+struct RecordEscapes {
+    RecordEscapes()
+        : apps(RecordTexts::instance().apps())
+        , users(RecordTexts::instance().users())
+        , oses(RecordTexts::instance().oses()) {}
+
+    EscapedTexts apps;
+    EscapedTexts users;
+    EscapedTexts oses;
+};
+
+void writeRecordLines(JsonWriter& out, std::span<const UsageRecord> records, RecordEscapes& texts) {
     std::string line;
     for (const UsageRecord& record : records) {
         const Timestamp time = record.timestamp();
@@ -152,11 +168,11 @@ void writeRecordLines(JsonWriter& out, std::span<const UsageRecord> records, Esc
         line += time.isUtc() ? "\", \"utc\": true, \"year\": " : "\", \"utc\": false, \"year\": ";
         appendDigits(line, time.year(), 0);
         line += ", \"app\": ";
-        line += texts.of(record.appId());
+        line += texts.apps.of(record.appId());
         line += ", \"user\": ";
-        line += texts.of(record.userId());
+        line += texts.users.of(record.userId());
         line += ", \"os\": ";
-        line += texts.of(record.osId());
+        line += texts.oses.of(record.osId());
         line += "}\n";
         out.raw(line);
     }
@@ -165,7 +181,7 @@ void writeRecordLines(JsonWriter& out, std::span<const UsageRecord> records, Esc
 } // namespace
 
 void writeRecords(JsonWriter& out, std::span<const UsageRecord> records) {
-    EscapedTexts texts;
+    RecordEscapes texts;
     writeRecordLines(out, records, texts);
 }
 
@@ -184,7 +200,7 @@ void forEachRunPage(ViewSource& source, const RunsRequest& request, Write write)
 } // namespace
 
 void writeRecords(JsonWriter& out, ViewSource& source, const RunsRequest& request) {
-    EscapedTexts texts;
+    RecordEscapes texts;
     forEachRunPage(source, request, [&](const std::vector<UsageRecord>& runs) {
         writeRecordLines(out, runs, texts);
     });

@@ -41,7 +41,7 @@ struct IdTally {
 
 IdTally tallyIds(std::span<const UsageRecord> records, const DimensionInfo& dimension) {
     // Dense per-id counters: ids are small and packed, so an array beats any hash.
-    std::vector<qint64> perId(StringPool::instance().size(), 0);
+    std::vector<qint64> perId(dimension.texts().size(), 0);
     IdTally tally;
     for (const UsageRecord& record : records) {
         const StringId id = dimension.idOf(record);
@@ -62,7 +62,7 @@ IdTally tallyIds(std::span<const UsageRecord> records, const DimensionInfo& dime
 // Turns each distinct id into its key once, merges ids with equal keys (the merged key
 // stands where its first id stood), then sorts by count, descending and stable.
 TextCounts keyedByCount(const IdTally& tally, const DimensionInfo& dimension) {
-    const StringPool& pool = StringPool::instance();
+    const StringPool& pool = dimension.texts();
     TextCounts result;
     result.reserve(tally.ids.size());
     QHash<QString, qsizetype> slotOfKey;

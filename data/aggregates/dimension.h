@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/records/record_texts.h"
 #include "data/records/string_pool.h"
 #include "data/records/usage_record.h"
 
@@ -33,8 +34,10 @@ struct DimensionInfo {
     QStringView name;
     // "apps": the report's JSON member for the dimension's counts.
     QStringView plural;
-    // How a record yields the interned text the dimension counts by.
+    // How a record yields the interned text the dimension counts by: an id of `texts`.
     StringId (*idOf)(const UsageRecord& record) noexcept;
+    // The dimension's own id space, in which idOf's ids name their texts.
+    StringPool& (*texts)() noexcept;
     // The key under which that text is counted, filtered and shown.
     QString (*keyOf)(QStringView text);
     // Runs can be filtered by any set of its keys: chart clicks add them, chips show them, the
@@ -51,6 +54,9 @@ struct DimensionInfo {
     // The runs table and its CSV show the record's own text (the user as written) instead of
     // the key it is counted under.
     bool runsShowWritten;
+
+    // The text of one of idOf's ids.
+    QString textOf(StringId id) const { return texts().text(id); }
 };
 
 // Application names count exactly as parsed.
@@ -69,6 +75,7 @@ inline constexpr std::array<DimensionInfo, dimensionCount> dimensions{{
      u"app",
      u"apps",
      [](const UsageRecord& r) noexcept { return r.appId(); },
+     []() noexcept -> StringPool& { return RecordTexts::instance().apps(); },
      keepAsParsed,
      true,
      false,
@@ -79,6 +86,7 @@ inline constexpr std::array<DimensionInfo, dimensionCount> dimensions{{
      u"os",
      u"os",
      [](const UsageRecord& r) noexcept { return r.osId(); },
+     []() noexcept -> StringPool& { return RecordTexts::instance().oses(); },
      normalizeOs,
      true,
      false,
@@ -89,6 +97,7 @@ inline constexpr std::array<DimensionInfo, dimensionCount> dimensions{{
      u"user",
      u"users",
      [](const UsageRecord& r) noexcept { return r.userId(); },
+     []() noexcept -> StringPool& { return RecordTexts::instance().users(); },
      normalizeUser,
      false,
      true,

@@ -17,8 +17,9 @@ class IdVerdicts {
 public:
     using Matches = std::function<bool(const QString& text)>;
 
-    explicit IdVerdicts(Matches matches)
-        : m_matches(std::move(matches)) {}
+    IdVerdicts(const DimensionInfo& dimension, Matches matches)
+        : m_dimension(dimension)
+        , m_matches(std::move(matches)) {}
 
     bool operator()(StringId id) {
         if (id >= m_verdicts.size()) {
@@ -26,13 +27,14 @@ public:
         }
         std::int8_t& verdict = m_verdicts[id];
         if (verdict == unknown) {
-            verdict = m_matches(StringPool::instance().text(id)) ? 1 : 0;
+            verdict = m_matches(m_dimension.textOf(id)) ? 1 : 0;
         }
         return verdict == 1;
     }
 
 private:
     static constexpr std::int8_t unknown = -1;
+    const DimensionInfo& m_dimension;
     Matches m_matches;
     std::vector<std::int8_t> m_verdicts;
 };
@@ -43,12 +45,12 @@ class RecordMatcher {
 public:
     explicit RecordMatcher(const RecordFilter& filter)
         : m_filter(filter)
-        , m_userMatches([&filter](const QString& user) {
+        , m_userMatches(infoOf(selectionDimension), [&filter](const QString& user) {
             return infoOf(selectionDimension).keyOf(user) == *filter.user;
         }) {
         for (const DimensionInfo& info : dimensions) {
             m_keyMatches.emplace_back(
-                [&info, &keys = filter.keys[info.dimension]](const QString& text) {
+                info, [&info, &keys = filter.keys[info.dimension]](const QString& text) {
                     return keys.contains(info.keyOf(text));
                 });
         }

@@ -29,15 +29,14 @@ constexpr QStringView unknownUserKey = u"unknown";
 
 // Gives `id` a key number (once per id), merging ids whose keys are equal.
 void assignKey(std::vector<std::uint32_t>& keyOfId, QStringList& texts,
-               QHash<QString, std::uint32_t>& keyOfText, StringId id,
-               QString (*keyOf)(QStringView text)) {
+               QHash<QString, std::uint32_t>& keyOfText, StringId id, const DimensionInfo& info) {
     if (id >= keyOfId.size()) [[unlikely]] {
         keyOfId.resize(std::size_t(id) + 1, noKey);
     }
     if (keyOfId[id] != noKey) [[likely]] {
         return;
     }
-    QString text = keyOf(StringPool::instance().text(id));
+    QString text = info.keyOf(info.textOf(id));
     auto found = keyOfText.constFind(text);
     if (found == keyOfText.cend()) {
         found = keyOfText.insert(text, std::uint32_t(texts.size()));
@@ -104,9 +103,8 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
         throw std::length_error("RecordIndex: too many records (" + std::to_string(records.size()) +
                                 ")");
     }
-    const std::size_t poolSize = StringPool::instance().size();
-    for (KeyMap& keys : m_keys) {
-        keys.keyOfId.assign(poolSize, noKey);
+    for (const DimensionInfo& info : dimensions) {
+        m_keys[info.dimension].keyOfId.assign(info.texts().size(), noKey);
     }
 
     // A counting sort by day: records come mostly in time order, so the last day's slot
@@ -131,7 +129,7 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
         forEachDimension([&](auto d) {
             KeyMap& keys = m_keys.values[d];
             assignKey(keys.keyOfId, keys.texts, keys.keyOfText, dimensions[d].idOf(record),
-                      dimensions[d].keyOf);
+                      dimensions[d]);
         });
     }
     const KeyMap& users = m_keys[Dimension::user];

@@ -89,7 +89,7 @@ std::size_t writeIsoTime(char* out, Timestamp time, bool markUtc) {
 
 QString runFieldText(Dimension dimension, StringId id) {
     const DimensionInfo& info = infoOf(dimension);
-    QString text = StringPool::instance().text(id);
+    QString text = info.textOf(id);
     return info.runsShowWritten ? text : info.keyOf(text);
 }
 

@@ -46,7 +46,7 @@ std::vector<std::uint32_t> keyRanks(std::span<const UsageRecord> records,
                                     std::span<const std::uint32_t> positions,
                                     const DimensionInfo& info) {
     constexpr std::uint32_t unset = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> slotOfId(StringPool::instance().size(), unset);
+    std::vector<std::uint32_t> slotOfId(info.texts().size(), unset);
     std::vector<QString> keys;
     for (const std::uint32_t p : positions) {
         const StringId id = info.idOf(records[p]);
@@ -55,7 +55,7 @@ std::vector<std::uint32_t> keyRanks(std::span<const UsageRecord> records,
         }
         if (slotOfId[id] == unset) {
             slotOfId[id] = std::uint32_t(keys.size());
-            keys.push_back(info.keyOf(StringPool::instance().text(id)));
+            keys.push_back(info.keyOf(info.textOf(id)));
         }
     }
     const std::vector<std::uint32_t> rankOfSlot = runKeyRanks(keys);

@@ -1,6 +1,6 @@
 #include "data/aggregates/view_counts.h"
 
-#include "data/records/string_pool.h"
+#include "data/records/record_texts.h"
 
 #include <QHash>
 #include <QStringList>
@@ -58,7 +58,7 @@ TextCounts countByDay(std::span<const UsageRecord> records) {
 std::vector<qint64> usersOfTopApps(std::span<const UsageRecord> records, const TextCounts& apps) {
     static_assert(ViewCounts::topAppCount <= 16);
     const std::size_t top = std::min(ViewCounts::topAppCount, apps.size());
-    const StringPool& pool = StringPool::instance();
+    const RecordTexts& texts = RecordTexts::instance();
     // Per app id its place among the top apps (-1: none); per user id its key's number.
     std::vector<std::int8_t> slotOfApp;
     std::vector<qsizetype> userOfId;
@@ -72,7 +72,7 @@ std::vector<qint64> usersOfTopApps(std::span<const UsageRecord> records, const T
         }
         std::int8_t& slot = slotOfApp[record.appId()];
         if (slot == unseen) {
-            const QString app = pool.text(record.appId());
+            const QString app = texts.apps().text(record.appId());
             const auto found = std::find_if(apps.begin(), apps.begin() + std::ptrdiff_t(top),
                                             [&](const auto& entry) { return entry.first == app; });
             slot = found == apps.begin() + std::ptrdiff_t(top) ? -1
@@ -86,7 +86,7 @@ std::vector<qint64> usersOfTopApps(std::span<const UsageRecord> records, const T
         }
         qsizetype& user = userOfId[record.userId()];
         if (user < 0) {
-            const QString key = normalizeUser(pool.text(record.userId()));
+            const QString key = normalizeUser(texts.users().text(record.userId()));
             user = userOfKey.value(key, userKeys.size());
             if (user == userKeys.size()) {
                 userOfKey.insert(key, user);

@@ -17,7 +17,7 @@ namespace tallyscope {
 // the tabs and line feeds around it are ASCII. Not thread-safe: one per parsing thread.
 class FieldInterner {
 public:
-    explicit FieldInterner(StringPool& pool = StringPool::instance());
+    explicit FieldInterner(StringPool& pool);
 
     [[gnu::always_inline]] StringId intern(const char* begin, const char* end) {
         const auto n = static_cast<std::size_t>(end - begin);

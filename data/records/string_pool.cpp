@@ -1,10 +1,12 @@
 #include "data/records/string_pool.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <shared_mutex>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -44,13 +46,10 @@ std::uint32_t hashOf(const char16_t* s, qsizetype n) noexcept {
 
 } // namespace
 
-StringPool& StringPool::instance() {
-    static StringPool pool;
-    return pool;
-}
-
-StringPool::StringPool()
-    : d(std::make_unique<Impl>()) {}
+StringPool::StringPool(StringId maxId, const char* texts)
+    : d(std::make_unique<Impl>())
+    , m_maxId(std::min(maxId, largestId))
+    , m_texts(texts) {}
 
 StringPool::~StringPool() = default;
 
@@ -69,8 +68,8 @@ StringId StringPool::intern(QStringView text) {
     if (const auto it = d->ids.find(key); it != d->ids.end()) {
         return it->second;
     }
-    if (d->texts.size() > maxId) {
-        throw std::length_error("the string pool is full");
+    if (d->texts.size() > m_maxId) {
+        throw std::length_error("more than " + std::to_string(m_maxId) + " distinct " + m_texts);
     }
     const auto id = static_cast<StringId>(d->texts.size());
     d->texts.push_back(text.toString());

@@ -11,7 +11,7 @@
 namespace tallyscope {
 
 // Year files hold millions of lines; a record must stay this small.
-static_assert(sizeof(UsageRecord) <= 20);
+static_assert(sizeof(UsageRecord) == 16);
 
 namespace {
 
@@ -50,8 +50,8 @@ qsizetype splitFields(QStringView line, QStringView (&fields)[fieldCount]) noexc
     }
 }
 
-template <typename Intern>
-std::optional<UsageRecord> parseLine(QStringView line, Intern&& intern) {
+template <typename Interns>
+std::optional<UsageRecord> parseLine(QStringView line, Interns&& interns) {
     QStringView fields[fieldCount];
     if (splitFields(removeTrailing(line), fields) < fieldCount) {
         return std::nullopt;
@@ -60,23 +60,30 @@ std::optional<UsageRecord> parseLine(QStringView line, Intern&& intern) {
     if (!time) {
         return std::nullopt;
     }
-    return UsageRecord(*time, intern(trimWhiteSpace(fields[1])), intern(trimWhiteSpace(fields[3])),
-                       intern(trimWhiteSpace(fields[5])));
+    return UsageRecord(*time, interns.app.intern(trimWhiteSpace(fields[1])),
+                       interns.user.intern(trimWhiteSpace(fields[3])),
+                       interns.os.intern(trimWhiteSpace(fields[5])));
 }
 
 } // namespace
 
 UsageRecord::UsageRecord(Timestamp timestamp, QStringView app, QStringView user, QStringView os)
-    : UsageRecord(timestamp, StringPool::instance().intern(app),
-                  StringPool::instance().intern(user), StringPool::instance().intern(os)) {}
+    : UsageRecord(timestamp, RecordTexts::instance().apps().intern(app),
+                  RecordTexts::instance().users().intern(user),
+                  RecordTexts::instance().oses().intern(os)) {}
 
 std::optional<UsageRecord> UsageRecord::tryParse(QStringView line) {
-    StringPool& pool = StringPool::instance();
-    return parseLine(line, [&pool](QStringView text) { return pool.intern(text); });
+    RecordTexts& texts = RecordTexts::instance();
+    struct {
+        StringPool& app;
+        StringPool& user;
+        StringPool& os;
+    } pools{texts.apps(), texts.users(), texts.oses()};
+    return parseLine(line, pools);
 }
 
-std::optional<UsageRecord> UsageRecord::tryParse(QStringView line, StringPool::Cache& cache) {
-    return parseLine(line, [&cache](QStringView text) { return cache.intern(text); });
+std::optional<UsageRecord> UsageRecord::tryParse(QStringView line, Caches& caches) {
+    return parseLine(line, caches);
 }
 
 std::optional<Timestamp> UsageRecord::parseTime(QStringView field) {

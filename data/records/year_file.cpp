@@ -60,8 +60,8 @@ qsizetype countFeeds(const char* data, qsizetype size) noexcept {
     return count;
 }
 
-void parsePiece(const char* begin, const char* end, RecordList& records, StringPool& pool) {
-    YearFileParser parser(pool);
+void parsePiece(const char* begin, const char* end, RecordList& records, RecordTexts& texts) {
+    YearFileParser parser(texts);
     const char* const rest = parser.parseLines(begin, end, records);
     if (rest != end) {
         parser.parseLine(rest, end, records);
@@ -83,9 +83,9 @@ struct Piece {
     std::exception_ptr failure;
 };
 
-void parseLines(QStringView text, StringPool::Cache& cache, RecordList& records) {
+void parseLines(QStringView text, UsageRecord::Caches& caches, RecordList& records) {
     for (const QStringView line : splitResponseLines(text)) {
-        if (auto record = UsageRecord::tryParse(line, cache)) {
+        if (auto record = UsageRecord::tryParse(line, caches)) {
             records.push_back(*record);
         }
     }
@@ -93,21 +93,22 @@ void parseLines(QStringView text, StringPool::Cache& cache, RecordList& records)
 
 } // namespace
 
-RecordList parseYearFile(QStringView text, StringPool& pool) {
+RecordList parseYearFile(QStringView text, RecordTexts& texts) {
     RecordList records;
     records.reserve(recordsBound(text.count(u'\n'), text.size()));
-    StringPool::Cache cache(pool);
-    parseLines(text, cache, records);
+    UsageRecord::Caches caches(texts);
+    parseLines(text, caches, records);
     return records;
 }
 
-RecordList parseYearFileUtf8(QByteArrayView bytes, int threads, StringPool& pool) {
+RecordList parseYearFileUtf8(QByteArrayView bytes, int threads, RecordTexts& texts) {
     RecordList records;
-    appendYearFileUtf8(bytes, records, threads, pool);
+    appendYearFileUtf8(bytes, records, threads, texts);
     return records;
 }
 
-void appendYearFileUtf8(QByteArrayView bytes, RecordList& records, int threads, StringPool& pool) {
+void appendYearFileUtf8(QByteArrayView bytes, RecordList& records, int threads,
+                        RecordTexts& texts) {
     const char* const data = bytes.data();
     const qsizetype size = bytes.size();
     // An empty view may have no data pointer at all, and the piece search below needs one.
@@ -130,7 +131,7 @@ void appendYearFileUtf8(QByteArrayView bytes, RecordList& records, int threads, 
     std::size_t bound = records.size() + recordsBound(countFeeds(data, firstLength), firstLength);
     if (cuts.size() == 2) {
         records.reserve(bound);
-        parsePiece(data, data + size, records, pool);
+        parsePiece(data, data + size, records, texts);
         return;
     }
 
@@ -159,16 +160,16 @@ void appendYearFileUtf8(QByteArrayView bytes, RecordList& records, int threads, 
             }
         });
         for (Piece& piece : pieces) {
-            parsing.push_back(QtConcurrent::run([&piece, &pool] {
+            parsing.push_back(QtConcurrent::run([&piece, &texts] {
                 try {
                     piece.records.reserve(piece.bound);
-                    parsePiece(piece.begin, piece.end, piece.records, pool);
+                    parsePiece(piece.begin, piece.end, piece.records, texts);
                 } catch (...) {
                     piece.failure = std::current_exception();
                 }
             }));
         }
-        parsePiece(data, cuts[1], records, pool);
+        parsePiece(data, cuts[1], records, texts);
     }
     for (Piece& piece : pieces) {
         if (piece.failure) {

@@ -31,8 +31,10 @@ bool mayHoldWhiteSpace(const char* begin, const char* end) noexcept {
 
 } // namespace
 
-YearFileParser::YearFileParser(StringPool& pool)
-    : m_interner(pool)
+YearFileParser::YearFileParser(RecordTexts& texts)
+    : m_apps(texts.apps())
+    , m_users(texts.users())
+    , m_oses(texts.oses())
     , m_decoder(utf8Decoder()) {}
 
 std::optional<Timestamp> YearFileParser::parseTime(const char* begin, const char* end) {
@@ -111,9 +113,9 @@ void YearFileParser::addRecord(const char* line, const char* lineEnd, const char
     }
     // A carriage return before the line feed ends the sixth field at most, as white space
     // that the field's trimming removes: it needs no step of its own.
-    const StringId app = m_interner.intern(tabs[0] + 1, tabs[1]);
-    const StringId user = m_interner.intern(tabs[2] + 1, tabs[3]);
-    const StringId os = m_interner.intern(tabs[4] + 1, fieldsEnd);
+    const StringId app = m_apps.intern(tabs[0] + 1, tabs[1]);
+    const StringId user = m_users.intern(tabs[2] + 1, tabs[3]);
+    const StringId os = m_oses.intern(tabs[4] + 1, fieldsEnd);
     records.push_back(UsageRecord(*time, app, user, os));
 }
 

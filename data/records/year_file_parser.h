@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/records/field_interner.h"
+#include "data/records/record_texts.h"
 #include "data/records/usage_record.h"
 
 #include <QStringDecoder>
@@ -22,7 +23,7 @@ public:
     // yet, so a line of gigabytes costs no more memory than this.
     static constexpr qsizetype maxRecordBytes = qsizetype(1) << 20;
 
-    explicit YearFileParser(StringPool& pool = StringPool::instance());
+    explicit YearFileParser(RecordTexts& texts = RecordTexts::instance());
 
     // Parses every line in [begin, end) that a line feed ends and appends its record, if
     // any, to `records`. Returns where the unfinished rest starts (end when there is none).
@@ -41,7 +42,9 @@ private:
     void addRecord(const char* line, const char* lineEnd, const char* const* tabs, int tabCount,
                    RecordList& records);
 
-    FieldInterner m_interner;
+    FieldInterner m_apps;
+    FieldInterner m_users;
+    FieldInterner m_oses;
     QStringDecoder m_decoder;
 };
 

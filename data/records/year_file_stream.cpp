@@ -36,9 +36,9 @@ constexpr int maxTimeCharacters = 32;
 
 } // namespace
 
-YearFileStream::YearFileStream(RecordList& records, qsizetype pieceBytes, StringPool& pool)
+YearFileStream::YearFileStream(RecordList& records, qsizetype pieceBytes, RecordTexts& texts)
     : m_records(records)
-    , m_parser(pool)
+    , m_parser(texts)
     , m_pieceBytes(std::max<qsizetype>(pieceBytes, 1))
     , m_buffer(std::make_unique_for_overwrite<char[]>(std::size_t(2 * m_pieceBytes)))
     , m_capacity(2 * m_pieceBytes) {}

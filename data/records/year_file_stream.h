@@ -27,7 +27,7 @@ public:
 
     // Appends the records to `records`, which must outlive the stream.
     explicit YearFileStream(RecordList& records, qsizetype pieceBytes = defaultPieceBytes,
-                            StringPool& pool = StringPool::instance());
+                            RecordTexts& texts = RecordTexts::instance());
 
     // Room for the next piece: at least pieceBytes.
     std::span<char> freeSpace();

@@ -3,7 +3,7 @@
 // own code does. A layer linked statically into App and into the suite would give each its own.
 
 #include "app/application_impl.h"
-#include "data/records/string_pool.h"
+#include "data/records/record_texts.h"
 #include "frame/binding/window_service_registry.h"
 #include "frame/navigation/orv_navigator_key.h"
 #include "frame/preferences/key_value_store_registry.h"
@@ -73,8 +73,8 @@ private slots:
     void accessorsLiveInOneLibrary_data() {
         QTest::addColumn<const void*>("accessor");
         QTest::addColumn<QString>("library");
-        QTest::newRow("string pool")
-            << codeAddress(&StringPool::instance) << QStringLiteral("libtallyscope_data.so");
+        QTest::newRow("record texts")
+            << codeAddress(&RecordTexts::instance) << QStringLiteral("libtallyscope_data.so");
         QTest::newRow("microtask queue") << codeAddress(&OrvMicrotaskQueue::hasPending)
                                          << QStringLiteral("libtallyscope_state.so");
         QTest::newRow("navigatorKey")
@@ -100,16 +100,16 @@ private slots:
 
     // The objects themselves: what App's copy of an accessor answers is what ours answers.
     void appSeesTheSameObjects() {
-        using Pool = StringPool& (*)();
+        using Texts = RecordTexts& (*)();
         using Key = OrvNavigatorKey& (*)();
         using IsRegistered = bool (*)();
-        auto pool = reinterpret_cast<Pool>(
-            const_cast<void*>(throughApp(codeAddress(&StringPool::instance))));
+        auto texts = reinterpret_cast<Texts>(
+            const_cast<void*>(throughApp(codeAddress(&RecordTexts::instance))));
         auto key = reinterpret_cast<Key>(const_cast<void*>(throughApp(codeAddress(&navigatorKey))));
         auto isRegistered = reinterpret_cast<IsRegistered>(
             const_cast<void*>(throughApp(codeAddress(&KeyValueStoreRegistry::isRegistered))));
-        QVERIFY(pool != nullptr && key != nullptr && isRegistered != nullptr);
-        QCOMPARE(&pool(), &StringPool::instance());
+        QVERIFY(texts != nullptr && key != nullptr && isRegistered != nullptr);
+        QCOMPARE(&texts(), &RecordTexts::instance());
         QCOMPARE(&key(), &navigatorKey());
 
         KeyValueStoreRegistry::unregister();

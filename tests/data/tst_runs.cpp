@@ -81,8 +81,8 @@ bool before(std::uint32_t pa, std::uint32_t pb, const RunOrder& order) {
         return ta != tb ? (ta < tb) != order.descending : (pa < pb) != order.descending;
     }
     const DimensionInfo& info = infoOf(*order.key);
-    const QString ka = info.keyOf(StringPool::instance().text(info.idOf(a)));
-    const QString kb = info.keyOf(StringPool::instance().text(info.idOf(b)));
+    const QString ka = info.keyOf(info.textOf(info.idOf(a)));
+    const QString kb = info.keyOf(info.textOf(info.idOf(b)));
     if (ka != kb) {
         const std::vector<std::uint32_t> ranks = runKeyRanks(std::vector<QString>{ka, kb});
         return (ranks[0] < ranks[1]) != order.descending;

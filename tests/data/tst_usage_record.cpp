@@ -1,4 +1,5 @@
 #include "data/records/line_marks.h"
+#include "data/records/record_texts.h"
 #include "data/records/response_lines.h"
 #include "data/records/string_pool.h"
 #include "data/records/timestamp.h"
@@ -72,6 +73,8 @@ private slots:
 
     void cacheAgreesWithPool();
     void poolIsSharedAcrossThreads();
+    void fullIdSpaceFailsTheParse_data();
+    void fullIdSpaceFailsTheParse();
 };
 
 // The test process runs in a fixed zone east of UTC, so local timestamps show
@@ -693,6 +696,62 @@ void TstUsageRecord::poolIsSharedAcrossThreads() {
         QCOMPARE(pool.text(ids[i]), QStringLiteral("user-%1").arg(i));
     }
     QCOMPARE(pool.size(), std::size_t(distinct + 1));
+}
+
+void TstUsageRecord::fullIdSpaceFailsTheParse_data() {
+    QTest::addColumn<int>("field"); // 1: application, 3: user, 5: operating system
+    QTest::addColumn<QString>("message");
+    QTest::newRow("applications") << 1 << u"more than 65535 distinct applications"_qs;
+    QTest::newRow("operating systems") << 5 << u"more than 65535 distinct operating systems"_qs;
+}
+
+// Application and operating-system ids have 16 bits: a name beyond the 65 535th fails the parse
+// with a message, on every path, instead of counting under another name.
+void TstUsageRecord::fullIdSpaceFailsTheParse() {
+    QFETCH(int, field);
+    QFETCH(QString, message);
+    const auto yearFile = [field](int names) {
+        QByteArray bytes;
+        for (int i = 0; i < names; ++i) {
+            QByteArray fields[6] = {"2024-03-05 10:00:00", "app", "1.0", "jdoe", "WS-1", "Linux"};
+            fields[field] = "name " + QByteArray::number(i);
+            bytes += fields[0];
+            for (int f = 1; f < 6; ++f) {
+                bytes += '\t' + fields[f];
+            }
+            bytes += '\n';
+        }
+        return bytes;
+    };
+    const QByteArray fits = yearFile(65'535);
+    const QByteArray tooMany = yearFile(65'536);
+    {
+        RecordTexts texts;
+        const RecordList records = parseYearFileUtf8(fits, 1, texts);
+        QCOMPARE(records.size(), std::size_t(65'535));
+        const StringPool& pool = field == 1 ? texts.apps() : texts.oses();
+        const StringId last = field == 1 ? records.back().appId() : records.back().osId();
+        QCOMPARE(last, StringId{65'535});
+        QCOMPARE(pool.text(last), u"name 65534"_qs);
+    }
+    const auto failure = [&](auto parse) -> QString {
+        try {
+            parse();
+        } catch (const std::length_error& error) {
+            return QString::fromUtf8(error.what());
+        }
+        return {};
+    };
+    QCOMPARE(failure([&] {
+                 RecordTexts texts;
+                 parseYearFileUtf8(tooMany, 2, texts);
+             }),
+             message);
+    QCOMPARE(failure([&] {
+                 RecordTexts texts;
+                 parseYearFile(QString::fromUtf8(tooMany), texts);
+             }),
+             message);
 }
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include "data/aggregates/record_index.h"
 #include "data/aggregates/view_counts.h"
 #include "data/aggregates/view_csv.h"
-#include "data/records/string_pool.h"
+#include "data/records/record_texts.h"
 #include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
 #include "support/view_filter.h"
@@ -578,20 +578,20 @@ void TestViewCounts::largeViewsShareTheWork() {
     // the halves must still go to the key that ran first in the list.
     RecordList records;
     records.reserve(1'200'000);
-    const StringId apps[] = {StringPool::instance().intern(u"Invoicer"),
-                             StringPool::instance().intern(u"Planner"),
-                             StringPool::instance().intern(u"Timer")};
+    RecordTexts& texts = RecordTexts::instance();
+    const StringId apps[] = {texts.apps().intern(u"Invoicer"), texts.apps().intern(u"Planner"),
+                             texts.apps().intern(u"Timer")};
     std::vector<StringId> users;
     for (int i = 0; i < 40; ++i) {
-        users.push_back(StringPool::instance().intern(i == 0 ? QStringLiteral("--")
-                                                             : QStringLiteral("user%1").arg(i)));
+        users.push_back(
+            texts.users().intern(i == 0 ? QStringLiteral("--") : QStringLiteral("user%1").arg(i)));
     }
     std::vector<StringId> lateUsers;
     for (int i = 0; i < 10; ++i) {
-        lateUsers.push_back(StringPool::instance().intern(QStringLiteral("late%1").arg(i)));
+        lateUsers.push_back(texts.users().intern(QStringLiteral("late%1").arg(i)));
     }
-    const StringId linux = StringPool::instance().intern(u"Linux");
-    const StringId mac = StringPool::instance().intern(u" macOS");
+    const StringId linux = texts.oses().intern(u"Linux");
+    const StringId mac = texts.oses().intern(u" macOS");
     const std::int64_t firstDay = day(2024, 1, 1);
     // The late users come first in the list in reverse order, outside the range and apps
     // of the second filter: in its view they first run in the opposite order.
