@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     // Every file is read before anything is written, so a failure leaves stdout empty.
     RecordList records;
     try {
-        RecordFileReader reader(records);
+        RecordFileReader reader(records, options.threads);
         reader.reserveFor(options.files);
         for (const QString& path : options.files) {
             const RecordFileReader::FileRead read = reader.read(path);
@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
     try {
         // The plain way of counting, so the report checks the dashboard's index from outside.
         ReferenceViewSource source(std::make_shared<const RecordList>(std::move(records)));
-        const RecordFilter filter = filterOf(options, source.daySpan().result());
+        // Only a range open at one end needs the records' first and last day.
+        const bool openRange = options.from.has_value() != options.to.has_value();
+        const RecordFilter filter =
+            filterOf(options, openRange ? source.daySpan().result() : std::nullopt);
         if (options.records && options.format == StatsOptions::Format::csv) {
             writeRunsCsv(out, source, {filter, options.order.value_or(RunOrder{})});
         } else if (options.records && options.order) {

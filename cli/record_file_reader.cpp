@@ -53,7 +53,7 @@ private:
     int m_fd;
 };
 
-qint64 readInto(const QString& path, RecordList& records) {
+qint64 readInto(const QString& path, RecordList& records, int threads) {
     const QByteArray name = QFile::encodeName(path);
     // The type is checked before opening, as opening a device may already have effects.
     struct stat status {};
@@ -82,7 +82,8 @@ qint64 readInto(const QString& path, RecordList& records) {
     const bool regular = S_ISREG(status.st_mode);
     const qint64 size = qint64(status.st_size);
     qint64 read = 0;
-    YearFileStream stream(records);
+    YearFileStream stream(records, YearFileStream::defaultPieceBytes, RecordTexts::instance(),
+                          threads);
     while (true) {
         const std::span<char> space = stream.freeSpace();
         const ssize_t count = ::read(file.get(), space.data(), std::size_t(stream.pieceBytes()));
@@ -113,8 +114,9 @@ qint64 readInto(const QString& path, RecordList& records) {
 
 } // namespace
 
-RecordFileReader::RecordFileReader(RecordList& records)
-    : m_records(records) {}
+RecordFileReader::RecordFileReader(RecordList& records, int threads)
+    : m_records(records)
+    , m_threads(threads) {}
 
 void RecordFileReader::reserveFor(const QStringList& paths) {
     std::size_t bound = m_records.size();
@@ -134,7 +136,7 @@ void RecordFileReader::reserveFor(const QStringList& paths) {
 RecordFileReader::FileRead RecordFileReader::read(const QString& path) {
     const std::size_t before = m_records.size();
     try {
-        const qint64 bytes = readInto(path, m_records);
+        const qint64 bytes = readInto(path, m_records, m_threads);
         return {bytes, m_records.size() - before};
     } catch (const std::bad_alloc&) {
         throw FileAccessException(path, reasonOf(ENOMEM));

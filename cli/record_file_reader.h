@@ -24,8 +24,9 @@ public:
         std::size_t records = 0;
     };
 
-    // Appends to `records`, which must outlive the reader.
-    explicit RecordFileReader(RecordList& records);
+    // Appends to `records`, which must outlive the reader. `threads` parse each file (0: one per
+    // core); the records are the same for any number.
+    explicit RecordFileReader(RecordList& records, int threads = 0);
 
     // Room for the records that the regular files among `paths` can hold, taken at once
     // so that the list never moves while it fills. Only address space: the pages become
@@ -39,6 +40,7 @@ public:
 
 private:
     RecordList& m_records;
+    int m_threads;
 };
 
 } // namespace tallyscope

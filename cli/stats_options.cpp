@@ -11,15 +11,16 @@ namespace tallyscope {
 
 namespace {
 
-qint64 parseTop(const QString& text) {
+// A whole number of 0 or more for the option `name`, saturated at the largest qint64.
+qint64 parseCount(const char* name, const QString& text) {
+    const std::string need = std::string(name) + " needs a whole number of 0 or more";
     if (text.isEmpty()) {
-        throw UsageError("--top needs a whole number of 0 or more");
+        throw UsageError(need);
     }
     qint64 value = 0;
     for (const QChar c : text) {
         if (c < u'0' || c > u'9') {
-            throw UsageError("--top needs a whole number of 0 or more, not '" + text.toStdString() +
-                             "'");
+            throw UsageError(need + ", not '" + text.toStdString() + "'");
         }
         const int digit = c.unicode() - u'0';
         // Larger than any list can be: saturate instead of overflowing.
@@ -147,7 +148,8 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
         const qsizetype equals = arg.indexOf(u'=');
         const QString name = equals < 0 ? arg : arg.first(equals);
         const DimensionInfo* dimension = dimensionOption(name);
-        static const QStringList valued{"--top", "--from", "--to", "--format", "--sort", "--order"};
+        static const QStringList valued{"--top",  "--from",  "--to",     "--format",
+                                        "--sort", "--order", "--threads"};
         if (!dimension && !valued.contains(name)) {
             throw UsageError("unknown option '" + arg.toStdString() + "'");
         }
@@ -164,7 +166,9 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
         } else if (dimension) {
             options.keys[dimension->dimension] << value;
         } else if (name == u"--top") {
-            options.top = parseTop(value);
+            options.top = parseCount("--top", value);
+        } else if (name == u"--threads") {
+            options.threads = int(std::min<qint64>(parseCount("--threads", value), 1024));
         } else if (name == u"--from") {
             options.from = parseDay(name, value);
         } else if (name == u"--to") {
@@ -211,7 +215,8 @@ const char* StatsOptions::usage() {
         return "usage: tallyscope-stats [--from DATE] [--to DATE]" + filters +
                "\n                       " + selections +
                " [--top N] [--format json|csv]\n"
-               "                        [--records [--sort KEY] [--order asc|desc]] FILE...\n";
+               "                        [--records [--sort KEY] [--order asc|desc]]\n"
+               "                        [--threads N] FILE...\n";
     }();
     return text.c_str();
 }
@@ -260,6 +265,8 @@ const char* StatsOptions::helpText() {
         "  --sort KEY     order the runs by time, app, os or user (the key as counted:\n"
         "                 case-insensitive, then case-sensitive); equal keys newest first\n"
         "  --order ORDER  asc or desc (default: desc by time, asc by a key)\n"
+        "  --threads N    parse on N threads (default 0: one per core); the output is the\n"
+        "                 same for any N\n"
         "  -h, --help     print this help\n"
         "  --version      print the version\n"
         "\n"

@@ -18,7 +18,8 @@ YearTextSink::YearTextSink(std::shared_ptr<RecordList> records)
 void YearTextSink::restart() {
     m_stream.reset();
     m_records->erase(m_records->begin() + std::ptrdiff_t(m_start), m_records->end());
-    m_stream.emplace(*m_records);
+    // Parsed on every core, in batches that join the list in the text's order.
+    m_stream.emplace(*m_records, YearFileStream::defaultPieceBytes, RecordTexts::instance(), 0);
     m_bytes = 0;
     m_endsWithLineFeed = true;
 }

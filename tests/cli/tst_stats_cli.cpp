@@ -79,7 +79,8 @@ bool maps(qint64 pid, const QString& path) {
 constexpr QByteArrayView usageLine =
     "usage: tallyscope-stats [--from DATE] [--to DATE] [--app NAME]... [--os NAME]...\n"
     "                        [--user NAME] [--top N] [--format json|csv]\n"
-    "                        [--records [--sort KEY] [--order asc|desc]] FILE...\n";
+    "                        [--records [--sort KEY] [--order asc|desc]]\n"
+    "                        [--threads N] FILE...\n";
 
 std::int64_t dayOfText(const char* iso) {
     const QDate date = QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
@@ -139,6 +140,8 @@ private slots:
     void runsCsv();
     void matchesTheDashboardIndex_data();
     void matchesTheDashboardIndex();
+    void sameOutputOnAnyNumberOfThreads_data();
+    void sameOutputOnAnyNumberOfThreads();
     void helpGoesToStdout();
     void versionGoesToStdout_data();
     void versionGoesToStdout();
@@ -582,6 +585,8 @@ void TestStatsCli::usageErrors_data() {
     QTest::newRow("top without value") << QStringList{"{a}", "--top"};
     QTest::newRow("user without value") << QStringList{"{a}", "--user"};
     QTest::newRow("value on a flag") << QStringList{"--records=yes", "{a}"};
+    QTest::newRow("negative threads") << QStringList{"--threads", "-2", "{a}"};
+    QTest::newRow("threads without value") << QStringList{"{a}", "--threads"};
 }
 
 void TestStatsCli::usageErrors() {
@@ -802,6 +807,57 @@ void TestStatsCli::matchesTheDashboardIndex() {
     QCOMPARE(summary[u"records"].toInteger(), view.total);
     QCOMPARE(summary[u"activeUsers"].toInteger(), view.activeUsers);
     QCOMPARE(summary[u"apps"].toArray().size(), qsizetype(view.byDimension[Dimension::app].size()));
+}
+
+void TestStatsCli::sameOutputOnAnyNumberOfThreads_data() {
+    QTest::addColumn<QStringList>("options");
+
+    QTest::newRow("summary") << QStringList{};
+    QTest::newRow("csv") << QStringList{"--format", "csv"};
+    QTest::newRow("records") << QStringList{"--records"};
+    QTest::newRow("records csv") << QStringList{"--records", "--format", "csv"};
+    QTest::newRow("records by user")
+        << QStringList{"--records", "--sort", "user", "--order", "desc"};
+    QTest::newRow("filtered") << QStringList{"--from",  "2024-02-01", "--app",
+                                             "Planner", "--user",     "user7"};
+}
+
+// The file is parsed in batches on several threads; the records, their order and so every
+// figure (ties between equal counts included) are those of one thread.
+void TestStatsCli::sameOutputOnAnyNumberOfThreads() {
+    QFETCH(QStringList, options);
+
+    static const QString path = [this] {
+        // About 6 MB: several batches, with lines of every kind across their boundaries, many
+        // users with equal counts, and lines out of time order.
+        const char* apps[] = {"Invoicer", "Planner", " Zoë ", "A,pp", "Timer"};
+        const char* oses[] = {"Linux", "macOS  14", "", "Windows 11"};
+        QByteArray lines;
+        for (int i = 0; i < 90'000; ++i) {
+            const int day = i % 97 == 0 ? 1 + i % 28 : 1 + i / 3000 % 28;
+            lines += "2024-" + QByteArray::number(1 + i / 8000 % 12).rightJustified(2, '0') + '-' +
+                     QByteArray::number(day).rightJustified(2, '0') +
+                     (i % 5 == 0 ? "T10:00:00Z\t" : " 09:30:15.25\t") + apps[i % 5] +
+                     "\t1.0\tuser" + QByteArray::number(i * 7 % 301) + "\tWS-1\t" + oses[i / 3 % 4];
+            if (i % 1000 == 999) {
+                lines += "\t" + QByteArray(70'000, 'x'); // a long seventh field
+            } else if (i % 777 == 0) {
+                lines += "\nnot a record";
+            }
+            lines += i % 3 == 0 ? "\r\n" : "\n";
+        }
+        return write(QStringLiteral("record-threads.tsv"), lines + "2024-12-31\tLast\t\tu\t\tos");
+    }();
+    const Run oneThread = runStats(QStringList(options) << "--threads"
+                                                        << "1" << path);
+    QCOMPARE(oneThread.exitCode, 0);
+    QVERIFY(oneThread.out.size() > 100);
+    for (const QStringList& threads : {QStringList{}, QStringList{"--threads", "3"}}) {
+        const Run run = runStats(QStringList(options) << threads << path);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, oneThread.err);
+        QVERIFY(run.out == oneThread.out);
+    }
 }
 
 void TestStatsCli::helpGoesToStdout() {

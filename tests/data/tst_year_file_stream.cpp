@@ -25,9 +25,12 @@ QByteArray longTimes() {
            QByteArray("\xE2\x80\x83").repeated(2000) + "2024-03-05\tWide\t\tu\t\tos\n";
 }
 
-RecordList streamed(const QByteArray& bytes, qsizetype pieceBytes) {
+// Without threads, and with more batches in flight than this machine has cores.
+constexpr int threadCounts[] = {1, 3};
+
+RecordList streamed(const QByteArray& bytes, qsizetype pieceBytes, int threads = 1) {
     RecordList records;
-    YearFileStream stream(records, pieceBytes);
+    YearFileStream stream(records, pieceBytes, RecordTexts::instance(), threads);
     stream.append(bytes);
     stream.finish();
     return records;
@@ -84,9 +87,11 @@ void TestYearFileStream::piecesGiveTheRecordsOfTheWhole() {
     QFETCH(qsizetype, pieceBytes);
 
     const RecordList expected = parseYearFileUtf8(bytes);
-    const RecordList actual = streamed(bytes, pieceBytes);
-    QCOMPARE(appsOf(actual), appsOf(expected));
-    QVERIFY(actual == expected);
+    for (const int threads : threadCounts) {
+        const RecordList actual = streamed(bytes, pieceBytes, threads);
+        QCOMPARE(appsOf(actual), appsOf(expected));
+        QVERIFY(actual == expected);
+    }
 }
 
 void TestYearFileStream::longLinesCostNoMemory_data() {
@@ -114,37 +119,46 @@ void TestYearFileStream::longLinesCostNoMemory() {
 
     const QByteArray bytes = "2024-03-05\tbefore\t\tu\t\tos\n" + longLine +
                              "\n2024-03-05\tafter\t\tu\t\tos\n" + longLine;
-    RecordList records;
-    YearFileStream stream(records, 4096);
-    stream.append(bytes);
-    stream.finish();
-    QCOMPARE(appsOf(records), apps + (apps.contains("Long") ? QStringList{"Long"} : QStringList{}));
-    QVERIFY(records == parseYearFileUtf8(bytes));
-    QVERIFY2(stream.bufferBytes() <= 4 * 4096, qPrintable(QString::number(stream.bufferBytes())));
+    for (const int threads : threadCounts) {
+        RecordList records;
+        YearFileStream stream(records, 4096, RecordTexts::instance(), threads);
+        stream.append(bytes);
+        stream.finish();
+        QCOMPARE(appsOf(records),
+                 apps + (apps.contains("Long") ? QStringList{"Long"} : QStringList{}));
+        QVERIFY(records == parseYearFileUtf8(bytes));
+        QVERIFY2(stream.bufferBytes() <= stream.batchBytes() + 4 * 4096,
+                 qPrintable(QString::number(stream.bufferBytes())));
+    }
 }
 
 void TestYearFileStream::longTimesAreKept() {
-    QCOMPARE(appsOf(streamed(longTimes(), 16)), (QStringList{"Fraction", "Spaces", "Wide"}));
+    for (const int threads : threadCounts) {
+        QCOMPARE(appsOf(streamed(longTimes(), 16, threads)),
+                 (QStringList{"Fraction", "Spaces", "Wide"}));
+    }
 }
 
 void TestYearFileStream::committedPiecesOfAnySize() {
     // A reader hands over what each read gave: pieces of varying size, short ones too.
     const QByteArray bytes = mixedLines.repeated(50) + "2024-03-10\tlast\t\tu\t\tos";
-    RecordList records;
-    YearFileStream stream(records, 256);
-    qsizetype at = 0;
-    for (int step = 0; at < bytes.size(); ++step) {
-        const std::span<char> space = stream.freeSpace();
-        QVERIFY(qsizetype(space.size()) >= stream.pieceBytes());
-        const qsizetype count =
-            std::min<qsizetype>({bytes.size() - at, step % 300 + 1, qsizetype(space.size())});
-        std::memcpy(space.data(), bytes.constData() + at, std::size_t(count));
-        stream.commit(count);
-        at += count;
+    for (const int threads : threadCounts) {
+        RecordList records;
+        YearFileStream stream(records, 256, RecordTexts::instance(), threads);
+        qsizetype at = 0;
+        for (int step = 0; at < bytes.size(); ++step) {
+            const std::span<char> space = stream.freeSpace();
+            QVERIFY(qsizetype(space.size()) >= stream.pieceBytes());
+            const qsizetype count =
+                std::min<qsizetype>({bytes.size() - at, step % 300 + 1, qsizetype(space.size())});
+            std::memcpy(space.data(), bytes.constData() + at, std::size_t(count));
+            stream.commit(count);
+            at += count;
+        }
+        stream.finish();
+        QVERIFY(records == parseYearFileUtf8(bytes));
+        QCOMPARE(appsOf(records).last(), QStringLiteral("last"));
     }
-    stream.finish();
-    QVERIFY(records == parseYearFileUtf8(bytes));
-    QCOMPARE(appsOf(records).last(), QStringLiteral("last"));
 }
 
 void TestYearFileStream::linesBeyondTheBoundMakeNoRecord_data() {
@@ -179,14 +193,17 @@ void TestYearFileStream::linesBeyondTheBoundMakeNoRecord() {
     const QStringList expected =
         record ? QStringList{"before", "Long", "after", "Long"} : QStringList{"before", "after"};
     for (const qsizetype piece : {qsizetype(4096), YearFileStream::defaultPieceBytes}) {
-        RecordList records;
-        YearFileStream stream(records, piece);
-        stream.append(bytes);
-        stream.finish();
-        QCOMPARE(appsOf(records), expected);
-        QVERIFY(records == parseYearFileUtf8(bytes));
-        QVERIFY2(stream.bufferBytes() <= 2 * (YearFileParser::maxRecordBytes + 2 * piece),
-                 qPrintable(QString::number(stream.bufferBytes())));
+        for (const int threads : threadCounts) {
+            RecordList records;
+            YearFileStream stream(records, piece, RecordTexts::instance(), threads);
+            stream.append(bytes);
+            stream.finish();
+            QCOMPARE(appsOf(records), expected);
+            QVERIFY(records == parseYearFileUtf8(bytes));
+            QVERIFY2(stream.bufferBytes() <=
+                         2 * (YearFileParser::maxRecordBytes + 2 * piece + stream.batchBytes()),
+                     qPrintable(QString::number(stream.bufferBytes())));
+        }
     }
 }
 
