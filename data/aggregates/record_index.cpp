@@ -178,6 +178,40 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
             std::stable_sort(begin, end, earlier);
         }
     }
+
+    m_monthOfDay.resize(m_days.size());
+    std::int64_t lastMonth = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t d = 0; d < m_days.size(); ++d) {
+        std::int64_t year = 0;
+        int month = 0;
+        int dayOfMonth = 0;
+        civilFromDays(m_days[d], year, month, dayOfMonth);
+        if (year * 12 + month != lastMonth) {
+            lastMonth = year * 12 + month;
+            m_monthDays.push_back(d);
+        }
+        m_monthOfDay[d] = std::uint32_t(m_monthDays.size() - 1);
+    }
+    m_monthDays.push_back(m_days.size());
+    std::vector<std::size_t> monthStarts;
+    monthStarts.reserve(m_monthDays.size());
+    for (const std::size_t d : m_monthDays) {
+        monthStarts.push_back(m_dayStarts[d]);
+    }
+    MonthCells::Keys keys;
+    for (std::size_t d = 0; d < dimensionCount; ++d) {
+        keys.ofId.values[d] = m_keys.values[d].keyOfId.data();
+        keys.count.values[d] = std::size_t(m_keys.values[d].texts.size());
+    }
+    m_cells = MonthCells(records, m_order, monthStarts, keys);
+}
+
+std::size_t RecordIndex::bytes() const {
+    std::size_t total = m_order.capacity() * sizeof(Position) + m_cells.bytes();
+    for (const KeyMap& keys : m_keys) {
+        total += keys.keyOfId.capacity() * sizeof(Key);
+    }
+    return total;
 }
 
 std::optional<DayRange> RecordIndex::daySpan() const {
@@ -196,6 +230,34 @@ RecordIndex::Span RecordIndex::daysIn(const std::optional<DayRange>& range) cons
     return {std::size_t(first - m_days.begin()), std::size_t(end - m_days.begin())};
 }
 
+RecordIndex::Plan RecordIndex::planOf(Span span, bool everyDay) const {
+    Plan plan;
+    if (span.firstDay >= span.endDay) {
+        return plan;
+    }
+    if (everyDay) {
+        plan.days.push_back(span);
+        return plan;
+    }
+    const auto addDays = [&plan](std::size_t first, std::size_t end) {
+        if (!plan.days.empty() && plan.days.back().endDay == first) {
+            plan.days.back().endDay = end;
+        } else {
+            plan.days.push_back({first, end});
+        }
+    };
+    for (std::size_t m = m_monthOfDay[span.firstDay]; m <= m_monthOfDay[span.endDay - 1]; ++m) {
+        const std::size_t first = std::max(m_monthDays[m], span.firstDay);
+        const std::size_t end = std::min(m_monthDays[m + 1], span.endDay);
+        if (first == m_monthDays[m] && end == m_monthDays[m + 1] && m_cells.has(m)) {
+            plan.cellMonths.push_back(m);
+        } else {
+            addDays(first, end);
+        }
+    }
+    return plan;
+}
+
 // Per-query work, kept apart from the index so that queries share nothing.
 struct RecordIndex::Tally {
     // Runs per dimension and key of the records in view; for the selectable dimension, of the
@@ -207,7 +269,8 @@ struct RecordIndex::Tally {
     // empty when the rows would take too much memory.
     std::size_t wordsPerUser = 0;
     std::vector<std::uint64_t> appsOfUsers;
-    std::vector<qint64> dayRuns; // per day of the span
+    std::vector<qint64> dayRuns;   // per day of the index, of the days read
+    std::vector<qint64> monthRuns; // per month of the index, of the cells read
     qint64 total = 0;
 };
 
@@ -283,7 +346,7 @@ void RecordIndex::countRuns(Span span, const Passes& passes, Tally& tally, qint6
 
 void RecordIndex::countRuns(Span span, const Passes& passes, Tally& tally) const {
     const auto countPart = [&](Span part, Tally& into) {
-        qint64* const dayRuns = tally.dayRuns.data() + (part.firstDay - span.firstDay);
+        qint64* const dayRuns = tally.dayRuns.data() + part.firstDay;
         if (into.wordsPerUser > 0) {
             countRuns<true>(part, passes, into, dayRuns);
         } else {
@@ -323,28 +386,86 @@ void RecordIndex::countRuns(Span span, const Passes& passes, Tally& tally) const
     tally.total += later.total;
 }
 
-void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tally) const {
+void RecordIndex::countCells(const Plan& plan, const Passes& passes, Tally& tally) const {
+    constexpr std::size_t app = std::size_t(Dimension::app);
+    constexpr std::size_t user = std::size_t(Dimension::user);
+    std::array<const std::uint8_t*, dimensionCount> pass{};
+    std::array<std::uint32_t*, dimensionCount> runsOf{};
+    std::array<Position*, dimensionCount> firstOf{};
+    for (std::size_t d = 0; d < dimensionCount; ++d) {
+        pass[d] = passes.keys.values[d].data();
+        runsOf[d] = tally.runs.values[d].data();
+        firstOf[d] = tally.first.values[d].data();
+    }
+    std::uint64_t* const appsOfUsers = tally.appsOfUsers.data();
+    const std::size_t wordsPerUser = tally.wordsPerUser;
+    for (const std::size_t month : plan.cellMonths) {
+        qint64 runs = 0;
+        for (const MonthCells::Cell& cell : m_cells.of(month)) {
+            std::uint32_t passed = 0b11;
+            forEachDimension([&](auto dim) { passed &= pass[dim][cell.keys.values[dim]]; });
+            const std::uint32_t listed = passed & 1;
+            const std::uint32_t inView = passed >> 1;
+            forEachDimension([&](auto dim) {
+                const std::uint32_t counted = dimensions[dim].selectable ? listed : inView;
+                const Key key = cell.keys.values[dim];
+                runsOf[dim][key] += cell.runs * counted;
+                firstOf[dim][key] =
+                    std::min(firstOf[dim][key], counted != 0 ? cell.first : noPosition);
+            });
+            if (wordsPerUser > 0) {
+                const Key a = cell.keys.values[app];
+                appsOfUsers[cell.keys.values[user] * wordsPerUser + a / 64] |= std::uint64_t(inView)
+                                                                               << (a % 64);
+            }
+            runs += qint64(cell.runs) * inView;
+        }
+        tally.monthRuns[month] = runs;
+        tally.total += runs;
+    }
+}
+
+void RecordIndex::findFirstPositions(const Plan& plan, const Passes& passes, Tally& tally) const {
+    // Keys whose first position the cells gave are found already, though a day read may still
+    // hold an earlier run of theirs.
     std::size_t unfound = 0;
+    std::size_t tiedCount = 0;
+    Position latestFound = 0;
     PerDimension<std::vector<std::uint8_t>> tied;
     bool onlySelectionTies = true;
     for (const DimensionInfo& info : dimensions) {
-        const std::size_t before = unfound;
-        tied[info.dimension] = tiedKeys(tally.runs[info.dimension], unfound);
-        onlySelectionTies = onlySelectionTies && (info.selectable || unfound == before);
-        tally.first[info.dimension].assign(tally.runs[info.dimension].size(), noPosition);
+        std::size_t count = 0;
+        tied[info.dimension] = tiedKeys(tally.runs[info.dimension], count);
+        tiedCount += count;
+        const std::vector<Position>& first = tally.first[info.dimension];
+        for (Key key = 0; key < first.size(); ++key) {
+            if (tied[info.dimension][key] != 0) {
+                unfound += first[key] == noPosition ? 1 : 0;
+                latestFound = std::max(latestFound, first[key] == noPosition ? 0 : first[key]);
+            }
+        }
+        onlySelectionTies = onlySelectionTies && (info.selectable || count == 0);
     }
-    if (unfound == 0) {
+    if (tiedCount == 0 || (unfound == 0 && plan.days.empty())) {
         return;
     }
-    // Mostly only users tie; without a key filter every record of the span is listed, so their
+    // Mostly only users tie; without a key filter every record of the days is listed, so their
     // pass reads the users alone.
     const bool selectionAlone = onlySelectionTies && passes.noKeys;
     // The records run in time order, not in list order, so a first position is a minimum. The
     // pass ends once every tied key has been seen and no later day holds an earlier record.
-    std::vector<Position> earliestFrom(span.endDay - span.firstDay + 1, noPosition);
-    for (std::size_t d = span.endDay; d-- > span.firstDay;) {
-        earliestFrom[d - span.firstDay] =
-            std::min(m_dayFirstPositions[d], earliestFrom[d + 1 - span.firstDay]);
+    std::vector<std::size_t> days;
+    for (const Span& span : plan.days) {
+        for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
+            days.push_back(d);
+        }
+    }
+    std::vector<Position> earliestFrom(days.size() + 1, noPosition);
+    for (std::size_t i = days.size(); i-- > 0;) {
+        earliestFrom[i] = std::min(m_dayFirstPositions[days[i]], earliestFrom[i + 1]);
+    }
+    if (unfound == 0 && latestFound < earliestFrom[0]) {
+        return;
     }
     constexpr std::size_t selection = std::size_t(selectionDimension);
     const UsageRecord* const records = m_records.data();
@@ -359,7 +480,6 @@ void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tal
         isTied[d] = tied.values[d].data();
         firstOf[d] = tally.first.values[d].data();
     }
-    Position latestFound = 0;
     // Every first position found so far is at most latestFound.
     const auto lower = [&](Position& first, std::uint32_t take, Position p) {
         const bool lowers = take != 0 && p < first;
@@ -368,9 +488,10 @@ void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tal
         first = lowers ? p : first;
     };
     const auto scan = [&](auto selectionOnly) {
-        for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
-            for (std::size_t i = m_dayStarts[d]; i < m_dayStarts[d + 1]; ++i) {
-                const Position p = order[i];
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            const std::size_t d = days[i];
+            for (std::size_t j = m_dayStarts[d]; j < m_dayStarts[d + 1]; ++j) {
+                const Position p = order[j];
                 const UsageRecord& record = records[p];
                 if constexpr (selectionOnly) {
                     const Key key = keyOf[selection][dimensions[selection].idOf(record)];
@@ -390,7 +511,7 @@ void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tal
                     });
                 }
             }
-            if (unfound == 0 && latestFound < earliestFrom[d + 1 - span.firstDay]) {
+            if (unfound == 0 && latestFound < earliestFrom[i + 1]) {
                 return;
             }
         }
@@ -402,8 +523,8 @@ void RecordIndex::findFirstPositions(Span span, const Passes& passes, Tally& tal
     }
 }
 
-std::vector<qint64> RecordIndex::usersOfTopApps(Span span, const Passes& passes, const Tally& tally,
-                                                const TextCounts& apps) const {
+std::vector<qint64> RecordIndex::usersOfTopApps(const Plan& plan, const Passes& passes,
+                                                const Tally& tally, const TextCounts& apps) const {
     const KeyMap& appKeys = m_keys[Dimension::app];
     const std::size_t top = std::min(ViewCounts::topAppCount, apps.size());
     std::vector<qint64> users(top, 0);
@@ -437,17 +558,30 @@ std::vector<qint64> RecordIndex::usersOfTopApps(Span span, const Passes& passes,
         topSlot[appKeys.keyOfText.value(apps[i].first)] = std::int8_t(i);
     }
     std::vector<std::uint16_t> topAppsOfUser(userKeys, 0);
-    for (std::size_t i = m_dayStarts[span.firstDay]; i < m_dayStarts[span.endDay]; ++i) {
-        const UsageRecord& record = m_records[m_order[i]];
-        std::array<Key, dimensionCount> key{};
-        std::uint32_t passed = 0b11;
-        forEachDimension([&](auto dim) {
-            key[dim] = m_keys.values[dim].keyOfId[dimensions[dim].idOf(record)];
-            passed &= passes.keys.values[dim][key[dim]];
-        });
+    const auto note = [&](const auto& key, std::uint32_t passed) {
         const std::int8_t slot = topSlot[key[std::size_t(Dimension::app)]];
         if (slot >= 0 && (passed >> 1) != 0) {
             topAppsOfUser[key[std::size_t(Dimension::user)]] |= std::uint16_t(1u << slot);
+        }
+    };
+    for (const Span& span : plan.days) {
+        for (std::size_t i = m_dayStarts[span.firstDay]; i < m_dayStarts[span.endDay]; ++i) {
+            const UsageRecord& record = m_records[m_order[i]];
+            std::array<Key, dimensionCount> key{};
+            std::uint32_t passed = 0b11;
+            forEachDimension([&](auto dim) {
+                key[dim] = m_keys.values[dim].keyOfId[dimensions[dim].idOf(record)];
+                passed &= passes.keys.values[dim][key[dim]];
+            });
+            note(key, passed);
+        }
+    }
+    for (const std::size_t month : plan.cellMonths) {
+        for (const MonthCells::Cell& cell : m_cells.of(month)) {
+            std::uint32_t passed = 0b11;
+            forEachDimension(
+                [&](auto dim) { passed &= passes.keys.values[dim][cell.keys.values[dim]]; });
+            note(cell.keys.values, passed);
         }
     }
     for (Key user = 0; user < userKeys; ++user) {
@@ -460,14 +594,19 @@ std::vector<qint64> RecordIndex::usersOfTopApps(Span span, const Passes& passes,
 ViewCounts RecordIndex::count(const RecordFilter& filter) const {
     const Span span = daysIn(filter.range);
     const Passes passes = passesOf(filter);
+    const TimeUnit timeUnit = timeUnitFor(filter.range);
+    const Plan plan = planOf(span, timeUnit == TimeUnit::day);
     const std::size_t appKeys = std::size_t(m_keys[Dimension::app].texts.size());
     const std::size_t userKeys = std::size_t(m_keys[Dimension::user].texts.size());
 
     Tally tally;
     for (const DimensionInfo& info : dimensions) {
-        tally.runs[info.dimension].assign(std::size_t(m_keys[info.dimension].texts.size()), 0);
+        const std::size_t keys = std::size_t(m_keys[info.dimension].texts.size());
+        tally.runs[info.dimension].assign(keys, 0);
+        tally.first[info.dimension].assign(keys, noPosition);
     }
-    tally.dayRuns.assign(span.endDay - span.firstDay, 0);
+    tally.dayRuns.assign(m_days.size(), 0);
+    tally.monthRuns.assign(m_monthDays.size() - 1, 0);
     // A bit per user and app spares a second pass for the users of the top apps, unless
     // there are so many of both that the rows would outweigh that pass.
     const std::size_t wordsPerUser = (appKeys + 63) / 64;
@@ -475,8 +614,17 @@ ViewCounts RecordIndex::count(const RecordFilter& filter) const {
         tally.wordsPerUser = wordsPerUser;
         tally.appsOfUsers.assign(userKeys * wordsPerUser, 0);
     }
-    countRuns(span, passes, tally);
-    findFirstPositions(span, passes, tally);
+    for (const Span& days : plan.days) {
+        countRuns(days, passes, tally);
+    }
+    countCells(plan, passes, tally);
+    findFirstPositions(plan, passes, tally);
+    // The days read add to their months.
+    for (const Span& days : plan.days) {
+        for (std::size_t d = days.firstDay; d < days.endDay; ++d) {
+            tally.monthRuns[m_monthOfDay[d]] += tally.dayRuns[d];
+        }
+    }
 
     ViewCounts counts;
     counts.total = tally.total;
@@ -490,48 +638,51 @@ ViewCounts RecordIndex::count(const RecordFilter& filter) const {
         }
     }
 
-    // Years and months roll up from the days, which are ascending.
-    for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
-        const qint64 runs = tally.dayRuns[d - span.firstDay];
+    // Years and months roll up from the months, which are ascending.
+    const std::size_t firstMonth = span.firstDay < span.endDay ? m_monthOfDay[span.firstDay] : 0;
+    const std::size_t endMonth =
+        span.firstDay < span.endDay ? m_monthOfDay[span.endDay - 1] + 1 : 0;
+    const auto monthStart = [this](std::size_t month) { return m_days[m_monthDays[month]]; };
+    for (std::size_t m = firstMonth; m < endMonth; ++m) {
+        const qint64 runs = tally.monthRuns[m];
         if (runs == 0) {
             continue;
         }
         std::int64_t year = 0;
         int month = 0;
         int dayOfMonth = 0;
-        civilFromDays(m_days[d], year, month, dayOfMonth);
+        civilFromDays(monthStart(m), year, month, dayOfMonth);
         if (counts.years.empty() || counts.years.back().first != year) {
             counts.years.emplace_back(year, 0);
         }
         counts.years.back().second += runs;
     }
-    counts.timeUnit = timeUnitFor(filter.range);
+    counts.timeUnit = timeUnit;
     if (!filter.range) {
-        for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
-            const qint64 runs = tally.dayRuns[d - span.firstDay];
-            if (runs == 0) {
-                continue;
+        for (std::size_t m = firstMonth; m < endMonth; ++m) {
+            if (tally.monthRuns[m] != 0) {
+                counts.timeline.emplace_back(monthKey(monthStart(m)), tally.monthRuns[m]);
             }
-            QString key = monthKey(m_days[d]);
-            if (counts.timeline.empty() || counts.timeline.back().first != key) {
-                counts.timeline.emplace_back(std::move(key), 0);
-            }
-            counts.timeline.back().second += runs;
         }
         // The key text's order, as countByYearMonth gives: the same as time for years 0..9999.
         std::stable_sort(counts.timeline.begin(), counts.timeline.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-    } else {
-        const bool byDay = counts.timeUnit == TimeUnit::day;
+    } else if (timeUnit == TimeUnit::day) {
         std::size_t d = span.firstDay;
-        for (std::int64_t day = filter.range->first; day <= filter.range->last;) {
-            const std::int64_t end =
-                byDay ? day : std::min(lastDayOfMonth(day), filter.range->last);
-            qint64 runs = 0;
-            for (; d < span.endDay && m_days[d] <= end; ++d) {
-                runs += tally.dayRuns[d - span.firstDay];
+        for (std::int64_t day = filter.range->first; day <= filter.range->last; ++day) {
+            const qint64 runs = d < span.endDay && m_days[d] == day ? tally.dayRuns[d++] : 0;
+            counts.timeline.emplace_back(dayKey(day), runs);
+            if (day == std::numeric_limits<std::int64_t>::max()) {
+                break;
             }
-            counts.timeline.emplace_back(byDay ? dayKey(day) : monthKey(day), runs);
+        }
+    } else {
+        std::size_t m = firstMonth;
+        for (std::int64_t day = filter.range->first; day <= filter.range->last;) {
+            const std::int64_t end = std::min(lastDayOfMonth(day), filter.range->last);
+            QString key = monthKey(day);
+            const bool ran = m < endMonth && monthStart(m) <= end;
+            counts.timeline.emplace_back(std::move(key), ran ? tally.monthRuns[m++] : 0);
             if (end == std::numeric_limits<std::int64_t>::max()) {
                 break;
             }
@@ -543,12 +694,12 @@ ViewCounts RecordIndex::count(const RecordFilter& filter) const {
         counts.byDimension[info.dimension] = byCount(
             m_keys[info.dimension].texts, tally.runs[info.dimension], tally.first[info.dimension]);
     }
-    counts.topAppUsers = usersOfTopApps(span, passes, tally, counts.byDimension[Dimension::app]);
+    counts.topAppUsers = usersOfTopApps(plan, passes, tally, counts.byDimension[Dimension::app]);
     return counts;
 }
 
 PeriodTotals RecordIndex::totals(const RecordFilter& filter) const {
-    const Span span = daysIn(filter.range);
+    const Plan plan = planOf(daysIn(filter.range), false);
     const Passes passes = passesOf(filter);
     constexpr std::size_t user = std::size_t(Dimension::user);
     std::vector<std::uint8_t> seen(std::size_t(m_keys[Dimension::user].texts.size()), 0);
@@ -563,17 +714,28 @@ PeriodTotals RecordIndex::totals(const RecordFilter& filter) const {
     }
     std::uint8_t* const seenUser = seen.data();
     qint64 runs = 0;
-    for (std::size_t i = m_dayStarts[span.firstDay]; i < m_dayStarts[span.endDay]; ++i) {
-        const UsageRecord& record = records[order[i]];
-        std::array<Key, dimensionCount> key{};
-        std::uint32_t passed = 0b11;
-        forEachDimension([&](auto dim) {
-            key[dim] = keyOf[dim][dimensions[dim].idOf(record)];
-            passed &= pass[dim][key[dim]];
-        });
-        const std::uint8_t inView = std::uint8_t(passed >> 1);
-        seenUser[key[user]] |= inView;
-        runs += inView;
+    for (const Span& span : plan.days) {
+        for (std::size_t i = m_dayStarts[span.firstDay]; i < m_dayStarts[span.endDay]; ++i) {
+            const UsageRecord& record = records[order[i]];
+            std::array<Key, dimensionCount> key{};
+            std::uint32_t passed = 0b11;
+            forEachDimension([&](auto dim) {
+                key[dim] = keyOf[dim][dimensions[dim].idOf(record)];
+                passed &= pass[dim][key[dim]];
+            });
+            const std::uint8_t inView = std::uint8_t(passed >> 1);
+            seenUser[key[user]] |= inView;
+            runs += inView;
+        }
+    }
+    for (const std::size_t month : plan.cellMonths) {
+        for (const MonthCells::Cell& cell : m_cells.of(month)) {
+            std::uint32_t passed = 0b11;
+            forEachDimension([&](auto dim) { passed &= pass[dim][cell.keys.values[dim]]; });
+            const std::uint8_t inView = std::uint8_t(passed >> 1);
+            seenUser[cell.keys.values[user]] |= inView;
+            runs += qint64(cell.runs) * inView;
+        }
     }
     PeriodTotals totals;
     totals.runs = runs;

@@ -2,6 +2,7 @@
 
 #include "data/aggregates/day_range.h"
 #include "data/aggregates/dimension.h"
+#include "data/aggregates/month_cells.h"
 #include "data/aggregates/record_filter.h"
 #include "data/aggregates/run_order.h"
 #include "data/aggregates/run_positions.h"
@@ -23,7 +24,9 @@ namespace tallyscope {
 // Built once per record list; the records must outlive it unchanged. It keeps the records'
 // positions in time order (by day, then by time, equal times by position), so a range reads only
 // its own records and the runs of a view come in order, and maps every interned id to a dense key
-// number, so a count is a pass of array increments.
+// number, so a count is a pass of array increments. The runs of each month are added up per
+// combination of keys as well (MonthCells), so a view reads the cells of the months it takes in
+// whole and the records of the other days only.
 // Const and free of shared mutable state: calls may run on any thread, concurrently.
 class RecordIndex {
 public:
@@ -32,6 +35,9 @@ public:
     explicit RecordIndex(RecordList&&) = delete;
 
     std::span<const UsageRecord> records() const noexcept { return m_records; }
+    // The runs added up per month, and the bytes of the index beside the records.
+    const MonthCells& cells() const noexcept { return m_cells; }
+    std::size_t bytes() const;
 
     // First and last day that has records; nothing when there are none.
     std::optional<DayRange> daySpan() const;
@@ -60,6 +66,11 @@ private:
         std::size_t firstDay; // into m_days
         std::size_t endDay;
     };
+    // How a span is read: the days whose records are read, and the months read as cells.
+    struct Plan {
+        std::vector<Span> days;
+        std::vector<std::size_t> cellMonths;
+    };
     // Per dimension and key: bit 0 set when the key passes the filter's keys, bit 1 when it
     // passes the selection as well. The AND of a record's bytes says whether it is listed (bit 0:
     // counted by a selectable dimension) and in view (bit 1).
@@ -70,13 +81,16 @@ private:
     struct Tally;
 
     Span daysIn(const std::optional<DayRange>& range) const;
+    // Months wholly inside the span are read as cells unless every day needs its own count.
+    Plan planOf(Span span, bool everyDay) const;
     Passes passesOf(const RecordFilter& filter) const;
+    void countCells(const Plan& plan, const Passes& passes, Tally& tally) const;
     // Counts the records of the span into the tally, on two cores for a large span.
     void countRuns(Span span, const Passes& passes, Tally& tally) const;
     template <bool keepAppsOfUsers>
     void countRuns(Span span, const Passes& passes, Tally& tally, qint64* dayRuns) const;
-    void findFirstPositions(Span span, const Passes& passes, Tally& tally) const;
-    std::vector<qint64> usersOfTopApps(Span span, const Passes& passes, const Tally& tally,
+    void findFirstPositions(const Plan& plan, const Passes& passes, Tally& tally) const;
+    std::vector<qint64> usersOfTopApps(const Plan& plan, const Passes& passes, const Tally& tally,
                                        const TextCounts& apps) const;
 
     std::span<const UsageRecord> m_records;
@@ -84,7 +98,10 @@ private:
     std::vector<std::int64_t> m_days;     // the distinct days, ascending
     std::vector<std::size_t> m_dayStarts; // where each day starts in m_order, plus the end
     std::vector<Position> m_dayFirstPositions; // the smallest position of each day
+    std::vector<std::size_t> m_monthDays;      // where each month starts in m_days, plus the end
+    std::vector<std::uint32_t> m_monthOfDay;   // per day, its month
     PerDimension<KeyMap> m_keys;
+    MonthCells m_cells;
     std::optional<Key> m_unknownUser;
 };
 

@@ -19,6 +19,7 @@ using namespace tallyscope;
 
 Q_DECLARE_METATYPE(tallyscope::RangePreset)
 Q_DECLARE_METATYPE(tallyscope::RecordFilter)
+Q_DECLARE_METATYPE(std::optional<tallyscope::DayRange>)
 
 namespace {
 
@@ -137,6 +138,8 @@ private slots:
     void usersOfTopAppsAmongManyApps();
     void usersOfTopAppsAmongManyAppsAndUsers();
     void largeViewsShareTheWork();
+    void monthCellsMatchTheReference_data();
+    void monthCellsMatchTheReference();
     void emptyRecords();
     void csvQuotingAndOrder();
 };
@@ -620,6 +623,88 @@ void TestViewCounts::largeViewsShareTheWork() {
         if (QTest::currentTestFailed()) {
             return;
         }
+    }
+}
+
+void TestViewCounts::monthCellsMatchTheReference_data() {
+    QTest::addColumn<RecordFilter>("filter");
+    QTest::addColumn<std::optional<DayRange>>("previous");
+
+    const DayRange wholeMonths{day(2025, 2, 1), day(2025, 5, 31)};
+    const DayRange partMonths{day(2025, 1, 15), day(2025, 6, 10)};
+    const DayRange march{day(2025, 3, 1), day(2025, 3, 31)};
+    const DayRange before{day(2024, 9, 1), day(2025, 1, 14)};
+    QTest::newRow("all time") << filterOf(std::nullopt) << std::optional<DayRange>();
+    QTest::newRow("whole months") << filterOf(wholeMonths) << std::optional(before);
+    QTest::newRow("parts of months") << filterOf(partMonths) << std::optional(before);
+    QTest::newRow("one month, by day") << filterOf(march) << std::optional(before);
+    QTest::newRow("an app") << filterOf(std::nullopt, {"Planner"}) << std::optional<DayRange>();
+    QTest::newRow("an os over parts of months")
+        << filterOf(partMonths, {}, {"Linux"}) << std::optional(before);
+    QTest::newRow("two apps and an os")
+        << filterOf(wholeMonths, {"Invoicer", "Timer"}, {"macOS"}) << std::optional(before);
+    QTest::newRow("a user") << filterOf(std::nullopt, {}, {}, QStringLiteral("jdoe"))
+                            << std::optional<DayRange>();
+    QTest::newRow("a user over parts of months, an app")
+        << filterOf(partMonths, {"Planner"}, {}, QStringLiteral("ann")) << std::optional(before);
+    QTest::newRow("nobody in particular")
+        << filterOf(wholeMonths, {}, {}, QStringLiteral("unknown")) << std::optional(before);
+    QTest::newRow("a rare user") << filterOf(std::nullopt, {}, {}, QStringLiteral("rare3"))
+                                 << std::optional<DayRange>();
+}
+
+// Months with many runs over few combinations of keys are read as cells, a month where nearly
+// every run has a user of its own as records, and the days at a range's ends as records too: the
+// figures, ties included, are those of the plain count either way.
+void TestViewCounts::monthCellsMatchTheReference() {
+    QFETCH(RecordFilter, filter);
+    QFETCH(std::optional<DayRange>, previous);
+
+    static const RecordList records = [] {
+        RecordTexts& texts = RecordTexts::instance();
+        const StringId apps[] = {texts.apps().intern(u"Invoicer"), texts.apps().intern(u"Planner"),
+                                 texts.apps().intern(u" Timer"), texts.apps().intern(u"Timer")};
+        const StringId users[] = {texts.users().intern(u"jdoe"), texts.users().intern(u" jdoe"),
+                                  texts.users().intern(u"ann"),  texts.users().intern(u"--"),
+                                  texts.users().intern(u""),     texts.users().intern(u"bob")};
+        const StringId oses[] = {texts.oses().intern(u"Linux"), texts.oses().intern(u" Linux "),
+                                 texts.oses().intern(u"macOS")};
+        RecordList list;
+        const auto add = [&list](std::int64_t d, int minute, bool utc, StringId app, StringId user,
+                                 StringId os) {
+            list.emplace_back(
+                Timestamp(d * Timestamp::microsPerDay + minute * microsPerMinute, utc), app, user,
+                os);
+        };
+        // Rare users first in the list but on late days, in the opposite order of their days.
+        for (int i = 0; i < 8; ++i) {
+            add(day(2025, 6, 20) - i * 17, 600, false, apps[i % 4],
+                texts.users().intern(QStringLiteral("rare%1").arg(i)), oses[i % 3]);
+        }
+        const std::int64_t first = day(2024, 12, 20);
+        const std::int64_t last = day(2025, 6, 25);
+        for (int i = 0; i < 60'000; ++i) {
+            // Blocks of a thousand runs with the later days first.
+            const std::int64_t d =
+                first + (i / 1000) * 3 + (i % 1000 < 500 ? 1 : 0) + (i % 7 == 0 ? 2 : 0);
+            const bool april = d >= day(2025, 4, 1) && d <= day(2025, 4, 30);
+            const StringId user = april && i % 4 != 0
+                                      ? texts.users().intern(QStringLiteral("april%1").arg(i))
+                                      : users[(i / 3) % 6];
+            add(std::min(d, last), i % 1440, i % 9 == 0, apps[(i * 7) % 4], user,
+                oses[(i / 5) % 3]);
+        }
+        return list;
+    }();
+    static const RecordIndex index(records);
+    QVERIFY(index.cells().cellCount() > 0);
+
+    compareViews(index.count(filter), referenceViewCounts(records, filter));
+    if (previous) {
+        RecordFilter before = filter;
+        before.range = previous;
+        QCOMPARE(index.totals(before), referencePeriodTotals(records, before));
+        QCOMPARE(index.totals(filter), referencePeriodTotals(records, filter));
     }
 }
 

@@ -1,0 +1,132 @@
+#include "data/aggregates/month_cells.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+namespace tallyscope {
+
+namespace {
+
+constexpr std::uint32_t noCell = std::numeric_limits<std::uint32_t>::max();
+// A month keeps its cells while they are at most this share of its runs.
+constexpr std::size_t runsPerCell = 8;
+
+struct MonthResult {
+    std::vector<MonthCells::Cell> cells;
+    std::vector<std::size_t> sizes; // per month: its cells, 0 without
+    std::vector<std::uint8_t> has;
+};
+
+// The cells of months [first, end), each month through an open-addressing table over the
+// combination of its keys as one number.
+MonthResult build(std::span<const UsageRecord> records, std::span<const MonthCells::Position> order,
+                  std::span<const std::size_t> monthStarts, const MonthCells::Keys& keys,
+                  std::size_t first, std::size_t end) {
+    MonthResult result;
+    struct Slot {
+        std::uint64_t combination;
+        std::uint32_t cell;
+    };
+    std::vector<Slot> table(1024, Slot{0, noCell});
+    for (std::size_t m = first; m < end; ++m) {
+        const std::size_t monthBegin = result.cells.size();
+        const std::size_t runs = monthStarts[m + 1] - monthStarts[m];
+        std::fill(table.begin(), table.end(), Slot{0, noCell});
+        std::size_t mask = table.size() - 1;
+        int shift = 64 - std::countr_zero(table.size());
+        const std::size_t limit = runs / runsPerCell;
+        bool kept = true;
+        for (std::size_t i = monthStarts[m]; i < monthStarts[m + 1]; ++i) {
+            const MonthCells::Position p = order[i];
+            const UsageRecord& record = records[p];
+            PerDimension<MonthCells::Key> key{};
+            std::uint64_t combination = 0;
+            forEachDimension([&](auto d) {
+                key.values[d] = keys.ofId.values[d][dimensions[d].idOf(record)];
+                combination = combination * keys.count.values[d] + key.values[d];
+            });
+            std::size_t s = std::size_t((combination * 0x9E37'79B9'7F4A'7C15ULL) >> shift);
+            while (table[s].cell != noCell && table[s].combination != combination) {
+                s = (s + 1) & mask;
+            }
+            if (table[s].cell != noCell) {
+                MonthCells::Cell& cell = result.cells[table[s].cell];
+                ++cell.runs;
+                cell.first = std::min(cell.first, p);
+                continue;
+            }
+            if (result.cells.size() - monthBegin >= limit) {
+                kept = false;
+                break;
+            }
+            table[s] = Slot{combination, std::uint32_t(result.cells.size())};
+            result.cells.push_back({key, 1, p});
+            if ((result.cells.size() - monthBegin) * 2 > table.size()) {
+                table.assign(table.size() * 2, Slot{0, noCell});
+                mask = table.size() - 1;
+                shift = 64 - std::countr_zero(table.size());
+                for (std::size_t c = monthBegin; c < result.cells.size(); ++c) {
+                    std::uint64_t again = 0;
+                    forEachDimension([&](auto d) {
+                        again = again * keys.count.values[d] + result.cells[c].keys.values[d];
+                    });
+                    std::size_t t = std::size_t((again * 0x9E37'79B9'7F4A'7C15ULL) >> shift);
+                    while (table[t].cell != noCell) {
+                        t = (t + 1) & mask;
+                    }
+                    table[t] = Slot{again, std::uint32_t(c)};
+                }
+            }
+        }
+        if (!kept) {
+            result.cells.resize(monthBegin);
+        }
+        result.sizes.push_back(result.cells.size() - monthBegin);
+        result.has.push_back(kept ? 1 : 0);
+    }
+    result.cells.shrink_to_fit();
+    return result;
+}
+
+} // namespace
+
+MonthCells::MonthCells(std::span<const UsageRecord> records, std::span<const Position> order,
+                       std::span<const std::size_t> monthStarts, const Keys& keys) {
+    const std::size_t months = monthStarts.empty() ? 0 : monthStarts.size() - 1;
+    m_starts.assign(months + 1, 0);
+    m_has.assign(months, 0);
+    // The combination of every dimension's key must fit one 64-bit number.
+    unsigned bits = 0;
+    for (const std::size_t count : keys.count) {
+        bits += unsigned(std::bit_width(count));
+    }
+    if (months == 0 || bits > 64) {
+        return;
+    }
+    // The later months, by records, on the pool while this thread takes the earlier ones.
+    const std::size_t half = monthStarts.front() + (monthStarts.back() - monthStarts.front()) / 2;
+    const std::size_t middle = std::size_t(
+        std::upper_bound(monthStarts.begin(), monthStarts.end() - 1, half) - monthStarts.begin());
+    QFuture<MonthResult> later =
+        QtConcurrent::run([&] { return build(records, order, monthStarts, keys, middle, months); });
+    MonthResult earlier = build(records, order, monthStarts, keys, 0, middle);
+    const MonthResult rest = later.result();
+
+    m_cells = std::move(earlier.cells);
+    m_cells.reserve(m_cells.size() + rest.cells.size());
+    m_cells.insert(m_cells.end(), rest.cells.begin(), rest.cells.end());
+    m_cells.shrink_to_fit();
+    std::size_t at = 0;
+    for (std::size_t m = 0; m < months; ++m) {
+        const bool early = m < middle;
+        m_starts[m] = at;
+        at += early ? earlier.sizes[m] : rest.sizes[m - middle];
+        m_has[m] = early ? earlier.has[m] : rest.has[m - middle];
+    }
+    m_starts[months] = at;
+}
+
+} // namespace tallyscope
