@@ -1,9 +1,10 @@
 // How fast the dashboard's view follows a change: year files of three million lines each are
 // parsed as the loader parses them, a RecordIndex is built over all of them, and each view the
 // screen can ask for is counted, as a range, a filter or a selected user changes. Prints the
-// index's build time, the time of every count (the slowest of a few runs, and the processor time
-// the work takes) and the peak memory of the whole process per record. Not a Google Benchmark: it
-// needs its year files, and the figures are the ones a user waits for.
+// index's build time and its bytes beside the records (the month cells apart), the time of every
+// count (the slowest and the median of a few runs, and the processor time the work takes), each
+// beside its goal, and the peak memory of the whole process per record. Not a Google Benchmark:
+// it needs its year files, and the figures are the ones a user waits for.
 //
 // usage: bench_view DATA_DIR   (DATA_DIR holds record-2024.tsv and the years after it)
 
@@ -38,9 +39,13 @@ using namespace tallyscope::bench;
 namespace {
 
 constexpr int firstYear = 2024;
-constexpr int runs = 5;
-constexpr double countTargetMs = 100;
-constexpr double countAimMs = 50;
+constexpr int runs = 7;
+// Every view within one frame at 60 Hz, most within half of one.
+constexpr double countTargetMs = 16;
+constexpr double medianTargetMs = 8;
+// The index with its month cells is built once per load.
+constexpr double buildTargetMs = 200;
+constexpr double cellBytesTarget = 4;
 constexpr double bytesPerRecordTarget = 100;
 
 // Wall-clock and processor time of a few runs. The slowest wall-clock time is the figure a user
@@ -77,12 +82,13 @@ Timing time(const std::function<void()>& work) {
 }
 
 void report(const char* what, Timing timing, qint64 inView) {
-    const double ms = timing.slowestMs;
-    std::printf("   %-24s %7.1f ms (median %6.1f, processor %6.1f) %8lld in view  %s\n", what, ms,
-                timing.medianMs, timing.cpuMs, static_cast<long long>(inView),
-                ms < countAimMs      ? "ok"
-                : ms < countTargetMs ? "ok (over the 50 ms aim)"
-                                     : "MISSED");
+    const bool slowestOk = timing.slowestMs <= countTargetMs;
+    const bool medianOk = timing.medianMs <= medianTargetMs;
+    std::printf("   %-24s %7.1f ms (median %6.1f, processor %6.1f) %8lld in view  %s\n", what,
+                timing.slowestMs, timing.medianMs, timing.cpuMs, static_cast<long long>(inView),
+                slowestOk && medianOk ? "ok"
+                : slowestOk           ? "MISSED (median)"
+                                      : "MISSED");
 }
 
 struct Preset {
@@ -121,8 +127,19 @@ int main(int argc, char* argv[]) {
     // Every figure comes through the dashboard's source: the index on the records in memory,
     // each count answered by the thread pool.
     timer.restart();
+    const double buildCpuStart = processCpuMs();
     MemoryViewSource source(std::move(list));
-    std::printf("   %-24s %7.1f ms\n", "index built", double(timer.nsecsElapsed()) / 1e6);
+    const double buildMs = double(timer.nsecsElapsed()) / 1e6;
+    const double buildCpuMs = processCpuMs() - buildCpuStart;
+    const double count = double(std::max<std::size_t>(records.size(), 1));
+    std::printf("   %-24s %7.1f ms (processor %.1f; goal <= %.0f ms) %s\n", "index built", buildMs,
+                buildCpuMs, buildTargetMs, buildMs <= buildTargetMs ? "ok" : "MISSED");
+    const double cellBytes = double(source.index().cells().bytes()) / count;
+    std::printf("   month cells: %zu, %.2f bytes a record (goal <= %.0f) %s; the whole index %.2f "
+                "bytes a record\n",
+                source.index().cells().cellCount(), cellBytes, cellBytesTarget,
+                cellBytes <= cellBytesTarget ? "ok" : "MISSED",
+                double(source.index().bytes()) / count);
     const auto figuresOf = [&source](const RecordFilter& filter,
                                      std::optional<DayRange> previous = std::nullopt) {
         return source.count({filter, previous}).result();
@@ -160,11 +177,13 @@ int main(int argc, char* argv[]) {
         return filter;
     };
     double worst = 0;
+    double worstMedian = 0;
     const auto timeCount = [&](const char* what, const RecordFilter& filter,
                                std::optional<DayRange> previous = std::nullopt) {
         ViewFigures figures;
         const Timing timing = time([&] { figures = figuresOf(filter, previous); });
         worst = std::max(worst, timing.slowestMs);
+        worstMedian = std::max(worstMedian, timing.medianMs);
         report(what, timing, figures.counts.total);
     };
 
@@ -185,6 +204,13 @@ int main(int argc, char* argv[]) {
     timeCount("app + os + last 90 days", filterOf(last90, {app}, {os}, {}));
     timeCount("a user", filterOf({}, {}, {}, user));
     timeCount("a user + last 90 days", filterOf(last90, {}, {}, user));
+    timeCount("a user + an app", filterOf({}, {app}, {}, user));
+    timeCount("a user + app + os", filterOf({}, {app}, {os}, user));
+    timeCount("app + os", filterOf({}, {app}, {os}, {}));
+    const std::optional<DayRange> thisYear = presetRange(RangePreset::thisYear, today);
+    timeCount("os + this year", filterOf(thisYear, {}, {os}, {}));
+    timeCount("user + last 12 months",
+              filterOf(presetRange(RangePreset::last12Months, today), {}, {}, user));
 
     std::printf("   with the previous period's totals, as the dashboard asks, the slowest of %d "
                 "runs:\n",
@@ -193,8 +219,11 @@ int main(int argc, char* argv[]) {
         const std::optional<DayRange> range = presetRange(p.preset, today);
         timeCount(p.name, filterOf(range, {}, {}, {}), previousRange(p.preset, *range));
     }
-    std::printf("   slowest of all: %.1f ms (target < %.0f, aim < %.0f) %s\n", worst, countTargetMs,
-                countAimMs, worst < countTargetMs ? "ok" : "MISSED");
+    std::printf(
+        "   slowest of all: %.1f ms (goal <= %.0f) %s; the highest median: %.1f ms (goal <= "
+        "%.0f) %s\n",
+        worst, countTargetMs, worst <= countTargetMs ? "ok" : "MISSED", worstMedian, medianTargetMs,
+        worstMedian <= medianTargetMs ? "ok" : "MISSED");
 
     const std::optional<long> peakKib = statusKib("VmHWM:");
     const std::optional<long> nowKib = statusKib("VmRSS:");

@@ -21,20 +21,22 @@ struct MonthResult {
 };
 
 // The cells of months [first, end), each month through an open-addressing table over the
-// combination of its keys as one number.
+// combination of its keys as one number. The table holds only cell numbers (4 bytes a slot) and
+// the combinations lie beside the cells, so that the month's working set stays in the cache.
 MonthResult build(std::span<const UsageRecord> records, std::span<const MonthCells::Position> order,
                   std::span<const std::size_t> monthStarts, const MonthCells::Keys& keys,
                   std::size_t first, std::size_t end) {
     MonthResult result;
-    struct Slot {
-        std::uint64_t combination;
-        std::uint32_t cell;
+    std::vector<std::uint32_t> table(1024, noCell);
+    std::vector<std::uint64_t> combinations; // of the month's cells
+    const auto slotOf = [](std::uint64_t combination, int shift) {
+        return std::size_t((combination * 0x9E37'79B9'7F4A'7C15ULL) >> shift);
     };
-    std::vector<Slot> table(1024, Slot{0, noCell});
     for (std::size_t m = first; m < end; ++m) {
         const std::size_t monthBegin = result.cells.size();
         const std::size_t runs = monthStarts[m + 1] - monthStarts[m];
-        std::fill(table.begin(), table.end(), Slot{0, noCell});
+        std::fill(table.begin(), table.end(), noCell);
+        combinations.clear();
         std::size_t mask = table.size() - 1;
         int shift = 64 - std::countr_zero(table.size());
         const std::size_t limit = runs / runsPerCell;
@@ -48,36 +50,33 @@ MonthResult build(std::span<const UsageRecord> records, std::span<const MonthCel
                 key.values[d] = keys.ofId.values[d][dimensions[d].idOf(record)];
                 combination = combination * keys.count.values[d] + key.values[d];
             });
-            std::size_t s = std::size_t((combination * 0x9E37'79B9'7F4A'7C15ULL) >> shift);
-            while (table[s].cell != noCell && table[s].combination != combination) {
+            std::size_t s = slotOf(combination, shift);
+            while (table[s] != noCell && combinations[table[s]] != combination) {
                 s = (s + 1) & mask;
             }
-            if (table[s].cell != noCell) {
-                MonthCells::Cell& cell = result.cells[table[s].cell];
+            if (table[s] != noCell) {
+                MonthCells::Cell& cell = result.cells[monthBegin + table[s]];
                 ++cell.runs;
                 cell.first = std::min(cell.first, p);
                 continue;
             }
-            if (result.cells.size() - monthBegin >= limit) {
+            if (combinations.size() >= limit) {
                 kept = false;
                 break;
             }
-            table[s] = Slot{combination, std::uint32_t(result.cells.size())};
+            table[s] = std::uint32_t(combinations.size());
+            combinations.push_back(combination);
             result.cells.push_back({key, 1, p});
-            if ((result.cells.size() - monthBegin) * 2 > table.size()) {
-                table.assign(table.size() * 2, Slot{0, noCell});
+            if (combinations.size() * 2 > table.size()) {
+                table.assign(table.size() * 2, noCell);
                 mask = table.size() - 1;
                 shift = 64 - std::countr_zero(table.size());
-                for (std::size_t c = monthBegin; c < result.cells.size(); ++c) {
-                    std::uint64_t again = 0;
-                    forEachDimension([&](auto d) {
-                        again = again * keys.count.values[d] + result.cells[c].keys.values[d];
-                    });
-                    std::size_t t = std::size_t((again * 0x9E37'79B9'7F4A'7C15ULL) >> shift);
-                    while (table[t].cell != noCell) {
+                for (std::uint32_t c = 0; c < combinations.size(); ++c) {
+                    std::size_t t = slotOf(combinations[c], shift);
+                    while (table[t] != noCell) {
                         t = (t + 1) & mask;
                     }
-                    table[t] = Slot{again, std::uint32_t(c)};
+                    table[t] = c;
                 }
             }
         }

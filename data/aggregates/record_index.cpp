@@ -124,8 +124,26 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
         }
         return lastSlot;
     };
+    // Records mostly come in time order: the day of the record before answers without a division.
+    std::int64_t dayBegin = 1;
+    std::int64_t dayEnd = 0;
+    std::int64_t day = 0;
+    const auto dayOfRecord = [&](const UsageRecord& record) {
+        const std::int64_t micros = record.timestamp().micros();
+        if (micros < dayBegin || micros >= dayEnd) [[unlikely]] {
+            day = dayOf(record.timestamp());
+            std::int64_t begin = 0;
+            std::int64_t end = 0;
+            // At the ends of the range a day is simply worked out again for every record.
+            const bool beyond = __builtin_mul_overflow(day, Timestamp::microsPerDay, &begin) ||
+                                __builtin_add_overflow(begin, Timestamp::microsPerDay, &end);
+            dayBegin = beyond ? 1 : begin;
+            dayEnd = beyond ? 0 : end;
+        }
+        return day;
+    };
     for (const UsageRecord& record : records) {
-        ++perDay[slotOf(dayOf(record.timestamp()))];
+        ++perDay[slotOf(dayOfRecord(record))];
         forEachDimension([&](auto d) {
             KeyMap& keys = m_keys.values[d];
             assignKey(keys.keyOfId, keys.texts, keys.keyOfText, dimensions[d].idOf(record),
@@ -156,10 +174,10 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
     lastSlot = noPosition;
     m_order.resize(records.size());
     for (std::size_t p = 0; p < records.size(); ++p) {
-        const std::int64_t day = dayOf(records[p].timestamp());
-        if (lastSlot == noPosition || day != lastDay) {
-            lastDay = day;
-            lastSlot = slotOfDay.at(day);
+        const std::int64_t recordDay = dayOfRecord(records[p]);
+        if (lastSlot == noPosition || recordDay != lastDay) {
+            lastDay = recordDay;
+            lastSlot = slotOfDay.at(recordDay);
         }
         m_order[next[lastSlot]++] = Position(p);
     }
