@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs every benchmark binary of a build, then times tallyscope-stats over generated year
-# files of one and ten million lines, each beside mawk making the same five counts over the
-# same file in the same run (bench/count_keys.awk), and measures its peak memory. Writes
-# nothing into the tree but bench/data/ (ignored by git).
+# files of one and ten million lines, each beside mawk (bench/count_keys.awk) and DuckDB on two
+# threads (bench/duckdb/count_keys.mjs) making the same five counts over the same file, the three
+# interleaved in one hyperfine run, and measures its peak memory; each figure is printed beside
+# its goal. DuckDB comes from the npm registry into bench/duckdb/node_modules on the first run;
+# without it the report is compared with mawk only. Writes nothing into the tree but bench/data/
+# and bench/duckdb/node_modules/ (both ignored by git).
 #
 # Then the memory of loading a year file of about 1 GB (bench_year_file_memory), and, over year
 # files of three million lines each for 2024 up to the current year, made once
@@ -42,6 +45,20 @@ done
 
 echo "== load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
+# DuckDB's node package ships its library; node itself comes with the machine (tools/setup.sh).
+duckdb=()
+if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+    if [ ! -d bench/duckdb/node_modules/@duckdb/node-api ]; then
+        npm ci --prefix bench/duckdb --no-audit --no-fund --loglevel=error >/dev/null 2>&1 || true
+    fi
+    if [ -d bench/duckdb/node_modules/@duckdb/node-api ]; then
+        duckdb=(node bench/duckdb/count_keys.mjs)
+    fi
+fi
+if [ ${#duckdb[@]} -eq 0 ]; then
+    echo "bench: DuckDB unavailable (node, npm or the npm registry missing); comparing with mawk only" >&2
+fi
+
 shopt -s nullglob
 for bench in "$build"/bench/bench_*; do
     [ -x "$bench" ] && [ -f "$bench" ] || continue
@@ -51,10 +68,22 @@ for bench in "$build"/bench/bench_*; do
     "$bench"
 done
 
-# Seconds of the mean of a hyperfine JSON export's n-th command.
-mean_of() {
-    sed -n 's/.*"mean": *\([0-9.e+-]*\).*/\1/p' "$1" | sed -n "$2p"
+# Seconds of the median, and of the mean processor time (user + system), of a hyperfine JSON
+# export's n-th command.
+median_of() {
+    sed -n 's/.*"median": *\([0-9.e+-]*\).*/\1/p' "$1" | sed -n "$2p"
 }
+processor_of() {
+    paste <(sed -n 's/.*"user": *\([0-9.e+-]*\).*/\1/p' "$1") \
+        <(sed -n 's/.*"system": *\([0-9.e+-]*\).*/\1/p' "$1") |
+        sed -n "$2p" | awk '{ print $1 + $2 }'
+}
+
+# Goals of the report: wall-clock against mawk and DuckDB on two threads, each in one
+# interleaved run, and the peak memory at 10 M lines.
+goal_mawk() { [ "$1" -ge 10000000 ] && echo 0.30 || echo 0.35; }
+goal_duckdb=0.40
+goal_bytes=18
 
 for lines in $line_counts; do
     # One year file per line count, made again only when missing.
@@ -64,24 +93,58 @@ for lines in $line_counts; do
         mkdir -p "$folder"
         "$generator" --out "$folder" --lines "$lines" --seed 1 --from 2024 --to 2024
     fi
-    echo "== tallyscope-stats beside mawk over $lines lines ($(du -h "$file" | cut -f1))"
+    echo "== tallyscope-stats beside mawk and DuckDB over $lines lines ($(du -h "$file" | cut -f1)), load average $(cut -d' ' -f1-3 /proc/loadavg)"
     export_file="$folder/hyperfine.json"
-    hyperfine -N --warmup 1 --runs "$runs" --export-json "$export_file" \
-        "$stats $file" \
-        "$stats --records $file" \
-        "mawk -f bench/count_keys.awk $file"
-    stats_mean="$(mean_of "$export_file" 1)"
-    records_mean="$(mean_of "$export_file" 2)"
-    mawk_mean="$(mean_of "$export_file" 3)"
+    commands=("$stats $file" "$stats --threads 1 $file" "mawk -f bench/count_keys.awk $file")
+    if [ ${#duckdb[@]} -gt 0 ]; then
+        commands+=("${duckdb[*]} $file")
+    fi
+    # hyperfine runs each command's runs in a row; several rounds of one run each interleave them.
+    rounds="$runs"
+    : >"$export_file.all"
+    for round in $(seq "$rounds"); do
+        hyperfine -N --warmup "$([ "$round" -eq 1 ] && echo 1 || echo 0)" --runs 1 \
+            --export-json "$export_file" "${commands[@]}" >/dev/null
+        for n in $(seq ${#commands[@]}); do
+            echo "$n $(median_of "$export_file" "$n") $(processor_of "$export_file" "$n")"
+        done >>"$export_file.all"
+    done
+    load="$(cut -d' ' -f1-3 /proc/loadavg)"
     records="$("$stats" "$file" | sed -n 's/^{"records": \([0-9]*\).*/\1/p')"
     peak_kib="$( { /usr/bin/time -f '%M' "$stats" "$file" >/dev/null; } 2>&1 | tail -1)"
-    awk -v s="$stats_mean" -v r="$records_mean" -v m="$mawk_mean" -v n="$records" \
-        -v k="$peak_kib" 'BEGIN {
-            printf "   counts:     %.3f s = %.2f x mawk (%.3f s)\n", s, s / m, m
-            printf "   --records:  %.3f s = %.2f x mawk\n", r, r / m
-            printf "   peak memory %.1f MB for %d records: %.1f bytes per record\n",
-                k * 1024 / 1e6, n, k * 1024 / n
-        }'
+    awk -v n="$records" -v k="$peak_kib" -v lines="$lines" -v gm="$(goal_mawk "$lines")" \
+        -v gd="$goal_duckdb" -v gb="$goal_bytes" -v rounds="$rounds" -v load="$load" '
+        function median(list, count,    i, j, t) {
+            for (i = 1; i <= count; ++i) for (j = i + 1; j <= count; ++j)
+                if (list[j] < list[i]) { t = list[i]; list[i] = list[j]; list[j] = t }
+            return count % 2 ? list[(count + 1) / 2] : (list[count / 2] + list[count / 2 + 1]) / 2
+        }
+        { c = $1; w[c, ++count[c]] = $2; p[c, count[c]] = $3 }
+        END {
+            for (c = 1; c <= 4; ++c) {
+                if (!count[c]) continue
+                for (i = 1; i <= count[c]; ++i) { a[i] = w[c, i]; b[i] = p[c, i] }
+                wall[c] = median(a, count[c]); cpu[c] = median(b, count[c])
+            }
+            printf "   medians of %d interleaved rounds, load average %s at the end\n", rounds, load
+            printf "   report (all cores)  %.3f s, processor %.3f s\n", wall[1], cpu[1]
+            printf "   report (one thread) %.3f s, processor %.3f s\n", wall[2], cpu[2]
+            printf "   mawk                %.3f s, processor %.3f s\n", wall[3], cpu[3]
+            r = wall[1] / wall[3]
+            printf "   report / mawk:   %.2f (goal <= %.2f) %s\n", r, gm, (r <= gm ? "ok" : "MISSED")
+            if (count[4]) {
+                printf "   DuckDB, 2 threads %.3f s, processor %.3f s\n", wall[4], cpu[4]
+                if (lines >= 10000000) {
+                    r = wall[1] / wall[4]
+                    printf "   report / DuckDB: %.2f (goal <= %.2f) %s\n", r, gd, (r <= gd ? "ok" : "MISSED")
+                } else {
+                    printf "   report / DuckDB: %.2f\n", wall[1] / wall[4]
+                }
+            }
+            bytes = k * 1024 / n
+            printf "   peak memory %.1f MB for %d records: %.2f bytes a record%s\n", k * 1024 / 1e6,
+                n, bytes, (lines >= 10000000 ? sprintf(" (goal <= %d) %s", gb, (bytes <= gb ? "ok" : "MISSED")) : "")
+        }' "$export_file.all"
 done
 
 # One year file of about 1 GB (BENCH_LARGE_LINES lines, default 15 000 000), made once: loaded
