@@ -15,7 +15,7 @@ constexpr std::uint32_t noCell = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t runsPerCell = 8;
 
 struct MonthResult {
-    std::vector<MonthCells::Cell> cells;
+    MonthCells::CellList cells;
     std::vector<std::size_t> sizes; // per month: its cells, 0 without
     std::vector<std::uint8_t> has;
 };
@@ -27,6 +27,8 @@ MonthResult build(std::span<const UsageRecord> records, std::span<const MonthCel
                   std::span<const std::size_t> monthStarts, const MonthCells::Keys& keys,
                   std::size_t first, std::size_t end) {
     MonthResult result;
+    // Address space for the most cells the months may keep; only what they fill is touched.
+    result.cells.reserve((monthStarts[end] - monthStarts[first]) / runsPerCell + 1);
     std::vector<std::uint32_t> table(1024, noCell);
     std::vector<std::uint64_t> combinations; // of the month's cells
     const auto slotOf = [](std::uint64_t combination, int shift) {
@@ -86,7 +88,6 @@ MonthResult build(std::span<const UsageRecord> records, std::span<const MonthCel
         result.sizes.push_back(result.cells.size() - monthBegin);
         result.has.push_back(kept ? 1 : 0);
     }
-    result.cells.shrink_to_fit();
     return result;
 }
 
@@ -111,13 +112,12 @@ MonthCells::MonthCells(std::span<const UsageRecord> records, std::span<const Pos
         std::upper_bound(monthStarts.begin(), monthStarts.end() - 1, half) - monthStarts.begin());
     QFuture<MonthResult> later =
         QtConcurrent::run([&] { return build(records, order, monthStarts, keys, middle, months); });
-    MonthResult earlier = build(records, order, monthStarts, keys, 0, middle);
+    const MonthResult earlier = build(records, order, monthStarts, keys, 0, middle);
     const MonthResult rest = later.result();
 
-    m_cells = std::move(earlier.cells);
-    m_cells.reserve(m_cells.size() + rest.cells.size());
+    m_cells.reserve(earlier.cells.size() + rest.cells.size());
+    m_cells.insert(m_cells.end(), earlier.cells.begin(), earlier.cells.end());
     m_cells.insert(m_cells.end(), rest.cells.begin(), rest.cells.end());
-    m_cells.shrink_to_fit();
     std::size_t at = 0;
     for (std::size_t m = 0; m < months; ++m) {
         const bool early = m < middle;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/aggregates/dimension.h"
+#include "data/records/huge_page_allocator.h"
 #include "data/records/usage_record.h"
 
 #include <cstddef>
@@ -30,6 +31,8 @@ public:
     };
 
     // For each dimension the key of every id, and how many keys there are.
+    using CellList = std::vector<Cell, HugePageAllocator<Cell>>;
+
     struct Keys {
         PerDimension<const Key*> ofId{};
         PerDimension<std::size_t> count{};
@@ -53,7 +56,7 @@ public:
     }
 
 private:
-    std::vector<Cell> m_cells;
+    CellList m_cells;
     std::vector<std::size_t> m_starts; // per month, plus the end
     std::vector<std::uint8_t> m_has;
 };

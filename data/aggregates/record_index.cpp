@@ -27,13 +27,14 @@ constexpr std::size_t maxAppsOfUsersWords = std::size_t(1) << 22;
 // The user key of blank and "--" names: nobody in particular, never an active user.
 constexpr QStringView unknownUserKey = u"unknown";
 
-// Gives `id` a key number (once per id), merging ids whose keys are equal.
-void assignKey(std::vector<std::uint32_t>& keyOfId, QStringList& texts,
-               QHash<QString, std::uint32_t>& keyOfText, StringId id, const DimensionInfo& info) {
-    if (id >= keyOfId.size()) [[unlikely]] {
+// Gives `id` a key number, merging ids whose keys are equal: the first time an id is seen.
+[[gnu::noinline]] void assignNewKey(std::vector<std::uint32_t>& keyOfId, QStringList& texts,
+                                    QHash<QString, std::uint32_t>& keyOfText, StringId id,
+                                    const DimensionInfo& info) {
+    if (id >= keyOfId.size()) {
         keyOfId.resize(std::size_t(id) + 1, noKey);
     }
-    if (keyOfId[id] != noKey) [[likely]] {
+    if (keyOfId[id] != noKey) {
         return;
     }
     QString text = info.keyOf(info.textOf(id));
@@ -146,8 +147,10 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
         ++perDay[slotOf(dayOfRecord(record))];
         forEachDimension([&](auto d) {
             KeyMap& keys = m_keys.values[d];
-            assignKey(keys.keyOfId, keys.texts, keys.keyOfText, dimensions[d].idOf(record),
-                      dimensions[d]);
+            const StringId id = dimensions[d].idOf(record);
+            if (id >= keys.keyOfId.size() || keys.keyOfId[id] == noKey) [[unlikely]] {
+                assignNewKey(keys.keyOfId, keys.texts, keys.keyOfText, id, dimensions[d]);
+            }
         });
     }
     const KeyMap& users = m_keys[Dimension::user];

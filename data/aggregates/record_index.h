@@ -94,9 +94,11 @@ private:
                                        const TextCounts& apps) const;
 
     std::span<const UsageRecord> m_records;
-    std::vector<Position> m_order;        // record positions in time order, equal times by position
-    std::vector<std::int64_t> m_days;     // the distinct days, ascending
-    std::vector<std::size_t> m_dayStarts; // where each day starts in m_order, plus the end
+    // Record positions in time order, equal times by position; in huge pages, as a first touch of
+    // 4 KiB pages costs more than the sort.
+    std::vector<Position, HugePageAllocator<Position>> m_order;
+    std::vector<std::int64_t> m_days;          // the distinct days, ascending
+    std::vector<std::size_t> m_dayStarts;      // where each day starts in m_order, plus the end
     std::vector<Position> m_dayFirstPositions; // the smallest position of each day
     std::vector<std::size_t> m_monthDays;      // where each month starts in m_days, plus the end
     std::vector<std::uint32_t> m_monthOfDay;   // per day, its month
