@@ -3,7 +3,9 @@
 #include "data/records/string_pool.h"
 #include "data/records/timestamp.h"
 
+#include <QFuture>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <limits>
@@ -195,6 +197,31 @@ TextCounts DashboardData::countByUser() const {
 
 TextCounts DashboardData::countBy(Dimension dimension) const {
     return counted(dimension);
+}
+
+void DashboardData::countAll() const {
+    std::vector<QFuture<void>> passes;
+    for (const DimensionInfo& info : dimensions) {
+        if (!m_byDimension[info.dimension]) {
+            passes.push_back(QtConcurrent::run([this, &info] { counted(info.dimension); }));
+        }
+    }
+    // The time counts here; waiting runs a pass here too if the pool has not started it. No
+    // pass outlives this call, also when one fails.
+    try {
+        timeCounts();
+    } catch (...) {
+        for (QFuture<void>& pass : passes) {
+            try {
+                pass.waitForFinished();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    for (QFuture<void>& pass : passes) {
+        pass.waitForFinished();
+    }
 }
 
 const TextCounts& DashboardData::counted(Dimension dimension) const {

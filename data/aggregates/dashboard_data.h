@@ -49,6 +49,10 @@ public:
     // The dimension's keys, by count descending: what the three above give for theirs.
     TextCounts countBy(Dimension dimension) const;
 
+    // Counts every result now, each in a pass of its own on the thread pool, so that the calls
+    // above only read. Each pass is the one they would make.
+    void countAll() const;
+
 private:
     struct TimeCounts {
         YearCounts years;

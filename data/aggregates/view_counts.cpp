@@ -129,6 +129,7 @@ ViewCounts referenceViewCounts(std::span<const UsageRecord> records, const Recor
         filter.user ? matching(withoutSelection, listedCopy) : inView;
     const DashboardData data(inView);
     const DashboardData listedData(listed);
+    data.countAll();
 
     ViewCounts counts;
     counts.total = qint64(inView.size());
