@@ -1,5 +1,6 @@
 #include "data/loader/year_text_sink.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tallyscope {
@@ -26,9 +27,13 @@ void YearTextSink::restart() {
 
 void YearTextSink::expect(qint64 bytes) {
     // Address space only: pages become resident as records fill them. A size too large to
-    // reserve, a lying length perhaps, leaves the list to grow as it fills.
+    // reserve, a lying length perhaps, leaves the list to grow as it fills. The years of a load
+    // share the list: it at least doubles, so that the years after it need not move it again.
     try {
-        m_records->reserve(m_records->size() + std::size_t(bytes / shortestRecordLine) + 1);
+        const std::size_t needed = m_records->size() + std::size_t(bytes / shortestRecordLine) + 1;
+        if (needed > m_records->capacity()) {
+            m_records->reserve(std::max(needed, 2 * m_records->capacity()));
+        }
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
