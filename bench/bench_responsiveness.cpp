@@ -62,10 +62,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr double dashboardTargetMs = 3000;
+// From a fresh cache the figures are there within a second, and while the files load and the
+// dashboard takes over the window never misses more than one frame at 60 Hz.
+constexpr double dashboardTargetMs = 1000;
+constexpr double loadGapTargetMs = 16;
 constexpr double updateTargetMs = 100;
 constexpr double gapTargetMs = 100;
-constexpr double handOverTargetMs = 50;
 constexpr double bytesPerRecordTarget = 100;
 
 // The longest interval between two ticks of a 10 ms timer while it runs: how long the event
@@ -278,16 +280,16 @@ int main(int argc, char* argv[]) {
                 "(%.0f frames/s)\n",
                 static_cast<long long>(records), paints.frames, openedMs,
                 paints.frames * 1000.0 / std::max(openedMs, 1.0));
-    report("(a) longest event-loop gap while the files load", loadGap, "ms", gapTargetMs);
+    report("(a) longest event-loop gap while the files load", loadGap, "ms", loadGapTargetMs);
     report("(b) start to the dashboard with its figures", shownMs, "ms", dashboardTargetMs);
     for (auto it = yearDoneMs.cbegin(); it != yearDoneMs.cend(); ++it) {
         std::printf("       %s loaded at %.0f ms\n", qPrintable(it.key()), it.value());
     }
     const double showWork = gaps.mostWork();
     report("(g) longest event-loop gap while the dashboard takes over", std::max(readyGap, showGap),
-           "ms", handOverTargetMs);
+           "ms", loadGapTargetMs);
     report("(g) the most work between two turns of the event loop meanwhile",
-           std::max(readyWork, showWork), "ms", handOverTargetMs);
+           std::max(readyWork, showWork), "ms", loadGapTargetMs);
     std::printf("       records ready for counting %.0f ms after the last year (longest gap "
                 "%.1f ms, most work %.1f ms); the dashboard made and shown with its figures "
                 "%.0f ms later (longest gap %.1f ms, most work %.1f ms)\n",
