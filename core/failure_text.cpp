@@ -1,5 +1,7 @@
 #include "core/failure_text.h"
 
+#include <QUnhandledException>
+
 #include <stdexcept>
 
 namespace tallyscope {
@@ -10,6 +12,11 @@ QString failureText(const std::exception_ptr& failure) {
     }
     try {
         std::rethrow_exception(failure);
+    } catch (const QUnhandledException& wrapper) {
+        // What a QtConcurrent task threw, handed on by its QFuture: its own what() says only
+        // "std::exception".
+        return wrapper.exception() ? failureText(wrapper.exception())
+                                   : QStringLiteral("unknown failure");
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     } catch (...) {

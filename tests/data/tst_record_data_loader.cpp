@@ -154,6 +154,8 @@ private slots:
     void largeBodyIsParsedAsItArrives();
     void refusedBaseUrlHidesItsUserInformation();
     void destroyingTheLoaderCancelsItsDownload();
+    // Fills the process's application names, so it runs last.
+    void tooManyApplicationsFailTheYear();
 
 private:
     QString cachedPath(int year) const {
@@ -798,6 +800,23 @@ void TestRecordDataLoader::destroyingTheLoaderCancelsItsDownload() {
     QVERIFY2(error->causeText().endsWith(": the download was cancelled"),
              qPrintable(error->text()));
     QVERIFY(!QFileInfo::exists(cachedPath(2026)));
+}
+
+// Applications have 16-bit ids: a year with more distinct names than fit fails with a message
+// instead of counting runs under another application's name.
+void TestRecordDataLoader::tooManyApplicationsFailTheYear() {
+    m_clock->year = 2026;
+    QByteArray lines;
+    for (int i = 0; i <= 65'535; ++i)
+        lines += recordLine(2026, "Distinct " + QString::number(i)).toUtf8();
+    writeFile(cachedPath(2026), lines);
+    setModified(cachedPath(2026), m_clock->now - hour);
+
+    const auto outcome = waitForOutcome(makeLoader(closedPort, 2026)->loadAllYears({}));
+    const auto failure = outcome.failureAs<RecordYearLoadException>();
+    QVERIFY(failure);
+    QCOMPARE(failure->year(), 2026);
+    QCOMPARE(failure->causeText(), QStringLiteral("more than 65535 distinct applications"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordDataLoader)
