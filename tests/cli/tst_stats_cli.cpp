@@ -122,6 +122,8 @@ private slots:
     void recordLines();
     void fileErrors_data();
     void fileErrors();
+    void tooManyNamesFailTheFile_data();
+    void tooManyNamesFailTheFile();
     void refusedFiles_data();
     void refusedFiles();
     void namedPipeReadToItsEnd();
@@ -422,6 +424,40 @@ void TestStatsCli::fileErrors() {
     QVERIFY2(run.err.size() > prefix.size() + 1 && run.err.count('\n') == 1 &&
                  run.err.endsWith('\n'),
              run.err.constData());
+}
+
+void TestStatsCli::tooManyNamesFailTheFile_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QByteArray>("what");
+
+    QTest::newRow("applications") << 1 << QByteArray("applications");
+    QTest::newRow("operating systems") << 5 << QByteArray("operating systems");
+}
+
+// Applications and operating systems have 16-bit ids: one name more than fit fails the file
+// with a message instead of counting runs under another name, on one thread and on several.
+void TestStatsCli::tooManyNamesFailTheFile() {
+    QFETCH(int, field);
+    QFETCH(QByteArray, what);
+
+    QByteArray lines;
+    for (int i = 0; i <= 65'535; ++i) {
+        QByteArray fields[6] = {"2024-03-05 10:00:00", "app", "1.0", "jdoe", "WS-1", "Linux"};
+        fields[field] = "name " + QByteArray::number(i);
+        lines += fields[0];
+        for (int f = 1; f < 6; ++f) {
+            lines += '\t' + fields[f];
+        }
+        lines += '\n';
+    }
+    const QString path = write(QStringLiteral("record-names.tsv"), lines);
+    for (const char* threads : {"1", "2"}) {
+        const Run run = runStats({QStringLiteral("--threads"), QString::fromLatin1(threads), path});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err, "tallyscope-stats: " + QFile::encodeName(path) +
+                              ": more than 65535 distinct " + what + "\n");
+    }
 }
 
 void TestStatsCli::refusedFiles_data() {

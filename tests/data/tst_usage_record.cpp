@@ -5,6 +5,7 @@
 #include "data/records/timestamp.h"
 #include "data/records/usage_record.h"
 #include "data/records/year_file.h"
+#include "data/records/year_file_stream.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -750,6 +751,15 @@ void TstUsageRecord::fullIdSpaceFailsTheParse() {
     QCOMPARE(failure([&] {
                  RecordTexts texts;
                  parseYearFile(QString::fromUtf8(tooMany), texts);
+             }),
+             message);
+    // As the loader and the report read: in pieces, batches parsed on the pool.
+    QCOMPARE(failure([&] {
+                 RecordTexts texts;
+                 RecordList records;
+                 YearFileStream stream(records, 4096, texts, 2);
+                 stream.append(tooMany);
+                 stream.finish();
              }),
              message);
 }
