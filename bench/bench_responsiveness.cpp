@@ -5,8 +5,10 @@
 // from a records server on loopback, the time until the dashboard shows its figures, the time a
 // selection, a range change, an application filter, three letters typed into the user search and
 // a language switch take until every figure is updated (with the longest stall meanwhile), and
-// the peak memory per record. Not a Google Benchmark: each step happens once, as a user would do
-// it.
+// the peak memory per record, each as a goal line (goal_line.h). A stall is given twice: as the
+// longest wall-clock gap between two turns of the event loop, and as the most processor time the
+// window's thread spent between two turns, the stall a quiet machine would see. Not a Google
+// Benchmark: each step happens once, as a user would do it.
 //
 // usage: bench_responsiveness DATA_DIR   (DATA_DIR holds record-2024.tsv .. the current year)
 
@@ -43,6 +45,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "goal_line.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -138,9 +143,9 @@ protected:
     }
 };
 
-void report(const char* what, double value, const char* unit, double target) {
-    std::printf("   %-58s %9.1f %-5s (target %s %.0f) %s\n", what, value, unit, "<", target,
-                value < target ? "ok" : "MISSED");
+void report(const char* name, const char* what, double value, const char* unit, double target) {
+    bench::printGoal((std::string("window.") + name).c_str(), value, unit, bench::Goal::atMost,
+                     target, what);
 }
 
 QString summaryTotal(const DashboardScreen& screen) {
@@ -205,6 +210,7 @@ int main(int argc, char* argv[]) {
     double allLoadedMs = 0;
     GapMeter gaps;
     double loadGap = 0;
+    double loadWork = 0;
     double readyGap = 0;
     double readyWork = 0;
     LoadingScreen::Settings settings{
@@ -264,6 +270,7 @@ int main(int argc, char* argv[]) {
             if (allLoadedMs == 0 && yearDoneMs.size() == loading->files().size()) {
                 allLoadedMs = msSince(sinceStart);
                 loadGap = gaps.stop();
+                loadWork = gaps.mostWork();
                 gaps.start();
             }
         }
@@ -280,15 +287,19 @@ int main(int argc, char* argv[]) {
                 "(%.0f frames/s)\n",
                 static_cast<long long>(records), paints.frames, openedMs,
                 paints.frames * 1000.0 / std::max(openedMs, 1.0));
-    report("(a) longest event-loop gap while the files load", loadGap, "ms", loadGapTargetMs);
-    report("(b) start to the dashboard with its figures", shownMs, "ms", dashboardTargetMs);
+    report("load_gap", "(a) longest event-loop gap while the files load", loadGap, "ms",
+           loadGapTargetMs);
+    report("load_work", "(a) the most work between two turns of the event loop meanwhile", loadWork,
+           "ms", loadGapTargetMs);
+    report("figures_shown", "(b) start to the dashboard with its figures", shownMs, "ms",
+           dashboardTargetMs);
     for (auto it = yearDoneMs.cbegin(); it != yearDoneMs.cend(); ++it) {
         std::printf("       %s loaded at %.0f ms\n", qPrintable(it.key()), it.value());
     }
     const double showWork = gaps.mostWork();
-    report("(g) longest event-loop gap while the dashboard takes over", std::max(readyGap, showGap),
-           "ms", loadGapTargetMs);
-    report("(g) the most work between two turns of the event loop meanwhile",
+    report("hand_over_gap", "(g) longest event-loop gap while the dashboard takes over",
+           std::max(readyGap, showGap), "ms", loadGapTargetMs);
+    report("hand_over_work", "(g) the most work between two turns of the event loop meanwhile",
            std::max(readyWork, showWork), "ms", loadGapTargetMs);
     std::printf("       records ready for counting %.0f ms after the last year (longest gap "
                 "%.1f ms, most work %.1f ms); the dashboard made and shown with its figures "
@@ -300,7 +311,8 @@ int main(int argc, char* argv[]) {
 
     // Times a change until every figure is updated, and until the window is drawn once more;
     // the counts run off the window's thread, so the event loop goes on meanwhile.
-    const auto timeChange = [&](const char* what, const std::function<void()>& change) {
+    const auto timeChange = [&](const char* name, const QString& what,
+                                const std::function<void()>& change) {
         QElapsedTimer timer;
         timer.start();
         gaps.start();
@@ -316,44 +328,50 @@ int main(int argc, char* argv[]) {
         // Drawing the whole window once, as the next frame on screen would.
         root->window.grab();
         const double painted = msSince(timer);
-        report(what, updated, "ms", updateTargetMs);
+        report(name, qPrintable(what), updated, "ms", updateTargetMs);
         std::printf("       counted in %.1f ms with the longest event-loop gap %.1f ms (most "
                     "work %.1f ms); painted: %.1f ms\n",
                     counted, countingGap, countingWork, painted);
     };
     const TextCounts users = page.userList()->model()->counts();
-    const auto timeSelection = [&](const QString& what, std::optional<QString> user) {
-        timeChange(qPrintable(u"(c) select "_qs + what), [&] { view.selectUser(user); });
+    const auto timeSelection = [&](const char* name, const QString& what,
+                                   std::optional<QString> user) {
+        timeChange(name, u"(c) select "_qs + what, [&] { view.selectUser(user); });
     };
     if (!users.empty()) {
-        timeSelection(u"the heaviest user ("_qs + users.front().first + u", "_qs +
+        timeSelection("select_heaviest_user",
+                      u"the heaviest user ("_qs + users.front().first + u", "_qs +
                           QString::number(users.front().second) + u" runs)"_qs,
                       users.front().first);
-        timeSelection(u"a light user ("_qs + users.back().first + u", "_qs +
+        timeSelection("select_light_user",
+                      u"a light user ("_qs + users.back().first + u", "_qs +
                           QString::number(users.back().second) + u" runs)"_qs,
                       users.back().first);
-        timeSelection(u"all users again"_qs, std::nullopt);
+        timeSelection("select_all_users", u"all users again"_qs, std::nullopt);
     }
 
-    timeChange("(c) change the range to the last 30 days", [&] {
+    timeChange("range_last_30_days", u"(c) change the range to the last 30 days"_qs, [&] {
         view.setRange({RangePreset::last30Days, {}});
     });
-    timeChange("(c) change the range back to all time", [&] { view.setRange({}); });
+    timeChange("range_all_time", u"(c) change the range back to all time"_qs,
+               [&] { view.setRange({}); });
     if (!view.figures().counts.byDimension[Dimension::app].empty()) {
         const QString app = view.figures().counts.byDimension[Dimension::app].front().first;
-        timeChange(qPrintable(u"(c) filter by the busiest application ("_qs + app + u")"_qs),
+        timeChange("filter_busiest_app",
+                   u"(c) filter by the busiest application ("_qs + app + u")"_qs,
                    [&] { view.addFilter(Dimension::app, app); });
-        timeChange("(c) clear the filters", [&] { view.clearFilters(); });
+        timeChange("clear_filters", u"(c) clear the filters"_qs, [&] { view.clearFilters(); });
     }
     if (!users.empty()) {
         const QString letters = users.front().first.left(3);
-        timeChange(qPrintable(u"(c) type \""_qs + letters + u"\" into the user search"_qs), [&] {
-            // One letter at a time, as typed: the list is searched again after each.
-            for (const QChar letter : letters) {
-                page.userList()->searchField()->insert(QString(letter));
-                testing::settle();
-            }
-        });
+        timeChange("type_user_search", u"(c) type \""_qs + letters + u"\" into the user search"_qs,
+                   [&] {
+                       // One letter at a time, as typed: the list is searched again after each.
+                       for (const QChar letter : letters) {
+                           page.userList()->searchField()->insert(QString(letter));
+                           testing::settle();
+                       }
+                   });
         page.userList()->searchField()->clear();
         testing::settle();
     }
@@ -367,7 +385,8 @@ int main(int argc, char* argv[]) {
         // Drawing the whole window once, as the next frame on screen would.
         root->window.grab();
         const double painted = msSince(timer);
-        report(qPrintable(u"(d) switch the language to "_qs + language), updated, "ms",
+        report(qPrintable(u"language_"_qs + language),
+               qPrintable(u"(d) switch the language to "_qs + language), updated, "ms",
                updateTargetMs);
         std::printf("       and painted: %.1f ms\n", painted);
     }
@@ -387,8 +406,8 @@ int main(int argc, char* argv[]) {
         }
         testing::settle();
         const double reloadGap = gaps.stop();
-        report("(e) longest event-loop gap while the current year reloads", reloadGap, "ms",
-               gapTargetMs);
+        report("reload_gap", "(e) longest event-loop gap while the current year reloads", reloadGap,
+               "ms", gapTargetMs);
         std::printf("       the reload took %.0f ms, the longest gap ended at %.0f ms; %lld "
                     "records after it\n",
                     msSince(timer), gaps.endedAt(),
@@ -398,8 +417,8 @@ int main(int argc, char* argv[]) {
     const std::optional<long> peakKib = statusKib("VmHWM:");
     const std::optional<long> nowKib = statusKib("VmRSS:");
     if (peakKib && nowKib && records > 0) {
-        report("(f) peak resident memory per loaded record", double(*peakKib) * 1024 / records,
-               "bytes", bytesPerRecordTarget);
+        report("peak_bytes_per_record", "(f) peak resident memory per loaded record",
+               double(*peakKib) * 1024 / records, "bytes", bytesPerRecordTarget);
         std::printf("       peak %.0f MB, now %.0f MB, for %lld records\n",
                     double(*peakKib) * 1024 / 1e6, double(*nowKib) * 1024 / 1e6,
                     static_cast<long long>(records));

@@ -2,8 +2,10 @@
 // parsed as the loader parses them, a RecordIndex is built over all of them, and each view the
 // screen can ask for is counted, as a range, a filter or a selected user changes. Prints the
 // index's build time and its bytes beside the records (the month cells apart), the time of every
-// count (the slowest and the median of a few runs, and the processor time the work takes), each
-// beside its goal, and the peak memory of the whole process per record. Not a Google Benchmark:
+// count (the slowest and the median of a few runs, and the processor time the work takes), and
+// the peak memory of the whole process per record, each as a goal line (goal_line.h). On a busy
+// machine the processor time is the figure to read: the wall-clock time holds the waits for a
+// core. Not a Google Benchmark:
 // it needs its year files, and the figures are the ones a user waits for.
 //
 // usage: bench_view DATA_DIR   (DATA_DIR holds record-2024.tsv and the years after it)
@@ -22,12 +24,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include "goal_line.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -81,14 +87,28 @@ Timing time(const std::function<void()>& work) {
     return timing;
 }
 
-void report(const char* what, Timing timing, qint64 inView) {
-    const bool slowestOk = timing.slowestMs <= countTargetMs;
-    const bool medianOk = timing.medianMs <= medianTargetMs;
-    std::printf("   %-24s %7.1f ms (median %6.1f, processor %6.1f) %8lld in view  %s\n", what,
-                timing.slowestMs, timing.medianMs, timing.cpuMs, static_cast<long long>(inView),
-                slowestOk && medianOk ? "ok"
-                : slowestOk           ? "MISSED (median)"
-                                      : "MISSED");
+// "a user + last 90 days" as "a_user_last_90_days", a name for a goal line.
+std::string nameOf(const char* what) {
+    std::string name;
+    for (const char* c = what; *c != 0; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += *c;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    while (!name.empty() && name.back() == '_') {
+        name.pop_back();
+    }
+    return name;
+}
+
+void report(const std::string& name, const char* what, Timing timing, qint64 inView) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: median %.1f ms, processor %.1f ms, %lld in view", what,
+                  timing.medianMs, timing.cpuMs, static_cast<long long>(inView));
+    bench::printGoal(("view." + name).c_str(), timing.slowestMs, "ms", bench::Goal::atMost,
+                     countTargetMs, text);
 }
 
 struct Preset {
@@ -132,14 +152,16 @@ int main(int argc, char* argv[]) {
     const double buildMs = double(timer.nsecsElapsed()) / 1e6;
     const double buildCpuMs = processCpuMs() - buildCpuStart;
     const double count = double(std::max<std::size_t>(records.size(), 1));
-    std::printf("   %-24s %7.1f ms (processor %.1f; goal <= %.0f ms) %s\n", "index built", buildMs,
-                buildCpuMs, buildTargetMs, buildMs <= buildTargetMs ? "ok" : "MISSED");
+    char text[160];
+    std::snprintf(text, sizeof text, "the index with its month cells built, processor %.1f ms",
+                  buildCpuMs);
+    bench::printGoal("view.index_built", buildMs, "ms", bench::Goal::atMost, buildTargetMs, text);
     const double cellBytes = double(source.index().cells().bytes()) / count;
-    std::printf("   month cells: %zu, %.2f bytes a record (goal <= %.0f) %s; the whole index %.2f "
-                "bytes a record\n",
-                source.index().cells().cellCount(), cellBytes, cellBytesTarget,
-                cellBytes <= cellBytesTarget ? "ok" : "MISSED",
-                double(source.index().bytes()) / count);
+    std::snprintf(text, sizeof text,
+                  "%zu month cells beside the records; the whole index %.2f bytes a record",
+                  source.index().cells().cellCount(), double(source.index().bytes()) / count);
+    bench::printGoal("view.cell_bytes_per_record", cellBytes, "bytes", bench::Goal::atMost,
+                     cellBytesTarget, text);
     const auto figuresOf = [&source](const RecordFilter& filter,
                                      std::optional<DayRange> previous = std::nullopt) {
         return source.count({filter, previous}).result();
@@ -178,13 +200,16 @@ int main(int argc, char* argv[]) {
     };
     double worst = 0;
     double worstMedian = 0;
+    std::vector<double> medians;
+    const char* prefix = "";
     const auto timeCount = [&](const char* what, const RecordFilter& filter,
                                std::optional<DayRange> previous = std::nullopt) {
         ViewFigures figures;
         const Timing timing = time([&] { figures = figuresOf(filter, previous); });
         worst = std::max(worst, timing.slowestMs);
         worstMedian = std::max(worstMedian, timing.medianMs);
-        report(what, timing, figures.counts.total);
+        medians.push_back(timing.medianMs);
+        report(prefix + nameOf(what), what, timing, figures.counts.total);
     };
 
     std::printf("   a view's figures, the slowest of %d runs:\n", runs);
@@ -215,25 +240,28 @@ int main(int argc, char* argv[]) {
     std::printf("   with the previous period's totals, as the dashboard asks, the slowest of %d "
                 "runs:\n",
                 runs);
+    prefix = "previous.";
     for (const Preset& p : presets) {
         const std::optional<DayRange> range = presetRange(p.preset, today);
         timeCount(p.name, filterOf(range, {}, {}, {}), previousRange(p.preset, *range));
     }
-    std::printf(
-        "   slowest of all: %.1f ms (goal <= %.0f) %s; the highest median: %.1f ms (goal <= "
-        "%.0f) %s\n",
-        worst, countTargetMs, worst <= countTargetMs ? "ok" : "MISSED", worstMedian, medianTargetMs,
-        worstMedian <= medianTargetMs ? "ok" : "MISSED");
+    std::sort(medians.begin(), medians.end());
+    bench::printGoal("view.slowest", worst, "ms", bench::Goal::atMost, countTargetMs,
+                     "the slowest run of every view");
+    bench::printGoal("view.highest_median", worstMedian, "ms", bench::Goal::atMost, medianTargetMs,
+                     "the highest of the views' medians");
+    bench::printGoal("view.median", medians.empty() ? 0 : medians[medians.size() / 2], "ms",
+                     bench::Goal::atMost, medianTargetMs, "the median view");
 
     const std::optional<long> peakKib = statusKib("VmHWM:");
     const std::optional<long> nowKib = statusKib("VmRSS:");
     if (peakKib && nowKib && !records.empty()) {
         const double perRecord = double(*peakKib) * 1024 / double(records.size());
-        std::printf("   peak resident memory per record %.1f bytes (target < %.0f) %s; peak %.0f "
-                    "MB, now %.0f MB\n",
-                    perRecord, bytesPerRecordTarget,
-                    perRecord < bytesPerRecordTarget ? "ok" : "MISSED",
-                    double(*peakKib) * 1024 / 1e6, double(*nowKib) * 1024 / 1e6);
+        std::snprintf(text, sizeof text,
+                      "peak resident memory per record; peak %.0f MB, now %.0f MB",
+                      double(*peakKib) * 1024 / 1e6, double(*nowKib) * 1024 / 1e6);
+        bench::printGoal("view.peak_bytes_per_record", perRecord, "bytes", bench::Goal::below,
+                         bytesPerRecordTarget, text);
     }
     return 0;
 }

@@ -2,8 +2,10 @@
 # Runs every benchmark binary of a build, then times tallyscope-stats over generated year
 # files of one and ten million lines, each beside mawk (bench/count_keys.awk) and DuckDB on two
 # threads (bench/duckdb/count_keys.mjs) making the same five counts over the same file, the three
-# interleaved in one hyperfine run, and measures its peak memory; each figure is printed beside
-# its goal. DuckDB comes from the npm registry into bench/duckdb/node_modules on the first run;
+# interleaved in one hyperfine run, and measures its peak memory. Each figure with a goal is
+# printed as a goal line (bench/goal_line.h: name, value, unit, goal, verdict and the load
+# average when it was taken); the run ends with all of them, and bench/data/bench.log keeps the
+# whole output. DuckDB comes from the npm registry into bench/duckdb/node_modules on the first run;
 # without it the report is compared with mawk only. Writes nothing into the tree but bench/data/
 # and bench/duckdb/node_modules/ (both ignored by git).
 #
@@ -15,7 +17,8 @@
 # BUILD_DIR picks the build folder (default: build); BENCH_LINES the line counts (default:
 # "1000000 10000000"); BENCH_RUNS the hyperfine runs per command (default: 10);
 # BENCH_YEAR_LINES the lines of each year file of the responsiveness run (default: 3000000);
-# BENCH_LARGE_LINES the lines of the large year file (default: 15000000, about 1 GB).
+# BENCH_LARGE_LINES the lines of the large year file (default: 15000000, about 1 GB);
+# BENCH_PARTS which parts run (default: "google report memory view responsiveness runs").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +26,8 @@ build="${BUILD_DIR:-build}"
 line_counts="${BENCH_LINES:-1000000 10000000}"
 runs="${BENCH_RUNS:-10}"
 data="bench/data"
+parts=" ${BENCH_PARTS:-google report memory view responsiveness runs} "
+runs_part() { [[ "$parts" == *" $1 "* ]]; }
 
 if [ ! -d "$build/bench" ]; then
     echo "bench: no benchmarks in $build/bench; build first (make build)" >&2
@@ -43,6 +48,11 @@ for tool in hyperfine mawk; do
     fi
 done
 
+# Every line also goes to bench/data/bench.log; its goal lines close the run as a summary.
+mkdir -p "$data"
+log="$data/bench.log"
+{
+
 echo "== load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
 # DuckDB's node package ships its library; node itself comes with the machine (tools/setup.sh).
@@ -61,6 +71,7 @@ fi
 
 shopt -s nullglob
 for bench in "$build"/bench/bench_*; do
+    runs_part google || break
     [ -x "$bench" ] && [ -f "$bench" ] || continue
     # Not Google Benchmarks: they need their year files, below.
     case "$(basename "$bench")" in bench_responsiveness | bench_runs | bench_view | bench_year_file_memory) continue ;; esac
@@ -86,6 +97,7 @@ goal_duckdb=0.40
 goal_bytes=18
 
 for lines in $line_counts; do
+    runs_part report || break
     # One year file per line count, made again only when missing.
     folder="$data/$lines"
     file="$folder/record-2024.tsv"
@@ -120,6 +132,11 @@ for lines in $line_counts; do
             return count % 2 ? list[(count + 1) / 2] : (list[count / 2] + list[count / 2 + 1]) / 2
         }
         { c = $1; w[c, ++count[c]] = $2; p[c, count[c]] = $3 }
+        # The goal line of bench/goal_line.h: name, value, unit, comparison, goal, verdict, load.
+        function goal(name, value, unit, target, what) {
+            printf "goal %-34s %9.2f %-5s %-2s %6g %-6s load %s # %s\n", name, value, unit, "<=",
+                target, (value <= target ? "ok" : "MISSED"), load, what
+        }
         END {
             for (c = 1; c <= 4; ++c) {
                 if (!count[c]) continue
@@ -130,47 +147,56 @@ for lines in $line_counts; do
             printf "   report (all cores)  %.3f s, processor %.3f s\n", wall[1], cpu[1]
             printf "   report (one thread) %.3f s, processor %.3f s\n", wall[2], cpu[2]
             printf "   mawk                %.3f s, processor %.3f s\n", wall[3], cpu[3]
-            r = wall[1] / wall[3]
-            printf "   report / mawk:   %.2f (goal <= %.2f) %s\n", r, gm, (r <= gm ? "ok" : "MISSED")
+            if (count[4]) printf "   DuckDB, 2 threads   %.3f s, processor %.3f s\n", wall[4], cpu[4]
+            goal("report." lines ".vs_mawk", wall[1] / wall[3], "ratio", gm,
+                sprintf("report %.3f s / mawk %.3f s, wall-clock medians", wall[1], wall[3]))
             if (count[4]) {
-                printf "   DuckDB, 2 threads %.3f s, processor %.3f s\n", wall[4], cpu[4]
-                if (lines >= 10000000) {
-                    r = wall[1] / wall[4]
-                    printf "   report / DuckDB: %.2f (goal <= %.2f) %s\n", r, gd, (r <= gd ? "ok" : "MISSED")
-                } else {
-                    printf "   report / DuckDB: %.2f\n", wall[1] / wall[4]
-                }
+                what = sprintf("report %.3f s / DuckDB on 2 threads %.3f s, wall-clock medians", wall[1], wall[4])
+                if (lines >= 10000000) goal("report." lines ".vs_duckdb", wall[1] / wall[4], "ratio", gd, what)
+                else printf "   report / DuckDB: %.2f (%s)\n", wall[1] / wall[4], what
             }
             bytes = k * 1024 / n
-            printf "   peak memory %.1f MB for %d records: %.2f bytes a record%s\n", k * 1024 / 1e6,
-                n, bytes, (lines >= 10000000 ? sprintf(" (goal <= %d) %s", gb, (bytes <= gb ? "ok" : "MISSED")) : "")
+            what = sprintf("peak memory %.1f MB for %d records", k * 1024 / 1e6, n)
+            if (lines >= 10000000) goal("report." lines ".peak_bytes_per_record", bytes, "bytes", gb, what)
+            else printf "   %s: %.2f bytes a record\n", what, bytes
         }' "$export_file.all"
 done
 
 # One year file of about 1 GB (BENCH_LARGE_LINES lines, default 15 000 000), made once: loaded
 # from the records server and from the cache, with the peak memory beside its records.
-large_lines="${BENCH_LARGE_LINES:-15000000}"
-large="$data/large-$large_lines"
-if [ ! -f "$large/record-2025.tsv" ]; then
-    mkdir -p "$large"
-    "$generator" --out "$large" --lines "$large_lines" --seed 3 --from 2025 --to 2025
+if runs_part memory; then
+    large_lines="${BENCH_LARGE_LINES:-15000000}"
+    large="$data/large-$large_lines"
+    if [ ! -f "$large/record-2025.tsv" ]; then
+        mkdir -p "$large"
+        "$generator" --out "$large" --lines "$large_lines" --seed 3 --from 2025 --to 2025
+    fi
+    echo "== bench_year_file_memory over $(du -h "$large/record-2025.tsv" | cut -f1)"
+    "$build/bench/bench_year_file_memory" "$large" 2025
 fi
-echo "== bench_year_file_memory over $(du -h "$large/record-2025.tsv" | cut -f1)"
-"$build/bench/bench_year_file_memory" "$large" 2025
 
 # One file per year, each made again only when missing; a different BENCH_YEAR_LINES gets a
 # folder of its own.
 year_lines="${BENCH_YEAR_LINES:-3000000}"
 folder="$data/responsiveness-$year_lines"
 for year in $(seq 2024 "$(date +%Y)"); do
-    if [ ! -f "$folder/record-$year.tsv" ]; then
+    if [ ! -f "$folder/record-$year.tsv" ] && { runs_part view || runs_part responsiveness || runs_part runs; }; then
         mkdir -p "$folder"
         "$generator" --out "$folder" --lines "$year_lines" --seed "$year" --from "$year" --to "$year"
     fi
 done
-echo "== bench_view, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_view" "$folder"
-echo "== load average before the responsiveness run: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_responsiveness" "$folder"
-echo "== bench_runs, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_runs" "$folder"
+if runs_part view; then
+    echo "== bench_view, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+    "$build/bench/bench_view" "$folder"
+fi
+if runs_part responsiveness; then
+    echo "== load average before the responsiveness run: $(cut -d' ' -f1-3 /proc/loadavg)"
+    "$build/bench/bench_responsiveness" "$folder"
+fi
+if runs_part runs; then
+    echo "== bench_runs, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+    "$build/bench/bench_runs" "$folder"
+fi
+} | tee "$log"
+echo "== every goal of this run (name value unit comparison goal verdict load 1 5 15 minutes # what)"
+grep '^goal ' "$log" || true
