@@ -213,6 +213,7 @@ int main(int argc, char* argv[]) {
     double loadWork = 0;
     double readyGap = 0;
     double readyWork = 0;
+    double makeWork = 0; // processor time of making the dashboard's widgets
     LoadingScreen::Settings settings{
         .makeSession =
             [&] {
@@ -228,7 +229,9 @@ int main(int argc, char* argv[]) {
                 readyGap = gaps.stop();
                 readyWork = gaps.mostWork();
                 gaps.start();
+                const double madeCpuStart = threadCpuMs();
                 dashboard = new DashboardScreen(std::move(session));
+                makeWork = threadCpuMs() - madeCpuStart;
                 return dashboard.data();
             },
     };
@@ -305,6 +308,7 @@ int main(int argc, char* argv[]) {
                 "%.1f ms, most work %.1f ms); the dashboard made and shown with its figures "
                 "%.0f ms later (longest gap %.1f ms, most work %.1f ms)\n",
                 openedMs - allLoadedMs, readyGap, readyWork, shownMs - openedMs, showGap, showWork);
+    std::printf("       making the dashboard's widgets took %.1f ms of processor time\n", makeWork);
     std::printf("       of which the window and the loading screen's first frame: %.0f ms, "
                 "until the dashboard was made: %.0f ms\n",
                 windowMs, openedMs);
