@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
     if (options.help || options.version) {
         std::fputs(options.help ? StatsOptions::helpText() : StatsOptions::versionText(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    // --threads caps the pool as well, so that the counting passes share the same threads; a
+    // task waiting for another runs it itself when no thread is free.
+    if (options.threads > 0) {
+        QThreadPool::globalInstance()->setMaxThreadCount(options.threads);
     }
 
     // Every file is read before anything is written, so a failure leaves stdout empty.

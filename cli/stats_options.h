@@ -24,7 +24,7 @@ struct StatsOptions {
     std::optional<QString> user;
     Format format = Format::json;
     qint64 top = 9999;    // pairs in "apps"
-    int threads = 0;      // parsing threads; 0: one per core
+    int threads = 0;      // parsing and counting threads; 0: one per core
     bool records = false; // the runs in view instead of the summary
     // --sort and --order: the order of the runs. Nothing: JSON lines in the files' order, CSV
     // newest first, as the runs table opens.

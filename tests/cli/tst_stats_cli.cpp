@@ -858,8 +858,8 @@ void TestStatsCli::sameOutputOnAnyNumberOfThreads_data() {
                                              "Planner", "--user",     "user7"};
 }
 
-// The file is parsed in batches on several threads; the records, their order and so every
-// figure (ties between equal counts included) are those of one thread.
+// The file is parsed in batches and counted in passes on several threads; the records, their
+// order and so every figure (ties between equal counts included) are those of one thread.
 void TestStatsCli::sameOutputOnAnyNumberOfThreads() {
     QFETCH(QStringList, options);
 
