@@ -3,8 +3,8 @@
 // in-memory source. Prints the time until the page shows the first rows of all runs, the time
 // to sort them by another column and the longest event-loop stall meanwhile, the longest
 // UI-thread stall while the scroll bar is dragged from top to bottom, the extra memory per run
-// of each list, and how fast every run is exported to a file. Not a Google Benchmark: each step
-// happens once, as a user would do it.
+// of each list, and how fast every run is exported to a file, each figure with a goal as a goal
+// line (goal_line.h). Not a Google Benchmark: each step happens once, as a user would do it.
 //
 // usage: bench_runs DATA_DIR   (DATA_DIR holds record-2024.tsv and the years after it)
 
@@ -15,6 +15,7 @@
 #include "data/view/record_run_list.h"
 #include "frame/navigation/orv_navigator.h"
 #include "frame/recording_key_value_store.h"
+#include "goal_line.h"
 #include "screens/runs_page.h"
 #include "widgets/export/save_location_picker.h"
 #include "widgets/runs/run_table_model.h"
@@ -37,6 +38,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
 
 using namespace tallyscope;
 using namespace tallyscope::bench;
@@ -55,10 +57,9 @@ double residentMb() {
     return double(statusKib("VmRSS:").value_or(0)) * 1024 / 1e6;
 }
 
-void report(const char* what, double value, const char* unit, double target, bool atLeast = false) {
-    const bool ok = atLeast ? value >= target : value <= target;
-    std::printf("   %-56s %10.1f %-6s (target %s %.0f) %s\n", what, value, unit,
-                atLeast ? ">=" : "<=", target, ok ? "ok" : "MISSED");
+void report(const char* name, const char* what, double value, const char* unit, double target,
+            Goal goal = Goal::atMost) {
+    printGoal((std::string("runs.") + name).c_str(), value, unit, goal, target, what);
 }
 
 // The longest interval between two ticks of a 1 ms timer while it runs: how long the event
@@ -168,14 +169,15 @@ int main(int argc, char* argv[]) {
     }
     table->viewport()->repaint();
     const double openMs = msSince(timer);
-    report("(a) open the runs view of every run, first rows painted", openMs, "ms", openTargetMs);
+    report("open", "(a) open the runs view of every run, first rows painted", openMs, "ms",
+           openTargetMs);
     std::printf("       of which the UI thread's processor time: %.1f ms\n",
                 threadCpuMs() - openCpu);
     std::printf("       %lld rows; the list borrows the index's order: %.1f MB more resident\n",
                 static_cast<long long>(model->runCount()), residentMb() - before);
 
     // (c) Dragging the scroll bar from top to bottom, a frame per step, in time order and sorted.
-    const auto drag = [&](const char* what) {
+    const auto drag = [&](const char* name, const char* what) {
         QScrollBar* bar = table->verticalScrollBar();
         double longest = 0;
         double longestCpu = 0;
@@ -189,10 +191,10 @@ int main(int argc, char* argv[]) {
             longest = std::max(longest, msSince(frame));
             longestCpu = std::max(longestCpu, threadCpuMs() - cpu);
         }
-        report(what, longest, "ms", stallTargetMs);
+        report(name, what, longest, "ms", stallTargetMs);
         std::printf("       the longest step's UI-thread processor time: %.1f ms\n", longestCpu);
     };
-    drag("(c) longest UI-thread step dragging the scroll bar (time)");
+    drag("drag_by_time", "(c) longest UI-thread step dragging the scroll bar (time)");
 
     // (b) Sorting by user: off the UI thread, the rows shown meanwhile in the old order.
     GapMeter gaps;
@@ -208,19 +210,20 @@ int main(int argc, char* argv[]) {
     table->viewport()->repaint();
     const double sortMs = msSince(timer);
     const double sortGap = gaps.stop();
-    report("(b) sort every run by user, first rows painted", sortMs, "ms", sortTargetMs);
-    report("    longest event-loop stall while sorting", sortGap, "ms", stallTargetMs);
+    report("sort_by_user", "(b) sort every run by user, first rows painted", sortMs, "ms",
+           sortTargetMs);
+    report("sort_gap", "(b) longest event-loop stall while sorting", sortGap, "ms", stallTargetMs);
     std::printf(
         "       the UI thread's processor time meanwhile: %.1f ms (the 1 ms timer included)\n",
         threadCpuMs() - sortCpu);
     const auto* sorted = dynamic_cast<const RecordRunList*>(model->list().get());
     const double listBytes =
         sorted != nullptr ? double(sorted->positions().ownedBytes()) / double(runs) : -1;
-    report("(d) extra memory per run, sorted by user: the list", listBytes, "bytes",
-           bytesPerRunTarget);
+    report("list_bytes_per_run", "(d) extra memory per run, sorted by user: the list", listBytes,
+           "bytes", bytesPerRunTarget);
     std::printf("       the process's resident memory grew by %.1f bytes per run\n",
                 (residentMb() - beforeSort) * 1e6 / double(runs));
-    drag("(c) longest UI-thread step dragging the scroll bar (user)");
+    drag("drag_by_user", "(c) longest UI-thread step dragging the scroll bar (user)");
 
     // (e) Exporting every run, sorted as shown, next to the data.
     QTemporaryDir folder(QDir::cleanPath(dataDir.absolutePath() + u"/../runs-export-XXXXXX"_qs));
@@ -235,8 +238,8 @@ int main(int argc, char* argv[]) {
     const double exportMs = msSince(timer);
     const double exportGap = gaps.stop();
     const qint64 bytes = QFileInfo(picker->path).size();
-    report("(e) export every run to a file", double(runs) / (exportMs / 1e3), "rows/s",
-           exportTargetRowsPerSecond, true);
+    report("export_rows_per_second", "(e) export every run to a file",
+           double(runs) / (exportMs / 1e3), "rows/s", exportTargetRowsPerSecond, Goal::atLeast);
     std::printf("       %.0f ms, %.0f MB; longest event-loop stall meanwhile %.1f ms\n", exportMs,
                 double(bytes) / 1e6, exportGap);
     QFile::remove(picker->path);

@@ -32,15 +32,17 @@ inline std::string loadAverage() {
     return load;
 }
 
-enum class Goal { atMost, below };
+enum class Goal { atMost, below, atLeast };
 
 // Prints the line and says whether the goal is met.
 inline bool printGoal(const char* name, double value, const char* unit, Goal goal, double target,
                       const char* what) {
-    const bool met = goal == Goal::atMost ? value <= target : value < target;
-    std::printf("goal %-34s %9.2f %-5s %-2s %6g %-6s load %s # %s\n", name, value, unit,
-                goal == Goal::atMost ? "<=" : "<", target, met ? "ok" : "MISSED",
-                loadAverage().c_str(), what);
+    const bool met = goal == Goal::atMost  ? value <= target
+                     : goal == Goal::below ? value < target
+                                           : value >= target;
+    const char* comparison = goal == Goal::atMost ? "<=" : goal == Goal::below ? "<" : ">=";
+    std::printf("goal %-34s %9.2f %-5s %-2s %6g %-6s load %s # %s\n", name, value, unit, comparison,
+                target, met ? "ok" : "MISSED", loadAverage().c_str(), what);
     std::fflush(stdout);
     return met;
 }
