@@ -9,9 +9,10 @@ namespace tallyscope {
 
 DragScroller::DragScroller(QAbstractScrollArea* area)
     : QObject(area)
-    , m_area(area) {
+    , m_area(area)
+    , m_viewport(area->viewport()) {
     setObjectName(QStringLiteral("dragScroller"));
-    area->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 DragScroller::~DragScroller() {
@@ -52,7 +53,7 @@ bool DragScroller::eventFilter(QObject* watched, QEvent* event) {
         end();
         return dragged;
     }
-    if (watched != m_area->viewport()) {
+    if (watched != m_viewport) {
         return false;
     }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {

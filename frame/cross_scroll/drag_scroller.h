@@ -45,6 +45,9 @@ private:
     void end();
 
     QAbstractScrollArea* m_area;
+    // The widget the filter is installed on. Read instead of m_area->viewport(): the viewport
+    // still gets events (its hide) while the area is destroyed, when the area is no longer one.
+    QWidget* m_viewport;
     Qt::Orientations m_orientations = Qt::Horizontal | Qt::Vertical;
     bool m_pressed = false;
     bool m_dragging = false;
