@@ -25,9 +25,9 @@ OrvToastOverlay* OrvToastOverlay::of(QWidget* host) {
 
 QList<OrvToastEntry*> OrvToastOverlay::entries() const {
     QList<OrvToastEntry*> shown;
-    for (const QPointer<OrvToastEntry>& entry : m_entries) {
-        if (entry && entry->isVisible()) {
-            shown << entry.data();
+    for (const QPointer<QWidget>& entry : m_entries) {
+        if (auto* toast = qobject_cast<OrvToastEntry*>(entry.data()); toast && toast->isVisible()) {
+            shown << toast;
         }
     }
     return shown;
@@ -41,7 +41,10 @@ void OrvToastOverlay::add(OrvToastEntry* entry, std::chrono::milliseconds durati
     connect(timer, &QTimer::timeout, entry, &OrvToastEntry::dismiss);
     timer->start(duration);
     // The ones left close up as soon as one is gone.
-    connect(entry, &QObject::destroyed, this, [this] { layoutEntries(); });
+    connect(entry, &QObject::destroyed, this, [this](QObject* gone) {
+        m_entries.removeIf([gone](const QPointer<QWidget>& kept) { return kept.data() == gone; });
+        layoutEntries();
+    });
     entry->show();
     entry->raise();
     layoutEntries();
@@ -49,11 +52,11 @@ void OrvToastOverlay::add(OrvToastEntry* entry, std::chrono::milliseconds durati
 
 void OrvToastOverlay::layoutEntries() {
     m_entries.removeIf(
-        [](const QPointer<OrvToastEntry>& entry) { return entry.isNull() || entry->isHidden(); });
+        [](const QPointer<QWidget>& entry) { return entry.isNull() || entry->isHidden(); });
     const int width = std::max(0, std::min(maxWidth, m_host->width() - 2 * margin));
     int bottom = m_host->height() - margin;
     for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it) {
-        OrvToastEntry* entry = it->data();
+        QWidget* entry = it->data();
         entry->ensurePolished();
         const int height =
             entry->hasHeightForWidth() ? entry->heightForWidth(width) : entry->sizeHint().height();

@@ -42,7 +42,9 @@ private:
     void layoutEntries();
 
     QWidget* m_host;
-    QList<QPointer<OrvToastEntry>> m_entries;
+    // As widgets: an entry is still told apart while it is destroyed (its `destroyed` comes from
+    // ~QWidget), when it is no longer an OrvToastEntry.
+    QList<QPointer<QWidget>> m_entries;
 };
 
 } // namespace tallyscope
