@@ -124,7 +124,9 @@ std::exception_ptr DownloadWriter::Shared::commitFile() {
 
 DownloadWriter::DownloadWriter(QString directory, QString path, std::shared_ptr<TextSink> sink)
     : m_shared(std::make_shared<Shared>())
-    , m_context(std::make_unique<QObject>()) {
+    , m_pieceWatcher(std::make_unique<QFutureWatcher<void>>()) {
+    QObject::connect(m_pieceWatcher.get(), &QFutureWatcher<void>::finished, m_pieceWatcher.get(),
+                     [this] { pieceDone(); });
     m_shared->directory = std::move(directory);
     m_shared->file = std::make_unique<QSaveFile>(path);
     m_shared->path = std::move(path);
@@ -165,7 +167,7 @@ void DownloadWriter::startPiece(bool last) {
             shared->runPiece(std::move(bytes), last, expected);
         });
     m_piece = piece;
-    piece.then(m_context.get(), [this] { pieceDone(); });
+    m_pieceWatcher->setFuture(piece);
 }
 
 void DownloadWriter::pieceDone() {

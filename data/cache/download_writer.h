@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QCoroTask>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QPromise>
 #include <QString>
 
@@ -64,7 +65,8 @@ private:
     void pieceDone();
 
     std::shared_ptr<Shared> m_shared;
-    std::unique_ptr<QObject> m_context;
+    // Hears of the piece at work; destroyed with the writer, it silences that piece's end.
+    std::unique_ptr<QFutureWatcher<void>> m_pieceWatcher;
     QByteArray m_waiting;
     qint64 m_size = 0;
     qint64 m_expected = -1;
