@@ -5,10 +5,12 @@
 #include "data/loader/curl_multi.h"
 #include "data/loader/download_exception.h"
 #include "data/loader/records_url.h"
+#include "data/records/utf8_text.h"
 
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tallyscope {
@@ -91,6 +93,8 @@ void CurlTransfer::request(const QUrl& url) {
     m_head = ResponseHead();
     m_decoder.reset();
     m_stoppedAtHead = false;
+    m_errorDecoder.reset();
+    m_errorBody.clear();
     m_bodyBytes = 0;
     m_input.clear();
     m_inputUsed = 0;
@@ -151,10 +155,48 @@ bool CurlTransfer::takeHeaderLine(QByteArrayView line) {
         return true;
     if (m_head.isSuccess())
         return startBody();
-    // The status (and a redirect's Location) is all that counts of any other answer: its body
-    // is not even read.
+    // Of any other answer the status counts, and a redirect's Location; the body only when it
+    // says in plain text why a request was refused, as a database server does.
     m_stoppedAtHead = true;
-    return false;
+    return !m_head.isRedirect() && startErrorBody();
+}
+
+bool CurlTransfer::startErrorBody() {
+    const QByteArray type = m_head.mediaType();
+    if ((!type.isEmpty() && type != "text/plain") || !m_head.problem().isEmpty())
+        return false;
+    m_errorDecoder = std::make_unique<BodyDecoder>(m_head.contentCodings(), maxErrorBodyBytes);
+    if (!m_errorDecoder->problem().isEmpty()) {
+        m_errorDecoder.reset();
+        return false;
+    }
+    return true;
+}
+
+size_t CurlTransfer::takeErrorBodyBytes(QByteArrayView data) {
+    m_windowBytes += data.size();
+    received(0);
+    QByteArrayView rest = data;
+    while (!rest.isEmpty() || m_errorDecoder->hasPendingOutput()) {
+        const QByteArrayView decoded = m_errorDecoder->decode(rest, maxErrorBodyBytes);
+        m_errorBody.append(
+            decoded.first(std::min(decoded.size(), maxErrorBodyBytes - m_errorBody.size())));
+        // Enough said, or nothing more to make of it: the rest is not read.
+        if (m_errorBody.size() >= maxErrorBodyBytes || !m_errorDecoder->problem().isEmpty())
+            return 0;
+        if (decoded.isEmpty() && !m_errorDecoder->hasPendingOutput())
+            break;
+    }
+    return size_t(data.size());
+}
+
+QString CurlTransfer::errorBodyText() const {
+    return Utf8Text::lenient(m_errorBody).toString().simplified();
+}
+
+QString CurlTransfer::refusalText() const {
+    const QString said = errorBodyText();
+    return said.isEmpty() ? m_head.statusText() : m_head.statusText() + QStringLiteral(": ") + said;
 }
 
 bool CurlTransfer::startBody() {
@@ -191,6 +233,8 @@ bool CurlTransfer::asksForRange() const {
 }
 
 size_t CurlTransfer::takeBodyBytes(QByteArrayView data) {
+    if (m_errorDecoder)
+        return takeErrorBodyBytes(data);
     if (!m_decoder) {
         m_windowBytes += data.size();
         return size_t(data.size());
@@ -295,7 +339,10 @@ void CurlTransfer::received(qint64 bytes) {
 
 void CurlTransfer::onStall() {
     const QString timeout = seconds(m_limits.stallTimeout);
-    if (!m_decoder && !m_stoppedAtHead)
+    // A refusal whose explanation stalls is still a refusal.
+    if (m_errorDecoder)
+        abort(refusalText());
+    else if (!m_decoder && !m_stoppedAtHead)
         abort(QStringLiteral("the response head was not complete within %1 s").arg(timeout));
     else
         abort(QStringLiteral("no data received for %1 s").arg(timeout));
@@ -353,7 +400,7 @@ void CurlTransfer::complete() {
     if (m_stoppedAtHead) {
         if (m_head.isRedirect())
             return followRedirect();
-        failWith(m_head.statusText());
+        failWith(refusalText());
         return finish();
     }
     // What arrived goes to the sink before the body is judged; the sink calls back when busy.
@@ -432,7 +479,8 @@ bool CurlTransfer::deliverProgress() {
 bool CurlTransfer::failWith(const QString& reason) {
     if (!m_failure) {
         const int status = m_head.status() >= 200 ? m_head.status() : 0;
-        m_failure = std::make_exception_ptr(DownloadException(m_request.url, reason, status));
+        m_failure = std::make_exception_ptr(DownloadException(
+            m_request.url, reason, status, m_stoppedAtHead ? errorBodyText() : QString()));
     }
     return false;
 }

@@ -38,6 +38,8 @@ public:
     static constexpr qsizetype maxInputBytes = 1024 * 1024;
     // What curl reads from the connection at once.
     static constexpr qsizetype receiveBufferBytes = 256 * 1024;
+    // The most of a refusal's plain-text body that is read and quoted in the failure.
+    static constexpr qsizetype maxErrorBodyBytes = 64 * 1024;
 
     // `sink` must outlive the transfer. `caCertificates`: a PEM file of the authorities to
     // trust instead of the system's ones, or empty.
@@ -60,6 +62,12 @@ private:
     bool takeHeaderLine(QByteArrayView line);
     size_t takeBodyBytes(QByteArrayView data);
     bool startBody();
+    // Reads what a refusal says, if it says it in plain text; false: nothing to read.
+    bool startErrorBody();
+    size_t takeErrorBodyBytes(QByteArrayView data);
+    // The status of a refusal and, when its body said something, that text.
+    QString refusalText() const;
+    QString errorBodyText() const;
 
     void request(const QUrl& url);
     void onCurlFinished(CURLcode result);
@@ -100,6 +108,9 @@ private:
     ResponseHead m_head;
     std::unique_ptr<BodyDecoder> m_decoder;
     bool m_stoppedAtHead = false;
+    // The body of a refusal, read only up to maxErrorBodyBytes.
+    std::unique_ptr<BodyDecoder> m_errorDecoder;
+    QByteArray m_errorBody;
     qint64 m_bodyBytes = 0;
     qint64 m_windowBytes = 0;
     QTimer* m_stallTimer;

@@ -12,11 +12,13 @@ QString describe(const QUrl& url, const QString& reason) {
 
 } // namespace
 
-DownloadException::DownloadException(const QUrl& url, QString reason, int httpStatus)
+DownloadException::DownloadException(const QUrl& url, QString reason, int httpStatus,
+                                     QString serverText)
     : std::runtime_error(describe(url, reason).toStdString())
     , m_url(url.adjusted(QUrl::RemoveUserInfo))
     , m_reason(std::move(reason))
-    , m_httpStatus(httpStatus) {}
+    , m_httpStatus(httpStatus)
+    , m_serverText(std::move(serverText)) {}
 
 QString DownloadException::text() const {
     return describe(m_url, m_reason);

@@ -77,7 +77,8 @@ public:
     // as received when they are valid UTF-8, otherwise with every invalid sequence replaced by
     // U+FFFD (Utf8Text::lenient, checked off the calling thread); an absent body yields the
     // empty text. A body counts only when it is provably complete. Fails with
-    // DownloadException on a connection failure, a status outside 200..299, a refused
+    // DownloadException on a connection failure, a status outside 200..299 (quoting what a
+    // plain-text body of the refusal says, up to 64 KiB of it), a refused
     // redirect, a body cut short or of an unknowable length, one beyond `limits`, and when the
     // client is destroyed first.
     // A throwing `onProgress` ends the transfer and its failure is rethrown.

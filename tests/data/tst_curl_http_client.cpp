@@ -145,6 +145,8 @@ private slots:
     void failingSinkEndsTheTransfer_data();
     void failingSinkEndsTheTransfer();
     void postSendsItsBody();
+    void refusalsSayWhyInPlainText_data();
+    void refusalsSayWhyInPlainText();
 
 private:
     // The failure of one GET, or nothing when it succeeded.
@@ -370,7 +372,7 @@ void TestCurlHttpClient::failuresAfterRedirects_data() {
         << QByteArray("http://192.0.2.1/record-2026.tsv")
         << "^redirect to http://192.0.2.1/record-2026.tsv refused: plain http";
     QTest::newRow("status of the target")
-        << QByteArray("/missing") << "^HTTP status 404 Not Found$";
+        << QByteArray("/missing") << "^HTTP status 404 Not Found: gone$";
     QTest::newRow("redirect loop")
         << QByteArray("/record-2026.tsv") << "^too many redirects \\(more than 5\\)$";
 }
@@ -576,6 +578,72 @@ void TestCurlHttpClient::postSendsItsBody() {
     QVERIFY(requests[0].startsWith("POST /query HTTP/1.1\r\n"));
     QVERIFY(requests[0].contains("\r\nContent-Type: text/plain\r\n"));
     QVERIFY(requests[1].startsWith("GET /result HTTP/1.1\r\n"));
+}
+
+void TestCurlHttpClient::refusalsSayWhyInPlainText_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("serverText");
+
+    const QByteArray error = "Code: 60, e.displayText() = DB::Exception: Table db.runs doesn't "
+                             "exist.,\n e.what() = DB::Exception\n";
+    const QByteArray said = "Code: 60, e.displayText() = DB::Exception: Table db.runs doesn't "
+                            "exist., e.what() = DB::Exception";
+    const QByteArray plain = "Content-Type: text/plain; charset=UTF-8";
+    const QByteArray status = "500 Internal Server Error";
+    QTest::newRow("plain text, its lines joined")
+        << Answer{RawHttpServer::head({plain, length(error.size())}, status), error}
+        << "HTTP status 500 Internal Server Error: " + QString::fromUtf8(said)
+        << QString::fromUtf8(said);
+    QTest::newRow("chunked and compressed")
+        << Answer{RawHttpServer::head(
+                      {plain, "Transfer-Encoding: chunked", "Content-Encoding: gzip"}, status),
+                  chunked(compressed(error))}
+        << "HTTP status 500 Internal Server Error: " + QString::fromUtf8(said)
+        << QString::fromUtf8(said);
+    QTest::newRow("an HTML page is not quoted")
+        << Answer{RawHttpServer::head({"Content-Type: text/html", length(28)}, "404 Not Found"),
+                  "<html><p>Not here</p></html>"}
+        << QString("HTTP status 404 Not Found") << QString();
+    QTest::newRow("an empty body")
+        << Answer{RawHttpServer::head({plain, length(0)}, "403 Forbidden"), QByteArray()}
+        << QString("HTTP status 403 Forbidden") << QString();
+    // The explanation is read up to 64 KiB; the server may go on sending.
+    QTest::newRow("endless explanation")
+        << Answer{RawHttpServer::head({plain, length(4 << 20)}, status), QByteArray(4 << 20, 'x'),
+                  Ending::hold}
+        << "HTTP status 500 Internal Server Error: " + QString(64 * 1024, u'x')
+        << QString(64 * 1024, u'x');
+    QTest::newRow("explanation that stalls")
+        << Answer{RawHttpServer::head({plain, length(100)}, status), QByteArray("too busy"),
+                  Ending::hold}
+        << QString("HTTP status 500 Internal Server Error: too busy") << QString("too busy");
+}
+
+// A refusal's own words, as a database server gives them, are part of the failure.
+void TestCurlHttpClient::refusalsSayWhyInPlainText() {
+    QFETCH(Answer, answer);
+    QFETCH(QString, reason);
+    QFETCH(QString, serverText);
+    RawHttpServer server([&](const QByteArray&) { return answer; });
+    TransferLimits limits = quickLimits();
+    limits.stallTimeout = 500ms;
+
+    SlowSink sink;
+    CurlHttpClient client;
+    HttpRequest request;
+    request.url = QUrl(server.url("/"));
+    request.method = "POST";
+    request.body = "SELECT 1 FROM db.runs";
+    const auto outcome = waitForOutcome(client.send(request, limits, sink, {}));
+    const auto error = outcome.failureAs<DownloadException>();
+    QVERIFY(error);
+    QCOMPARE(error->reason(), reason);
+    QCOMPARE(error->serverText(), serverText);
+    QCOMPARE(error->httpStatus(), answer.head.mid(9, 3).toInt());
+    // A refusal's body is never taken for the answer.
+    QVERIFY(sink.responses.isEmpty());
+    QVERIFY(sink.body.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCurlHttpClient)
