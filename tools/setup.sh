@@ -13,6 +13,7 @@ packages=(
     openssl ca-certificates curl fontconfig fonts-dejavu-core
     xvfb xauth imagemagick hyperfine mawk time clang-format
     dpkg-dev file desktop-file-utils appstream
+    clickhouse-server clickhouse-client
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-14-dev)
