@@ -4,8 +4,9 @@
 # AppStream file that name the icon and the entry shipped; a dependency on the package of every
 # library the programs load that the package does not carry, and none on its own libraries; run
 # paths relative to $ORIGIN only. Then the installed programs run from the scratch root without
-# LD_LIBRARY_PATH: tallyscope-stats answers --version and --help and counts a year file, and
-# tallyscope shows the dashboard (tests/runner/smoke.sh) with the scratch root's libraries.
+# LD_LIBRARY_PATH: tallyscope-stats answers --version and --help and counts a year file,
+# tallyscope-ingest answers --version, and tallyscope shows the dashboard (tests/runner/smoke.sh)
+# with the scratch root's libraries.
 # Usage: package.sh BUILD_DIR VERSION BINDIR LIBDIR DATADIR SMOKE_SCRIPT SAMPLE_DATA RECORDS_SERVER
 # (BINDIR, LIBDIR and DATADIR relative to the root of the package's file system)
 set -euo pipefail
@@ -37,7 +38,7 @@ dpkg-deb -x "$deb" "$root"
 id=example.tallyscope.Tallyscope
 libraries=(libApp.so libtallyscope_colors.so libtallyscope_core.so libtallyscope_data.so
     libtallyscope_frame.so libtallyscope_state.so)
-expected=("$bindir/tallyscope" "$bindir/tallyscope-stats"
+expected=("$bindir/tallyscope" "$bindir/tallyscope-stats" "$bindir/tallyscope-ingest"
     "$datadir/applications/tallyscope.desktop"
     "$datadir/icons/hicolor/scalable/apps/tallyscope.svg"
     "$datadir/metainfo/$id.metainfo.xml"
@@ -118,6 +119,9 @@ mkdir "$work/records"
 "$sample_data" --out "$work/records" --lines 100 >/dev/null
 report=$("$stats" "$work/records"/record-*.tsv)
 [[ "$report" == '{"records": '* ]] || fail "tallyscope-stats printed no counts: $report"
+ingest="$root/$bindir/tallyscope-ingest"
+[ "$("$ingest" --version)" = "tallyscope-ingest $version" ] ||
+    fail "tallyscope-ingest --version says '$("$ingest" --version)'"
 ldd "$root/$bindir/tallyscope" >"$work/ldd.txt"
 ! grep -q 'not found' "$work/ldd.txt" || { cat "$work/ldd.txt" >&2; fail "unresolved libraries"; }
 for library in "${libraries[@]}"; do
