@@ -6,9 +6,14 @@
 #include "stats_report.h"
 
 #include "data/cache/file_access_exception.h"
+#include "data/clickhouse/clickhouse_exception.h"
+#include "data/clickhouse/clickhouse_view_source.h"
 #include "data/view/reference_view_source.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -19,6 +24,56 @@
 #include <new>
 
 using namespace tallyscope;
+
+namespace {
+
+// The value of a future. One of ClickHouse finishes only while the event loop runs (its
+// transfers do); one of records in memory on the thread pool, waited for here.
+template <typename T>
+T resultOf(QFuture<T> future) {
+    if (!future.isFinished() && QCoreApplication::instance()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished())
+            loop.exec();
+    }
+    return future.result();
+}
+
+void writeReport(JsonWriter& out, ViewSource& source, const StatsOptions& options) {
+    const RecordFilter filter = filterOf(options, resultOf(source.daySpan()));
+    const ViewCounts counts = resultOf(source.count({filter, std::nullopt})).counts;
+    if (options.format == StatsOptions::Format::csv) {
+        writeCsv(out, counts, options.top);
+    } else {
+        writeSummary(out, counts, filter, options.top);
+    }
+}
+
+// The report over the runs stored in ClickHouse.
+int reportFromClickHouse(int argc, char** argv, const StatsOptions& options) {
+    QCoreApplication application(argc, argv);
+    JsonWriter out(stdout);
+    try {
+        ClickHouseViewSource source(
+            ClickHouseEndpoint::parse(options.clickhouse, options.database));
+        writeReport(out, source, options);
+    } catch (const std::exception& error) {
+        // ClickHouse's and the source's failures say which server and what went wrong.
+        std::fprintf(stderr, "tallyscope-stats: %s\n", error.what());
+        return 1;
+    }
+    if (!out.finish()) {
+        std::fprintf(stderr, "tallyscope-stats: cannot write the output: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -36,6 +91,9 @@ int main(int argc, char** argv) {
     if (options.help || options.version) {
         std::fputs(options.help ? StatsOptions::helpText() : StatsOptions::versionText(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!options.clickhouse.isEmpty()) {
+        return reportFromClickHouse(argc, argv, options);
     }
 
     // --threads caps the pool as well, so that the counting passes share the same threads; a
@@ -79,12 +137,7 @@ int main(int argc, char** argv) {
         } else if (options.records) {
             writeRecords(out, filterRecords(*source.records(), filter));
         } else {
-            const ViewCounts counts = source.count({filter, std::nullopt}).result().counts;
-            if (options.format == StatsOptions::Format::csv) {
-                writeCsv(out, counts, options.top);
-            } else {
-                writeSummary(out, counts, filter, options.top);
-            }
+            writeReport(out, source, options);
         }
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "tallyscope-stats: %s\n", std::strerror(ENOMEM));

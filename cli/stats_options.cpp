@@ -148,8 +148,9 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
         const qsizetype equals = arg.indexOf(u'=');
         const QString name = equals < 0 ? arg : arg.first(equals);
         const DimensionInfo* dimension = dimensionOption(name);
-        static const QStringList valued{"--top",  "--from",  "--to",     "--format",
-                                        "--sort", "--order", "--threads"};
+        static const QStringList valued{"--top",     "--from",       "--to",
+                                        "--format",  "--sort",       "--order",
+                                        "--threads", "--clickhouse", "--database"};
         if (!dimension && !valued.contains(name)) {
             throw UsageError("unknown option '" + arg.toStdString() + "'");
         }
@@ -178,6 +179,10 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
             sortGiven = true;
         } else if (name == u"--order") {
             descending = parseDescending(value);
+        } else if (name == u"--clickhouse") {
+            options.clickhouse = value;
+        } else if (name == u"--database") {
+            options.database = value;
         } else {
             options.format = parseFormat(value);
         }
@@ -196,6 +201,20 @@ StatsOptions StatsOptions::parse(const QStringList& arguments) {
     if (sortGiven || descending) {
         // By time newest first, by a key from A to Z, unless told otherwise.
         options.order = RunOrder{sortKey, descending.value_or(!sortKey)};
+    }
+    if (!options.clickhouse.isEmpty()) {
+        if (!options.files.isEmpty()) {
+            throw UsageError("--clickhouse counts the runs stored in ClickHouse; it takes no "
+                             "FILE");
+        }
+        if (options.records) {
+            throw UsageError("--records lists the records of files; it does not take "
+                             "--clickhouse");
+        }
+        return options;
+    }
+    if (!options.database.isEmpty()) {
+        throw UsageError("--database names a ClickHouse database; it needs --clickhouse");
     }
     if (options.files.isEmpty()) {
         throw UsageError("no FILE given");
@@ -216,7 +235,9 @@ const char* StatsOptions::usage() {
                "\n                       " + selections +
                " [--top N] [--format json|csv]\n"
                "                        [--records [--sort KEY] [--order asc|desc]]\n"
-               "                        [--threads N] FILE...\n";
+               "                        [--threads N] FILE...\n"
+               "       tallyscope-stats --clickhouse URL [--database NAME] [the options but "
+               "--records]\n";
     }();
     return text.c_str();
 }
@@ -267,11 +288,19 @@ const char* StatsOptions::helpText() {
         "  --order ORDER  asc or desc (default: desc by time, asc by a key)\n"
         "  --threads N    parse and count on N threads (default 0: one per core); the\n"
         "                 output is the same for any N\n"
+        "  --clickhouse URL\n"
+        "                 count the runs that tallyscope-ingest stored in ClickHouse\n"
+        "                 instead of files, through the server's HTTP interface, such as\n"
+        "                 http://user:password@host:8123/; the output is the same\n"
+        "  --database NAME\n"
+        "                 the database of --clickhouse (default: the URL's ?database=,\n"
+        "                 else tallyscope)\n"
         "  -h, --help     print this help\n"
         "  --version      print the version\n"
         "\n"
-        "Exit status: 0 on success, 1 when a FILE cannot be read or the output cannot be\n"
-        "written, 2 for a bad command line.\n";
+        "Exit status: 0 on success, 1 when a FILE cannot be read, ClickHouse cannot be\n"
+        "reached or refuses (its message is printed), or the output cannot be written,\n"
+        "2 for a bad command line.\n";
     return text.c_str();
 }
 

@@ -32,6 +32,10 @@ struct StatsOptions {
     bool help = false;
     bool version = false;
     QStringList files;
+    // Counts the runs stored in ClickHouse instead of files: the server's HTTP address and,
+    // when given, the database.
+    QString clickhouse;
+    QString database;
 
     // Reads the arguments after the program name. Throws UsageError.
     static StatsOptions parse(const QStringList& arguments);

@@ -18,26 +18,6 @@ qint64 countKnownUsers(const TextCounts& users) {
                                 [](const auto& entry) { return entry.first != unknownUser; }));
 }
 
-// Every month or day of the range, with the counts of `byKey` and zeros elsewhere.
-TextCounts rangeTimeline(DayRange range, TimeUnit unit, const TextCounts& byKey) {
-    QHash<QString, qint64> countOf;
-    for (const auto& [key, count] : byKey) {
-        countOf.insert(key, count);
-    }
-    TextCounts timeline;
-    for (std::int64_t day = range.first; day <= range.last;) {
-        QString key = unit == TimeUnit::day ? dayKey(day) : monthKey(day);
-        const qint64 count = countOf.value(key, 0);
-        timeline.emplace_back(std::move(key), count);
-        std::int64_t year = 0;
-        int month = 0;
-        int dayOfMonth = 0;
-        civilFromDays(day, year, month, dayOfMonth);
-        day = unit == TimeUnit::day ? day + 1 : daysFromCivil(year, month + 1, 1);
-    }
-    return timeline;
-}
-
 TextCounts countByDay(std::span<const UsageRecord> records) {
     TextCounts days;
     QHash<QString, qsizetype> slotOf;
@@ -106,6 +86,25 @@ std::vector<qint64> usersOfTopApps(std::span<const UsageRecord> records, const T
 }
 
 } // namespace
+
+TextCounts rangeTimeline(DayRange range, TimeUnit unit, const TextCounts& byKey) {
+    QHash<QString, qint64> countOf;
+    for (const auto& [key, count] : byKey) {
+        countOf.insert(key, count);
+    }
+    TextCounts timeline;
+    for (std::int64_t day = range.first; day <= range.last;) {
+        QString key = unit == TimeUnit::day ? dayKey(day) : monthKey(day);
+        const qint64 count = countOf.value(key, 0);
+        timeline.emplace_back(std::move(key), count);
+        std::int64_t year = 0;
+        int month = 0;
+        int dayOfMonth = 0;
+        civilFromDays(day, year, month, dayOfMonth);
+        day = unit == TimeUnit::day ? day + 1 : daysFromCivil(year, month + 1, 1);
+    }
+    return timeline;
+}
 
 TimeUnit timeUnitFor(const std::optional<DayRange>& range) {
     return range && range->length() <= maxDailyRangeDays ? TimeUnit::day : TimeUnit::month;

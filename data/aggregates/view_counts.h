@@ -42,6 +42,10 @@ struct PeriodTotals {
 // The time unit the time chart uses for a range.
 TimeUnit timeUnitFor(const std::optional<DayRange>& range);
 
+// Every month or day of `range` in order (keys as monthKey or dayKey give them), with the
+// counts of `byKey` and zeros elsewhere: the time line of a view with a range.
+TextCounts rangeTimeline(DayRange range, TimeUnit unit, const TextCounts& byKey);
+
 // ViewCounts the plain way: DashboardData over filterRecords. The reference RecordIndex is
 // checked against, and what tallyscope-stats reports.
 ViewCounts referenceViewCounts(std::span<const UsageRecord> records, const RecordFilter& filter);
