@@ -665,6 +665,15 @@ void TestStatsCli::badFilterOptions_data() {
         << QByteArray("--sort needs one of time, app, os, user, not 'name'");
     QTest::newRow("no such order") << QStringList{"--records", "--order=up", "{a}"}
                                    << QByteArray("--order needs asc or desc, not 'up'");
+    QTest::newRow("files or ClickHouse")
+        << QStringList{"--clickhouse", "http://127.0.0.1:1/", "{a}"}
+        << QByteArray("--clickhouse counts the runs stored in ClickHouse; it takes no FILE");
+    QTest::newRow("records of files only")
+        << QStringList{"--records", "--clickhouse", "http://127.0.0.1:1/"}
+        << QByteArray("--records lists the records of files; it does not take --clickhouse");
+    QTest::newRow("a database needs ClickHouse")
+        << QStringList{"--database", "usage", "{a}"}
+        << QByteArray("--database names a ClickHouse database; it needs --clickhouse");
 }
 
 void TestStatsCli::badFilterOptions() {
