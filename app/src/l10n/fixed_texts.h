@@ -16,6 +16,7 @@ inline const QString cacheCleared = QStringLiteral("Cache cleared");
 inline const QString loadingData = QStringLiteral("Loading data\u2026");
 inline const QString retry = QStringLiteral("Retry");
 inline const QString useRecordsServer = QStringLiteral("Use the records server");
+inline const QString clickHouse = QStringLiteral("ClickHouse");
 inline const QString fileError = QStringLiteral("error");
 inline const QString fileDone = QStringLiteral("\u2713");
 inline const QString fileFailed = QStringLiteral("\u2717");

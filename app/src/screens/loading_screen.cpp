@@ -35,7 +35,7 @@ Q_LOGGING_CATEGORY(lcLoadingScreen, "LoadingScreen")
 
 LoadingScreen::Settings applicationSettings() {
     return {
-        .makeSession = [] { return std::make_unique<DataSession>(); },
+        .makeSession = [] { return DataSession::forApplication(); },
         .clock = std::make_shared<SystemClock>(),
         .startDelay = LoadingScreen::startDelay,
         .openDashboard =
@@ -79,6 +79,12 @@ QWidget* LoadingScreen::makeCard() {
     heading->setObjectName(QStringLiteral("loadingHeading"));
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
+    m_connectionLine = new OrvText(QString(), {.style = {OrvTypography::Style::textMuted}});
+    m_connectionLine->setObjectName(QStringLiteral("connection"));
+    m_connectionLine->setAlignment(Qt::AlignCenter);
+    m_connectionLine->setWordWrap(true);
+    m_connectionLine->hide();
+    column->addWidget(m_connectionLine);
     column->addSpacing(headingGap);
 
     m_rowsLayout = new QVBoxLayout;
@@ -119,13 +125,16 @@ void LoadingScreen::initState() {
     // The screen is made for the tree below the application service.
     of<IApplication>(this);
     makeSession();
-    const int currentYear = m_settings.clock->currentLocalYear();
-    for (int year = firstYear; year <= currentYear; ++year) {
-        m_files.append({.label = yearFileLabel(year), .progress = 0});
-        auto* row = new FileStatusRow(m_files.last().label);
-        m_rows.append(row);
-        m_rowsLayout->addWidget(row);
-        m_rowsLayout->addSpacing(rowGap);
+    if (m_session->usesClickHouse()) {
+        // No year files: one row for the database, named below the heading.
+        m_connectionLine->setText(m_session->connectionName());
+        m_connectionLine->show();
+        addRow(fixedText::clickHouse);
+    } else {
+        const int currentYear = m_settings.clock->currentLocalYear();
+        for (int year = firstYear; year <= currentYear; ++year) {
+            addRow(yearFileLabel(year));
+        }
     }
     m_startTimer->start(m_settings.startDelay);
     refreshErrorColor();
@@ -155,6 +164,14 @@ void LoadingScreen::refreshErrorColor() {
         colors.setColor(group, QPalette::WindowText, red);
     }
     m_errorLine->setPalette(colors);
+}
+
+void LoadingScreen::addRow(const QString& label) {
+    m_files.append({.label = label, .progress = 0});
+    auto* row = new FileStatusRow(label);
+    m_rows.append(row);
+    m_rowsLayout->addWidget(row);
+    m_rowsLayout->addSpacing(rowGap);
 }
 
 void LoadingScreen::rebuild() {
@@ -246,6 +263,9 @@ void LoadingScreen::failed(SessionJob job, const SessionJobFailure& failure) {
         }
         m_errorText = label + fixedText::loadErrorSeparator + failure.cause;
     } else {
+        if (m_session->usesClickHouse() && !m_files.isEmpty()) {
+            m_files.first().progress = -1;
+        }
         m_errorText = failure.text;
     }
     scheduleRebuild();

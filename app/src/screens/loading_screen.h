@@ -30,7 +30,8 @@ struct SessionJobResult;
 // with one row per file, then replaces itself with the dashboard, handing over the session. A
 // failing year shows which file failed and why, with a retry, and, when the files came from a
 // folder remembered from an earlier run, a way back to the records server: a folder that is gone
-// would otherwise fail every start.
+// would otherwise fail every start. A session on a ClickHouse database has one row instead, the
+// server and database under the heading, and on failure the server's message with the retry.
 //
 // Progress arrives many times a second while a file downloads; it only updates the rows'
 // values and marks the screen for one rebuild, which pushes them into the rows made at start.
@@ -92,6 +93,8 @@ public:
 
     QList<FileStatusRow*> rows() const { return m_rows; }
     OrvText* errorLine() const { return m_errorLine; }
+    // The database the session asks, shown only for one.
+    OrvText* connectionLine() const { return m_connectionLine; }
     OrvButton* retryButton() const { return m_retryButton; }
     OrvButton* serverButton() const { return m_serverButton; }
 
@@ -108,6 +111,7 @@ private:
     void makeSession();
     void refreshErrorColor();
     QWidget* makeCard();
+    void addRow(const QString& label);
     void progressed(SessionJob job, int year, double fraction);
     void loaded(SessionJob job);
     void failed(SessionJob job, const SessionJobFailure& failure);
@@ -123,6 +127,7 @@ private:
     QList<FileStatusRow*> m_rows;
     QWidget* m_errorPart = nullptr;
     OrvText* m_errorLine = nullptr;
+    OrvText* m_connectionLine = nullptr;
     OrvButton* m_retryButton = nullptr;
     OrvButton* m_serverButton = nullptr;
 };

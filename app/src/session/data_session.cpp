@@ -2,8 +2,13 @@
 
 #include "core/failure_text.h"
 #include "data/cache/record_file_cache.h"
+#include "data/clickhouse/clickhouse_exception.h"
+#include "data/clickhouse/clickhouse_view_source.h"
+#include "data/loader/curl_http_client.h"
 #include "data/loader/record_data_loader.h"
 #include "data/loader/record_year_load_exception.h"
+#include "data/loader/records_url.h"
+#include "data/records/timestamp.h"
 #include "data/view/memory_view_source.h"
 #include "frame/models/start_unawaited.h"
 #include "session/replace_reloaded_years.h"
@@ -46,7 +51,33 @@ SessionJobFailure failureOf(const std::exception_ptr& failure) {
     }
 }
 
+// The years from the first day's to the last day's.
+QList<int> yearsOf(const std::optional<DayRange>& span) {
+    QList<int> years;
+    if (!span) {
+        return years;
+    }
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    int month = 0;
+    int day = 0;
+    civilFromDays(span->first, first, month, day);
+    civilFromDays(span->last, last, month, day);
+    for (std::int64_t year = first; year <= last; ++year) {
+        years.append(int(year));
+    }
+    return years;
+}
+
 } // namespace
+
+std::optional<QString> clickHouseUrlFromEnvironment() {
+    const QString url = qEnvironmentVariable("TALLYSCOPE_CLICKHOUSE_URL").trimmed();
+    if (url.isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
 
 // Records and their source, made on the pool.
 struct DataSession::Loaded {
@@ -70,7 +101,35 @@ DataSession::DataSession(std::shared_ptr<RecordFileCache> cache,
     , m_loader(loader ? std::move(loader) : std::make_unique<RecordDataLoader>(m_cache))
     , m_records(std::make_shared<const RecordList>()) {}
 
+DataSession::DataSession(ClickHouseConnection connection, QObject* parent)
+    : DataSession(std::make_shared<RecordFileCache>(), nullptr, parent) {
+    if (!connection.http) {
+        connection.http = std::make_shared<CurlHttpClient>();
+    }
+    m_clickHouse = std::move(connection);
+}
+
+std::unique_ptr<DataSession> DataSession::forApplication() {
+    if (const std::optional<QString> url = clickHouseUrlFromEnvironment()) {
+        return std::make_unique<DataSession>(ClickHouseConnection{*url, nullptr});
+    }
+    return std::make_unique<DataSession>();
+}
+
 DataSession::~DataSession() = default;
+
+QString DataSession::connectionName() const {
+    if (!m_clickHouse) {
+        return {};
+    }
+    try {
+        const ClickHouseEndpoint endpoint = ClickHouseEndpoint::parse(m_clickHouse->url);
+        return endpoint.displayUrl() + QStringLiteral(" \u00b7 ") + endpoint.database;
+    } catch (const ClickHouseException&) {
+        // The load says what is wrong with it.
+        return displayUrl(m_clickHouse->url);
+    }
+}
 
 const std::shared_ptr<const Clock>& DataSession::clock() const {
     return m_loader->clock();
@@ -104,7 +163,11 @@ bool DataSession::load() {
     if (m_loading || m_reloading) {
         return false;
     }
-    start(SessionJob::load, [this] { return runLoad(std::nullopt); });
+    if (m_clickHouse) {
+        start(SessionJob::load, [this] { return runConnect(SessionJob::load); });
+    } else {
+        start(SessionJob::load, [this] { return runLoad(std::nullopt); });
+    }
     return true;
 }
 
@@ -123,7 +186,11 @@ bool DataSession::reload() {
     if (m_loading || m_reloading) {
         return false;
     }
-    start(SessionJob::reload, [this] { return runReload(); });
+    if (m_clickHouse) {
+        start(SessionJob::reload, [this] { return runConnect(SessionJob::reload); });
+    } else {
+        start(SessionJob::reload, [this] { return runReload(); });
+    }
     return true;
 }
 
@@ -285,6 +352,43 @@ QCoro::Task<> DataSession::runClearCache() {
             emit finished(SessionJob::clearCache, {});
         }
     } while (self && m_clearings > 0);
+}
+
+QCoro::Task<> DataSession::runConnect(SessionJob job) {
+    const QPointer<DataSession> self(this);
+    const ClickHouseConnection connection = *m_clickHouse;
+    std::shared_ptr<ClickHouseViewSource> source;
+    std::optional<DayRange> span;
+    qint64 runs = 0;
+    std::exception_ptr failure;
+    try {
+        source = std::make_shared<ClickHouseViewSource>(ClickHouseEndpoint::parse(connection.url),
+                                                        connection.http);
+        // Reaches the server and reads the database: what fails here fails the job, not the
+        // dashboard's first figures.
+        QFuture<std::optional<DayRange>> asking = source->daySpan();
+        span = co_await asking;
+        if (job == SessionJob::reload && span) {
+            QFuture<ViewFigures> counting = source->count({});
+            const ViewFigures figures = co_await counting;
+            runs = figures.counts.total;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        end(job);
+        emit failed(job, failureOf(failure));
+        co_return;
+    }
+    m_source = std::move(source);
+    m_loadedAt = m_loader->clock()->nowUtcMicros();
+    emit sourceChanged(m_source);
+    end(job);
+    emit finished(job, {yearsOf(span), runs});
 }
 
 void DataSession::adopt(Loaded loaded) {

@@ -16,6 +16,7 @@
 namespace tallyscope {
 
 class Clock;
+class HttpClient;
 class RecordDataLoader;
 class RecordFileCache;
 class ViewSource;
@@ -45,6 +46,18 @@ struct SessionJobFailure {
     QString text;
 };
 
+// A ClickHouse database that tallyscope-ingest fills, asked for the figures instead of year
+// files being downloaded and counted here.
+struct ClickHouseConnection {
+    // The server's HTTP address as given, such as "http://host:8123/?database=usage".
+    QString url;
+    // Null: a client of the session's own.
+    std::shared_ptr<HttpClient> http;
+};
+
+// The address in TALLYSCOPE_CLICKHOUSE_URL; nothing when it is unset or blank.
+std::optional<QString> clickHouseUrlFromEnvironment();
+
 // The records the dashboard shows and where they come from: owns the record file cache and
 // the loader, runs the jobs that load, reload and clear them, and holds the records with the
 // view source that counts them.
@@ -55,6 +68,11 @@ struct SessionJobFailure {
 //
 // One load or reload runs at a time; clearing the cache is refused while a reload reads and
 // writes it, and a clearing asked for while one runs follows it.
+//
+// On a ClickHouse database no year file is read: a load connects (it asks the database which
+// days hold runs, so a server that cannot be reached or refuses fails the load with its own
+// message) and hands out a ClickHouseViewSource; a reload connects again and hands out a new
+// one, so the figures are asked afresh. Nothing of it waits on the window's thread.
 class DataSession : public QObject {
     Q_OBJECT
 
@@ -65,6 +83,11 @@ public:
     // loader must use cache.
     DataSession(std::shared_ptr<RecordFileCache> cache, std::unique_ptr<RecordDataLoader> loader,
                 QObject* parent = nullptr);
+    // Figures from a ClickHouse database; the cache (cleared on request) is the application's.
+    explicit DataSession(ClickHouseConnection connection, QObject* parent = nullptr);
+    // The application's session: on the database TALLYSCOPE_CLICKHOUSE_URL names when it is
+    // set, else on the year files.
+    static std::unique_ptr<DataSession> forApplication();
     ~DataSession() override;
 
     // Each starts its job and returns true, or returns false, starting nothing, when the job
@@ -84,6 +107,10 @@ public:
     bool useRecordsUrl(const QString& recordsUrl);
     // The server's base URL, or the folder's path.
     QString recordsUrl() const;
+    bool usesClickHouse() const { return m_clickHouse.has_value(); }
+    // The database asked, for people: its server without credentials and its name; empty when
+    // the figures come from year files.
+    QString connectionName() const;
 
     const std::shared_ptr<RecordFileCache>& cache() const { return m_cache; }
     // The loader's clock: what "now" and "today" are.
@@ -113,12 +140,14 @@ private:
     QCoro::Task<> runLoad(std::optional<ReloadDataResult> given);
     QCoro::Task<> runReload();
     QCoro::Task<> runClearCache();
+    QCoro::Task<> runConnect(SessionJob job);
     void start(SessionJob job, std::function<QCoro::Task<>()> run);
     void end(SessionJob job);
     void adopt(Loaded loaded);
 
     std::shared_ptr<RecordFileCache> m_cache;
     std::unique_ptr<RecordDataLoader> m_loader;
+    std::optional<ClickHouseConnection> m_clickHouse;
     std::shared_ptr<const RecordList> m_records;
     std::shared_ptr<ViewSource> m_source;
     StaleCopies m_staleCopies;
