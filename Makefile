@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
-.PHONY: setup configure build test demo bench format debug-test fuzz package
+.PHONY: setup configure build test demo demo-cluster bench format debug-test fuzz package
 
 # Lets ccache share results between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -21,6 +21,10 @@ test: build
 
 demo: build
 	@bash tools/demo.sh
+
+# The dashboard on two local ClickHouse shards filled by tallyscope-ingest.
+demo-cluster: build
+	@bash tools/demo-cluster.sh
 
 # build/tallyscope_<version>_<arch>.deb: the installed layout as a Debian package (CPack).
 package: build
