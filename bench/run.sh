@@ -18,7 +18,8 @@
 # "1000000 10000000"); BENCH_RUNS the hyperfine runs per command (default: 10);
 # BENCH_YEAR_LINES the lines of each year file of the responsiveness run (default: 3000000);
 # BENCH_LARGE_LINES the lines of the large year file (default: 15000000, about 1 GB);
-# BENCH_PARTS which parts run (default: "google report memory view responsiveness runs").
+# BENCH_PARTS which parts run (default: "google report memory view responsiveness runs
+# clickhouse").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ build="${BUILD_DIR:-build}"
 line_counts="${BENCH_LINES:-1000000 10000000}"
 runs="${BENCH_RUNS:-10}"
 data="bench/data"
-parts=" ${BENCH_PARTS:-google report memory view responsiveness runs} "
+parts=" ${BENCH_PARTS:-google report memory view responsiveness runs clickhouse} "
 runs_part() { [[ "$parts" == *" $1 "* ]]; }
 
 if [ ! -d "$build/bench" ]; then
@@ -74,7 +75,7 @@ for bench in "$build"/bench/bench_*; do
     runs_part google || break
     [ -x "$bench" ] && [ -f "$bench" ] || continue
     # Not Google Benchmarks: they need their year files, below.
-    case "$(basename "$bench")" in bench_responsiveness | bench_runs | bench_view | bench_year_file_memory) continue ;; esac
+    case "$(basename "$bench")" in bench_responsiveness | bench_runs | bench_view | bench_year_file_memory | bench_clickhouse) continue ;; esac
     echo "== $(basename "$bench")"
     "$bench"
 done
@@ -196,6 +197,39 @@ fi
 if runs_part runs; then
     echo "== bench_runs, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
     "$build/bench/bench_runs" "$folder"
+fi
+
+# ClickHouse: one local server of its own (tools/clickhouse-server.sh, its folder in
+# bench/data/clickhouse-server, stopped at the end). Ingest of sample year files of
+# BENCH_CLICKHOUSE_LINES lines (default 10 000 000, made once), reported by tallyscope-ingest
+# in runs a second; then every view through ClickHouse over those runs and over
+# BENCH_CLICKHOUSE_RUNS (default 100 000 000) runs generated inside the server, beside the
+# in-memory source over the same year files. BENCH_CLICKHOUSE=0 leaves it out, as does
+# BENCH_PARTS without "clickhouse".
+if runs_part clickhouse && [ "${BENCH_CLICKHOUSE:-1}" != 0 ]; then
+    ch_lines="${BENCH_CLICKHOUSE_LINES:-10000000}"
+    ch_runs="${BENCH_CLICKHOUSE_RUNS:-100000000}"
+    ch_files="$data/clickhouse-$ch_lines"
+    if [ ! -f "$ch_files/record-$(date +%Y).tsv" ]; then
+        mkdir -p "$ch_files"
+        "$generator" --out "$ch_files" --lines "$ch_lines" --seed 5
+    fi
+    ch_server="$data/clickhouse-server"
+    trap 'bash tools/clickhouse-server.sh stop "$ch_server"' EXIT
+    ch_url="$(bash tools/clickhouse-server.sh start "$ch_server")"
+    echo "== tallyscope-ingest of $ch_lines lines into $ch_url, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+    ingest_start=$(date +%s.%N)
+    "$build/ingest/tallyscope-ingest" --clickhouse "$ch_url" --database "bench_files" \
+        "$ch_files"/record-*.tsv
+    ingest_end=$(date +%s.%N)
+    ingested="$(curl -fsS --data-binary "SELECT sum(runs) FROM bench_files.ingests WHERE (year, version) IN (SELECT year, max(version) FROM bench_files.ingests GROUP BY year)" "$ch_url")"
+    awk -v n="$ingested" -v a="$ingest_start" -v b="$ingest_end" \
+        'BEGIN { printf "   %d runs in %.1f s: %.2f M runs a second\n", n, b - a, n / (b - a) / 1e6 }'
+    echo "== bench_clickhouse: $ch_runs generated runs, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+    "$build/bench/bench_clickhouse" generate "$ch_url" "bench_generated" "$ch_runs"
+    echo "== bench_clickhouse views, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+    "$build/bench/bench_clickhouse" views "$ch_files" "$ch_url" bench_files bench_generated
+    echo "== load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 fi
 } | tee "$log"
 echo "== every goal of this run (name value unit comparison goal verdict load 1 5 15 minutes # what)"
