@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -393,6 +394,22 @@ void TestDashboardOnClickHouse::lostConnectionShowsAToastAndKeepsTheFigures() {
         qPrintable(toasts.first()));
     QCOMPARE(app.view()->figures(), figures);
     QCOMPARE(cardTexts(*app.page()->summaryRow()), cards);
+
+    // A reload cannot connect either: its own toast, and the source stays.
+    const std::shared_ptr<ViewSource> source = app.view()->source();
+    app.dashboard->actions()->reload()->trigger();
+    const QString reloadFailed =
+        QStringLiteral("ErrorSeverity.error: Failed to reload data: ClickHouse at ");
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QStringList shown = app.toasts();
+            return std::any_of(shown.begin(), shown.end(), [&](const QString& toast) {
+                return toast.startsWith(reloadFailed);
+            });
+        },
+        30'000));
+    QCOMPARE(app.view()->source(), source);
+    QCOMPARE(app.view()->figures(), figures);
 }
 
 QTEST_MAIN(TestDashboardOnClickHouse)
