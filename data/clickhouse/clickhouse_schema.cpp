@@ -54,6 +54,8 @@ QList<QByteArray> createStatements(const QString& database, ServerRole role,
             dimensionsEnum += (dimensionsEnum.isEmpty() ? "" : ", ") + sqlString(info.name) +
                               " = " + QByteArray::number(int(info.dimension) + 1);
         }
+        dimensionsEnum +=
+            ", " + sqlString(writtenUsers) + " = " + QByteArray::number(int(dimensionCount) + 1);
         statements << "CREATE TABLE IF NOT EXISTS " + qualified(database, QStringLiteral("names")) +
                           " (dimension Enum8(" + dimensionsEnum +
                           "), id UInt64, name String) ENGINE = ReplacingMergeTree ORDER BY "

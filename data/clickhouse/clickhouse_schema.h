@@ -50,7 +50,7 @@ inline constexpr std::array<DataTableInfo, dataTableCount> dataTables{{
      Grain::day,
      {true, true, true},
      u"pos UInt64, micros Int64, utc UInt8, day Int32, month Int32, app_id UInt64, os_id UInt64, "
-     u"user_id UInt64",
+     u"user_id UInt64, user_text_id UInt64",
      u"day, app_id, os_id, user_id",
      false},
     {DataTable::byDay,
@@ -95,6 +95,9 @@ constexpr const DataTableInfo& infoOf(DataTable table) {
 QByteArray idColumn(Dimension dimension);
 // The names table's name of a dimension ("app", "os", "user").
 QByteArray dimensionEnumValue(Dimension dimension);
+// The names table's name of the users as written (the runs' user_text_id), which the runs list
+// shows where the figures count the user's key.
+inline constexpr QStringView writtenUsers = u"user_text";
 
 // A position in the order of the records: the year file's year and the record's place in it,
 // so that keys with equal counts come in the order of their first record, as from files.

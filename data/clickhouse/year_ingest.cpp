@@ -42,9 +42,9 @@ constexpr const char* minState = "AggregateFunction(min, UInt64)";
 NativeBlock blockFor(DataTable table) {
     switch (table) {
     case DataTable::runs:
-        return NativeBlock{{"pos", "UInt64"},   {"micros", "Int64"},  {"utc", "UInt8"},
-                           {"day", "Int32"},    {"month", "Int32"},   {"app_id", "UInt64"},
-                           {"os_id", "UInt64"}, {"user_id", "UInt64"}};
+        return NativeBlock{{"pos", "UInt64"},   {"micros", "Int64"},   {"utc", "UInt8"},
+                           {"day", "Int32"},    {"month", "Int32"},    {"app_id", "UInt64"},
+                           {"os_id", "UInt64"}, {"user_id", "UInt64"}, {"user_text_id", "UInt64"}};
     case DataTable::byDay:
         return NativeBlock{{"day", "Int32"},    {"month", "Int32"}, {"app_id", "UInt64"},
                            {"os_id", "UInt64"}, {"runs", sumState}, {"first_pos", minState}};
@@ -67,7 +67,7 @@ NativeBlock blockFor(DataTable table) {
 QByteArray columnList(DataTable table) {
     switch (table) {
     case DataTable::runs:
-        return "pos, micros, utc, day, month, app_id, os_id, user_id";
+        return "pos, micros, utc, day, month, app_id, os_id, user_id, user_text_id";
     case DataTable::byDay:
         return "day, month, app_id, os_id, runs, first_pos";
     case DataTable::byUserMonth:
@@ -235,13 +235,18 @@ YearIngest::onEveryServer(std::function<QCoro::Task<>(const ClickHouseClient&)> 
 }
 
 std::uint32_t YearIngest::numberOf(Dimension dimension, StringId text) {
-    Keys& keys = m_keys[dimension];
+    const DimensionInfo& info = infoOf(dimension);
+    return numberIn(m_keys[dimension], info.name, text, info.keyOf);
+}
+
+std::uint32_t YearIngest::numberIn(Keys& keys, QStringView kind, StringId text,
+                                   QString (*keyOf)(QStringView)) {
     if (text >= keys.numberOfText.size())
         keys.numberOfText.resize(std::size_t(text) + 1, -1);
     std::int32_t& number = keys.numberOfText[text];
     if (number >= 0)
         return std::uint32_t(number);
-    const QString key = infoOf(dimension).keyOf(StringPool::instance().text(text));
+    const QString key = keyOf(StringPool::instance().text(text));
     const std::uint64_t id = keyId(key);
     const auto known = keys.numberOfId.constFind(id);
     if (known != keys.numberOfId.cend()) {
@@ -249,7 +254,7 @@ std::uint32_t YearIngest::numberOf(Dimension dimension, StringId text) {
             throw ClickHouseException(
                 QStringLiteral("The %1 keys \"%2\" and \"%3\" have the same id %4; they cannot "
                                "be stored apart")
-                    .arg(infoOf(dimension).name, keys.texts[*known], key)
+                    .arg(kind, keys.texts[*known], key)
                     .arg(id));
         }
         number = *known;
@@ -275,6 +280,8 @@ QCoro::Task<> YearIngest::add(std::span<const UsageRecord> records) {
         const std::uint32_t app = numberOf(Dimension::app, record.appId());
         const std::uint32_t os = numberOf(Dimension::os, record.osId());
         const std::uint32_t user = numberOf(Dimension::user, record.userId());
+        const std::uint32_t written =
+            numberIn(m_writtenUsers, writtenUsers, record.userId(), keepAsParsed);
         const std::uint64_t position = recordPosition(m_year, m_nextIndex++);
         m_raw.put(0, position);
         m_raw.put(1, std::int64_t(time.micros()));
@@ -284,6 +291,7 @@ QCoro::Task<> YearIngest::add(std::span<const UsageRecord> records) {
         m_raw.put(5, m_keys[Dimension::app].ids[app]);
         m_raw.put(6, m_keys[Dimension::os].ids[os]);
         m_raw.put(7, m_keys[Dimension::user].ids[user]);
+        m_raw.put(8, m_writtenUsers.ids[written]);
         m_raw.endRow();
         ++m_runs;
         m_byDay.add({std::int32_t(day), app, os}, position);
@@ -372,10 +380,14 @@ QCoro::Task<> YearIngest::sendRollup(Map& map) {
 QCoro::Task<> YearIngest::sendNames() {
     QByteArray values;
     qsizetype rows = 0;
-    for (const DimensionInfo& info : dimensions) {
-        const Keys& keys = m_keys[info.dimension];
+    std::vector<std::pair<QStringView, const Keys*>> named;
+    for (const DimensionInfo& info : dimensions)
+        named.emplace_back(info.name, &m_keys[info.dimension]);
+    named.emplace_back(writtenUsers, &m_writtenUsers);
+    for (const auto& [name, of] : named) {
+        const Keys& keys = *of;
         for (qsizetype i = 0; i < keys.texts.size(); ++i) {
-            values += (rows == 0 ? "" : ", ") + QByteArray("(") + sqlString(info.name) + ", " +
+            values += (rows == 0 ? "" : ", ") + QByteArray("(") + sqlString(name) + ", " +
                       QByteArray::number(keys.ids[std::size_t(i)]) + ", " +
                       sqlString(keys.texts[i]) + ")";
             if (++rows == namesPerStatement) {

@@ -98,6 +98,9 @@ private:
     YearIngest(IngestTarget target, int year, QString file, std::uint64_t version);
 
     std::uint32_t numberOf(Dimension dimension, StringId text);
+    // The number of `text` among `keys`, made on first sight from its key keyOf(text).
+    static std::uint32_t numberIn(Keys& keys, QStringView kind, StringId text,
+                                  QString (*keyOf)(QStringView));
     QCoro::Task<> send(DataTable table, NativeBlock& block);
     QCoro::Task<> sendRaw();
     template <DataTable table, typename Map>
@@ -114,6 +117,7 @@ private:
     std::uint64_t m_version;
 
     PerDimension<Keys> m_keys;
+    Keys m_writtenUsers; // the users as written, which the runs list shows
     std::uint64_t m_nextIndex = 0;
     qint64 m_runs = 0;
     std::int64_t m_lastDay = 0;
