@@ -1,6 +1,7 @@
 #include "data/clickhouse/clickhouse_view_source.h"
 
 #include "data/clickhouse/clickhouse_exception.h"
+#include "data/clickhouse/clickhouse_run_list.h"
 #include "data/clickhouse/key_id.h"
 #include "data/clickhouse/row_binary_reader.h"
 #include "data/clickhouse/view_query_plan.h"
@@ -178,6 +179,7 @@ struct ClickHouseViewState {
         : client(std::move(endpoint), std::move(http)) {}
 
     ClickHouseClient client;
+    std::shared_ptr<ClickHouseNames> names = std::make_shared<ClickHouseNames>();
     // The span of the versions last read, so that it is asked for only when they change.
     std::vector<std::uint64_t> spanVersions;
     std::optional<DayRange> span;
@@ -359,6 +361,50 @@ QCoro::Task<> fulfilSpan(SharedState shared,
     promise->finish();
 }
 
+QCoro::Task<std::shared_ptr<RunList>> listTries(SharedState shared, RunsRequest request) {
+    for (int attempt = 0; attempt < maxTries; ++attempt) {
+        QCoro::Task<Snapshot> reading = snapshotOf(shared);
+        const Snapshot snapshot = co_await reading;
+        if (!snapshot.span) {
+            QCoro::Task<std::shared_ptr<RunList>> listing = ClickHouseRunList::make(
+                shared->client, shared->names, ViewQueryPlan({}, DayRange{0, -1}), DayRange{0, -1},
+                request);
+            co_return co_await listing;
+        }
+        QCoro::Task<std::shared_ptr<RunList>> listing = ClickHouseRunList::make(
+            shared->client, shared->names, ViewQueryPlan(snapshot.versions, *snapshot.span),
+            *snapshot.span, request);
+        std::shared_ptr<RunList> list = co_await listing;
+        // Counted over the ingests it lists.
+        QCoro::Task<std::vector<std::uint64_t>> checking = latestVersions(shared->client);
+        const std::vector<std::uint64_t> after = co_await checking;
+        if (after == snapshot.versions)
+            co_return list;
+    }
+    throw ClickHouseException(
+        QStringLiteral("ClickHouse at %1: the runs changed %2 times while they were counted; "
+                       "try again once the ingest has finished")
+            .arg(shared->client.endpoint().displayUrl())
+            .arg(maxTries));
+}
+
+QCoro::Task<> fulfilRuns(SharedState shared, RunsRequest request,
+                         std::shared_ptr<QPromise<std::shared_ptr<RunList>>> promise) {
+    std::shared_ptr<RunList> list;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<std::shared_ptr<RunList>> listing = listTries(shared, std::move(request));
+        list = co_await listing;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        promise->setException(shownFailure(failure));
+    else if (!promise->isCanceled())
+        promise->addResult(std::move(list));
+    promise->finish();
+}
+
 } // namespace
 
 ClickHouseViewSource::ClickHouseViewSource(ClickHouseEndpoint endpoint)
@@ -387,6 +433,14 @@ QFuture<ViewFigures> ClickHouseViewSource::startCount(ViewRequest request) {
     promise->start();
     QFuture<ViewFigures> future = promise->future();
     fulfil(m_shared, std::move(request), promise);
+    return future;
+}
+
+QFuture<std::shared_ptr<RunList>> ClickHouseViewSource::runs(RunsRequest request) {
+    auto promise = std::make_shared<QPromise<std::shared_ptr<RunList>>>();
+    promise->start();
+    QFuture<std::shared_ptr<RunList>> future = promise->future();
+    fulfilRuns(m_shared, std::move(request), promise);
     return future;
 }
 

@@ -30,6 +30,9 @@ public:
     const ClickHouseEndpoint& endpoint() const;
 
     QFuture<std::optional<DayRange>> daySpan() override;
+    // Lists the runs of the latest finished ingests when it is asked; a page read after a
+    // later ingest has replaced one of their years fails, saying so.
+    QFuture<std::shared_ptr<RunList>> runs(RunsRequest request) override;
 
 protected:
     QFuture<ViewFigures> startCount(ViewRequest request) override;

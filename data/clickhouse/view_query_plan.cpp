@@ -273,4 +273,13 @@ QByteArray ViewQueryPlan::totals(const RecordFilter& filter) const {
            ") FORMAT RowBinary";
 }
 
+QByteArray ViewQueryPlan::runsCondition(const RecordFilter& filter) const {
+    QByteArray where = filterCondition(filter);
+    if (filter.range) {
+        where += " AND day BETWEEN " + QByteArray::number(filter.range->first) + " AND " +
+                 QByteArray::number(filter.range->last);
+    }
+    return where;
+}
+
 } // namespace tallyscope

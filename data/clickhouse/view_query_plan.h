@@ -57,6 +57,9 @@ public:
                            const std::vector<std::uint64_t>& appIds) const;
     // One row: UInt64 runs and UInt64 distinct users other than "unknown".
     QByteArray totals(const RecordFilter& filter) const;
+    // The condition under which the runs table's rows are the runs `filter` keeps, its range
+    // included.
+    QByteArray runsCondition(const RecordFilter& filter) const;
 
 private:
     enum class Group { none, day, month, dimension };

@@ -5,10 +5,12 @@
 #include "support/view_filter.h"
 #include "test_year_files.h"
 
+#include "data/aggregates/run_csv.h"
 #include "data/cache/local_year_file.h"
 #include "data/clickhouse/clickhouse_view_source.h"
 #include "data/clickhouse/row_binary_reader.h"
 #include "data/loader/curl_http_client.h"
+#include "data/view/memory_view_source.h"
 #include "data/view/reference_view_source.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(tallyscope::ViewRequest)
+Q_DECLARE_METATYPE(tallyscope::RunsRequest)
 
 namespace {
 
@@ -96,6 +99,8 @@ private slots:
     void reportsEqualTheFiles();
     void viewsEqualTheFiles_data();
     void viewsEqualTheFiles();
+    void runsEqualTheMemorySource_data();
+    void runsEqualTheMemorySource();
     void reingestReplacesTheYear_data();
     void reingestReplacesTheYear();
     void killedIngestLeavesTheYear_data();
@@ -310,6 +315,66 @@ void TestClickHouseFigures::viewsEqualTheFiles() {
         ClickHouseViewSource source(ClickHouseEndpoint::parse(target.url, database));
         const ViewFigures figures = resultOf(source.count(request));
         QVERIFY2(figures == expected, qPrintable(target.name));
+    }
+}
+
+void TestClickHouseFigures::runsEqualTheMemorySource_data() {
+    QTest::addColumn<RunsRequest>("request");
+
+    const QStringList hostile = hostileNames();
+    const auto range = [](std::int64_t first, std::int64_t last) { return DayRange{first, last}; };
+    const auto by = [](std::optional<Dimension> key, bool descending) {
+        return RunOrder{key, descending};
+    };
+    QTest::newRow("all time, newest first") << RunsRequest{viewFilter(std::nullopt), by({}, true)};
+    QTest::newRow("all time, oldest first") << RunsRequest{viewFilter(std::nullopt), by({}, false)};
+    QTest::newRow("by application")
+        << RunsRequest{viewFilter(std::nullopt), by(Dimension::app, false)};
+    QTest::newRow("by user, from Z")
+        << RunsRequest{viewFilter(std::nullopt), by(Dimension::user, true)};
+    QTest::newRow("by system over days around a year end") << RunsRequest{
+        viewFilter(range(day(2025, 12, 20), day(2026, 1, 10))), by(Dimension::os, false)};
+    QTest::newRow("hostile applications and a system, by user")
+        << RunsRequest{viewFilter(std::nullopt, {hostile[4], hostile[6], "Tally"}, {"unknown"}),
+                       by(Dimension::user, false)};
+    QTest::newRow("a selected user over a range, by user")
+        << RunsRequest{viewFilter(range(day(2024, 12, 1), day(2025, 2, 28)), {}, {}, "unknown"),
+                       by(Dimension::user, false)};
+    QTest::newRow("a selected user, by application from Z")
+        << RunsRequest{viewFilter(std::nullopt, {}, {}, "jdoe"), by(Dimension::app, true)};
+    QTest::newRow("a period without runs")
+        << RunsRequest{viewFilter(range(day(2030, 1, 1), day(2030, 1, 31))), by({}, true)};
+}
+
+// The runs listed from ClickHouse are the runs the memory source lists, in the same order, as
+// the runs table shows and exports them: read forward page after page, and after a jump.
+void TestClickHouseFigures::runsEqualTheMemorySource() {
+    QFETCH(RunsRequest, request);
+    MemoryViewSource memory(m_old.records());
+    const std::shared_ptr<RunList> expected = resultOf(memory.runs(request));
+    QVERIFY(expected->size() > 0 || request.filter.range);
+    const auto csvOf = [](const RunPage& page) {
+        QByteArray csv;
+        RunCsvWriter().append(csv, page.runs);
+        return csv;
+    };
+    const auto pageOf = [](RunList& list, qint64 offset, qint64 count) {
+        return resultOf(list.rows(offset, count));
+    };
+    for (const Target& target : m_targets) {
+        ClickHouseViewSource source(ClickHouseEndpoint::parse(target.url, database));
+        const std::shared_ptr<RunList> listed = resultOf(source.runs(request));
+        QCOMPARE(listed->size(), expected->size());
+        // Pages that end inside days and keys, one after another to the end and past it.
+        constexpr qint64 step = 7'001;
+        for (qint64 offset = 0; offset <= listed->size(); offset += step) {
+            const RunPage page = pageOf(*listed, offset, step);
+            QCOMPARE(page.offset, offset);
+            QCOMPARE(csvOf(page), csvOf(pageOf(*expected, offset, step)));
+        }
+        // A jump back into the middle, with nothing to go on from.
+        const qint64 middle = listed->size() / 2 + 13;
+        QCOMPARE(csvOf(pageOf(*listed, middle, 300)), csvOf(pageOf(*expected, middle, 300)));
     }
 }
 
