@@ -9,6 +9,7 @@
 #include "data/cache/local_year_file.h"
 #include "data/clickhouse/clickhouse_view_source.h"
 #include "data/clickhouse/row_binary_reader.h"
+#include "data/clickhouse/year_ingest.h"
 #include "data/loader/curl_http_client.h"
 #include "data/view/memory_view_source.h"
 #include "data/view/reference_view_source.h"
@@ -21,7 +22,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(tallyscope::ViewRequest)
 Q_DECLARE_METATYPE(tallyscope::RunsRequest)
@@ -34,8 +39,6 @@ using namespace tallyscope::testing;
 const QString database = QStringLiteral("figures");
 const QList<int> years{2024, 2025, 2026};
 constexpr int linesPerYear = 20'000;
-// Large enough that an ingest of it sends many batches and takes seconds.
-constexpr int bigYearLines = 400'000;
 
 // A future of the ClickHouse source finishes only while the event loop runs.
 template <typename T>
@@ -79,6 +82,56 @@ struct FileSet {
         }
         return records;
     }
+};
+
+// The writing end of a named pipe that an ingest reads as its year file, so that a test decides
+// how far the ingest gets: it waits for what the pipe has not delivered yet.
+class PipeWriter {
+public:
+    PipeWriter() = default;
+    ~PipeWriter() { close(); }
+    PipeWriter(const PipeWriter&) = delete;
+    PipeWriter& operator=(const PipeWriter&) = delete;
+
+    // Opens the pipe once its reader has opened it, within `timeoutMs`.
+    bool open(const QString& path, int timeoutMs = 60'000) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs) {
+            m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (m_fd >= 0)
+                return true;
+            if (errno != ENXIO)
+                return false;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+    // Writes all of `bytes` while the reader takes them, within `timeoutMs`.
+    bool write(const QByteArray& bytes, int timeoutMs = 60'000) {
+        QElapsedTimer waited;
+        waited.start();
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t count =
+                ::write(m_fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+            if (count > 0) {
+                done += qsizetype(count);
+            } else if (errno != EAGAIN || waited.elapsed() > timeoutMs) {
+                return false;
+            } else {
+                QThread::msleep(1);
+            }
+        }
+        return true;
+    }
+    void close() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
 };
 
 // A database that tallyscope-ingest fills: one server, or a cluster of two shards.
@@ -126,8 +179,9 @@ private:
     ClickHouseServerProcess m_shard; // the cluster's second shard
     QList<Target> m_targets;
     FileSet m_old;
-    FileSet m_new; // 2025 written anew
-    FileSet m_big; // 2025 larger again
+    FileSet m_new;  // 2025 written anew
+    FileSet m_big;  // 2025 written anew again
+    QString m_pipe; // a named pipe for 2025
     std::unique_ptr<QProcess> m_running;
 };
 
@@ -153,7 +207,10 @@ void TestClickHouseFigures::initTestCase() {
         }
     }
     writeYearFile(m_new.folder, 2025, linesPerYear, 2);
-    writeYearFile(m_big.folder, 2025, bigYearLines, 3);
+    writeYearFile(m_big.folder, 2025, linesPerYear, 3);
+    QVERIFY(QDir().mkpath(root + "/pipe"));
+    m_pipe = root + "/pipe/record-2025.tsv";
+    QCOMPARE(::mkfifo(QFile::encodeName(m_pipe).constData(), 0600), 0);
 
     for (ClickHouseServerProcess* server : {&m_single, &m_shard, &m_entry})
         QVERIFY2(server->waitUntilAnswering(), qPrintable(server->failure()));
@@ -409,9 +466,14 @@ void TestClickHouseFigures::killedIngestLeavesTheYear() {
     const QByteArray before = reportOf({}, into);
     QCOMPARE(before, reportOfFiles({}, m_new));
 
-    QProcess* ingesting = startIngest(into, {m_big.files()[1]});
+    // More than a batch of runs, after which the pipe delivers nothing: the ingest is killed
+    // while its first batches are in the staging tables.
+    QProcess* ingesting = startIngest(into, {m_pipe});
     QVERIFY(ingesting);
-    // Killed once its first batches are in the staging tables.
+    PipeWriter pipe;
+    QVERIFY(pipe.open(m_pipe));
+    const QByteArray line = "2025-03-04 10:00:00\tApp\t1.0\tuser\tWS-1\tos\n";
+    QVERIFY(pipe.write(line.repeated(YearIngest::batchRuns + 1000)));
     const QByteArray staged = "SELECT toString(sum(rows)) FROM system.parts WHERE database = "
                               "'figures' AND active AND startsWith(table, 'staging_2025_') AND "
                               "endsWith(table, '_runs')";
@@ -425,6 +487,7 @@ void TestClickHouseFigures::killedIngestLeavesTheYear() {
     QVERIFY(answerOf(into.url, staged).value(0).toLongLong() > 0);
     ingesting->kill();
     QVERIFY(ingesting->waitForFinished());
+    pipe.close();
     QCOMPARE(reportOf({}, into), before);
     QCOMPARE(
         reportOf({"--from", "2025-01-01", "--to", "2025-01-31", "--format", "csv"}, into),
@@ -453,24 +516,34 @@ void TestClickHouseFigures::readersSeeOneYearOrTheOther() {
     ClickHouseViewSource source(ClickHouseEndpoint::parse(into.url, database));
     QVERIFY(resultOf(source.count(request)) == before);
 
-    QProcess* ingesting = startIngest(into, {m_new.files()[1]});
+    QFile year(m_new.files()[1]);
+    QVERIFY(year.open(QIODevice::ReadOnly));
+    QProcess* ingesting = startIngest(into, {m_pipe});
     QVERIFY(ingesting);
+    PipeWriter pipe;
+    QVERIFY(pipe.open(m_pipe));
+    QVERIFY(pipe.write(year.readAll()));
     int reads = 0;
     int newReads = 0;
-    while (ingesting->state() == QProcess::Running) {
+    const auto read = [&] {
         const ViewFigures figures = resultOf(source.count(request));
-        QVERIFY2(
-            figures == before || figures == after,
-            qPrintable(
-                QStringLiteral("read %1 counted %2 runs").arg(reads).arg(figures.counts.total)));
         ++reads;
         newReads += figures == after ? 1 : 0;
+        return figures == before || figures == after;
+    };
+    // Every run of the year is on its way, but the file has not ended: the old year stays.
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(ingesting->state() == QProcess::Running);
+        QVERIFY(resultOf(source.count(request)) == before);
+    }
+    pipe.close();
+    while (ingesting->state() == QProcess::Running) {
+        QVERIFY2(read(), qPrintable(QStringLiteral("read %1 counted neither year").arg(reads)));
         ingesting->waitForFinished(10);
     }
     QCOMPARE(ingesting->exitCode(), 0);
     QVERIFY(resultOf(source.count(request)) == after);
-    qInfo("%d reads while the ingest ran, %d of them of the new year", reads, newReads);
-    QVERIFY(reads >= 3);
+    qInfo("%d reads while the ingest finished, %d of them of the new year", reads, newReads);
 }
 
 void TestClickHouseFigures::verifyTidy(const Target& target) {
