@@ -158,6 +158,9 @@ void generate(const ClickHouseClient& client, qint64 runs) {
                   "numbers(" +
                   QByteArray::number(userCount + 4) + "))");
     run(slow, "INSERT INTO names (dimension, id, name) SELECT dimension, id, name FROM bench_keys");
+    // The generated users are written as they are counted.
+    run(slow, "INSERT INTO names (dimension, id, name) SELECT 'user_text', id, name FROM "
+              "bench_keys WHERE dimension = 'user'");
 
     const QByteArray days = "(SELECT toInt32(" + QByteArray::number(first) +
                             " + number) AS d FROM numbers(" + QByteArray::number(last - first + 1) +
@@ -178,7 +181,7 @@ void generate(const ClickHouseClient& client, qint64 runs) {
         const QByteArray v = QByteArray::number(std::uint64_t(year) * 1000);
         // Each day's runs come from a block of their own, so that no block holds a year.
         run(slow, "INSERT INTO runs (file_year, version, pos, micros, utc, day, month, app_id, "
-                  "os_id, user_id) SELECT * FROM (WITH " +
+                  "os_id, user_id, user_text_id) SELECT *, user_key FROM (WITH " +
                       keys("app", "id") + " AS app_ids, " + keys("os", "id") + " AS os_ids, " +
                       keys("user", "id") + " AS user_ids, " + keys("user", "os") + " AS user_os, " +
                       keys("user", "utc") + " AS user_utc SELECT toUInt16(" + y + "), toUInt64(" +
@@ -188,7 +191,7 @@ void generate(const ClickHouseClient& client, qint64 runs) {
                       "3600000000, 0), user_utc[user + 1], d, toInt32(toYear(toDate(d)) * 12 + "
                       "toMonth(toDate(d)) - 1), app_ids[app + 1], multiIf(os_roll % 3 = 0, "
                       "os_ids[16], os_roll % 6 = 1, os_ids[1], os_ids[user_os[user + 1] + 1]), "
-                      "user_ids[user + 1] FROM (SELECT d, arrayElement(" +
+                      "user_ids[user + 1] AS user_key FROM (SELECT d, arrayElement(" +
                       hours + ", rand(1) % length(" + hours + ") + 1) AS hour, least(" +
                       QByteArray::number(appCount - 1) +
                       ", toUInt32(floor(2 * exp(rand(2) / 4294967296 * log(" +
