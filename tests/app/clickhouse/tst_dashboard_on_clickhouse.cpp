@@ -1,6 +1,7 @@
 #include "app_root.h"
 #include "dashboard_fixture.h"
 #include "dashboard_probes.h"
+#include "data/aggregates/run_csv.h"
 #include "data/aggregates/view_csv.h"
 #include "data/cache/local_year_file.h"
 #include "data/loader/curl_http_client.h"
@@ -14,6 +15,8 @@
 #include "screens/dashboard_screen_factory.h"
 #include "screens/file_status_row.h"
 #include "screens/loading_screen.h"
+#include "screens/runs_opener.h"
+#include "screens/runs_page.h"
 #include "session/data_session.h"
 #include "support/clickhouse_server_process.h"
 #include "support/event_loop.h"
@@ -21,6 +24,7 @@
 #include "test_year_files.h"
 #include "view/dashboard_view_model.h"
 #include "widgets/appbar/command_action.h"
+#include "widgets/runs/run_table_model.h"
 #include "widgets/summary/summary_row.h"
 #include "widgets/users/user_list.h"
 #include "widgets/users/user_list_model.h"
@@ -159,6 +163,28 @@ T resultOf(QFuture<T> future) {
     return future.result();
 }
 
+bool listed(const RunTableModel& model) {
+    return QTest::qWaitFor([&] { return !model.isBusy() && model.list() != nullptr; }, 60'000);
+}
+
+// The first rows of a runs table as the copy and the export write them, once they are there.
+QStringList firstRows(const RunTableModel& model, int rows) {
+    rows = std::min(rows, model.rowCount());
+    const auto cell = [&](int row, int column) {
+        return model.data(model.index(row, column), RunTableModel::plainRole).toString();
+    };
+    if (!QTest::qWaitFor([&] { return rows == 0 || !cell(rows - 1, 0).isEmpty(); }, 60'000))
+        return {QStringLiteral("the rows did not arrive")};
+    QStringList lines;
+    for (int row = 0; row < rows; ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column)
+            cells << cell(row, column);
+        lines << cells.join(u'\t');
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestDashboardOnClickHouse : public QObject {
@@ -173,6 +199,7 @@ private slots:
     void everyViewShowsTheFilesFigures();
     void searchAndExportWorkOnTheDatabasesFigures();
     void reloadAsksTheDatabaseAfresh();
+    void runsPageListsAndExportsTheDatabasesRuns();
     void failedConnectionShowsTheServersMessageAndRetry_data();
     void failedConnectionShowsTheServersMessageAndRetry();
     // Stops the server: last.
@@ -341,6 +368,47 @@ void TestDashboardOnClickHouse::reloadAsksTheDatabaseAfresh() {
                                            .arg(spanYears.join(QStringLiteral(", ")))
                                            .arg(total)});
     QCOMPARE(app.view()->figures(), memoryFiguresOf(app));
+}
+
+// The runs command lists the runs in view from the database, as the records in memory list
+// them, in the order of a column clicked, and exports every one of them.
+void TestDashboardOnClickHouse::runsPageListsAndExportsTheDatabasesRuns() {
+    App app(urlOf(QStringLiteral("usage")));
+    QVERIFY(app.opened());
+    app.view()->addFilter(Dimension::os,
+                          app.view()->figures().counts.byDimension[Dimension::os].at(1).first);
+    QVERIFY(app.counted());
+    app.dashboard->actions()->showRuns()->trigger();
+    QPointer<RunsPage> runs = app.dashboard->runsOpener()->runsPage();
+    QVERIFY(runs);
+    RunTableModel* model = runs->model();
+    RunTableModel expected;
+    expected.setView(std::make_shared<MemoryViewSource>(m_memory->records()), app.view()->filter());
+    QVERIFY(listed(*model));
+    QVERIFY(listed(expected));
+    QCOMPARE(model->runCount(), app.view()->figures().counts.total);
+    QCOMPARE(model->runCount(), expected.runCount());
+    QCOMPARE(firstRows(*model, 300), firstRows(expected, 300));
+
+    const int userColumn = RunTableModel::columnOf({Dimension::user, false});
+    model->sort(userColumn, Qt::AscendingOrder);
+    expected.sort(userColumn, Qt::AscendingOrder);
+    QVERIFY(listed(*model));
+    QVERIFY(listed(expected));
+    QCOMPARE(model->order(), (RunOrder{Dimension::user, false}));
+    QCOMPARE(firstRows(*model, 300), firstRows(expected, 300));
+
+    const QString path = m_dir.path() + QStringLiteral("/runs.csv");
+    app.picker->answer = path;
+    runs->exportCsv();
+    QVERIFY(QTest::qWaitFor([&] { return !runs->runningExport(); }, 60'000));
+    QVERIFY(app.toasts().isEmpty() || app.toasts().last().contains(path));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const RunPage all = resultOf(expected.list()->rows(0, expected.runCount()));
+    QByteArray csv = RunCsvWriter::header();
+    RunCsvWriter().append(csv, all.runs);
+    QCOMPARE(written.readAll(), csv);
 }
 
 void TestDashboardOnClickHouse::failedConnectionShowsTheServersMessageAndRetry_data() {
