@@ -115,6 +115,8 @@ void DashboardScreen::connectCommands() {
             &DashboardScreen::exportDashboardPng);
     connect(m_page, &DashboardPage::chartImageRequested, this, &DashboardScreen::exportChartPng);
     connect(m_actions->openFolder(), &QAction::triggered, this, &DashboardScreen::openFolder);
+    // The figures of a database come from no folder.
+    m_actions->openFolder()->setEnabled(!m_session->usesClickHouse());
     connect(m_actions->showAbout(), &QAction::triggered, this, &DashboardScreen::showAbout);
 }
 

@@ -148,7 +148,7 @@ bool DataSession::isRunning(SessionJob job) const {
 }
 
 bool DataSession::useRecordsUrl(const QString& recordsUrl) {
-    if (m_loading || m_reloading) {
+    if (m_loading || m_reloading || m_clickHouse) {
         return false;
     }
     m_loader = m_loader->withBaseUrl(recordsUrl);

@@ -102,8 +102,9 @@ public:
     bool isRunning(SessionJob job) const;
 
     // Where the next jobs read the year files: a server's URL, or a folder (a "file:" URL or an
-    // absolute path) read past the cache. Refused (false) while a load or reload runs; the
-    // records stay until the next load replaces them.
+    // absolute path) read past the cache. Refused (false) while a load or reload runs, and on a
+    // ClickHouse database, which reads no year files; the records stay until the next load
+    // replaces them.
     bool useRecordsUrl(const QString& recordsUrl);
     // The server's base URL, or the folder's path.
     QString recordsUrl() const;

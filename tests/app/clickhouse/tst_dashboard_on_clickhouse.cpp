@@ -256,6 +256,9 @@ void TestDashboardOnClickHouse::loadsFromTheDatabaseWithoutYearFiles() {
     QVERIFY(!app.loading);
     QVERIFY(app.dashboard->session()->usesClickHouse());
     QCOMPARE(app.dashboard->session()->records()->size(), std::size_t(0));
+    // A folder of year files cannot replace the database.
+    QVERIFY(!app.dashboard->actions()->openFolder()->isEnabled());
+    QVERIFY(!app.dashboard->session()->useRecordsUrl(m_files));
     QVERIFY(app.dashboard->session()->loadedAt());
     // Every request went to the database; none asked for a year file.
     QVERIFY(!app.requests->isEmpty());
