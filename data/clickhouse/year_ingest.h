@@ -125,7 +125,19 @@ private:
     std::int32_t m_lastYear = 0;
     bool m_anyDay = false;
 
-    NativeBlock m_raw;
+    // A run as the runs table keeps it, the table's sort key first.
+    struct RawRun {
+        std::int32_t day;
+        std::uint64_t app;
+        std::uint64_t os;
+        std::uint64_t user;
+        std::uint64_t position;
+        std::int64_t micros;
+        std::uint64_t writtenUser;
+        std::int32_t month;
+        bool utc;
+    };
+    std::vector<RawRun> m_rawRuns; // of the next batch
     RollupMap<DayKey> m_byDay;
     RollupMap<UserMonthKey> m_byUserMonth;
     RollupMap<YearKey> m_byYear;
