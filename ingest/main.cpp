@@ -48,32 +48,43 @@ QCoro::Task<> ingestFile(const IngestTarget& target, const QString& path, int ye
     QElapsedTimer took;
     took.start();
     std::exception_ptr failure;
+    // The next batch is read and parsed on the pool while the last one goes to the server:
+    // the stream fills `records`, and a full batch changes places with `ready`.
+    RecordList records;
+    RecordList ready;
+    records.reserve(std::size_t(YearIngest::batchRuns) + pieceBytes / 14 + 1);
+    ready.reserve(records.capacity());
+    YearFileStream stream(records, pieceBytes);
+    std::exception_ptr readFailure;
+    const auto readBatch = [&] {
+        return QtConcurrent::run([&] {
+            try {
+                while (qsizetype(records.size()) < YearIngest::batchRuns) {
+                    if (!file.readPiece(stream))
+                        return false;
+                }
+                return true;
+            } catch (...) {
+                readFailure = std::current_exception();
+                return false;
+            }
+        });
+    };
+    QFuture<bool> reading = readBatch();
     try {
-        RecordList records;
-        records.reserve(std::size_t(YearIngest::batchRuns) + pieceBytes / 14 + 1);
-        YearFileStream stream(records, pieceBytes);
         bool more = true;
         while (more) {
-            std::exception_ptr readFailure;
-            QFuture<bool> reading = QtConcurrent::run([&] {
-                try {
-                    while (qsizetype(records.size()) < YearIngest::batchRuns) {
-                        if (!file.readPiece(stream))
-                            return false;
-                    }
-                    return true;
-                } catch (...) {
-                    readFailure = std::current_exception();
-                    return false;
-                }
-            });
             more = co_await reading;
             if (readFailure)
                 std::rethrow_exception(readFailure);
-            QCoro::Task<> adding = ingest->add(records);
+            const qint64 bytesRead = file.bytesRead();
+            std::swap(records, ready);
+            if (more)
+                reading = readBatch();
+            QCoro::Task<> adding = ingest->add(ready);
             co_await adding;
-            records.clear();
-            progress.update(file.bytesRead(), ingest->runs());
+            ready.clear();
+            progress.update(bytesRead, ingest->runs());
         }
         if (file.bytesRead() > 0 && ingest->runs() == 0) {
             throw FileAccessException(
@@ -87,6 +98,8 @@ QCoro::Task<> ingestFile(const IngestTarget& target, const QString& path, int ye
     } catch (...) {
         failure = std::current_exception();
     }
+    // The batch being read uses the file and the stream.
+    reading.waitForFinished();
     progress.endFile();
     if (failure) {
         QCoro::Task<> abandoning = ingest->abandon();
