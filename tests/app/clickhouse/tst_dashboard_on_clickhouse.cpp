@@ -84,7 +84,7 @@ struct App {
     QPointer<DashboardScreen> dashboard;
     std::optional<AppRoot> root;
 
-    explicit App(const QString& url) {
+    explicit App(const QString& url, const QString& language = QStringLiteral("en_US")) {
         LoadingScreen::Settings settings{
             .makeSession =
                 [this, url] {
@@ -101,12 +101,14 @@ struct App {
                     return dashboard.data();
                 },
         };
-        root.emplace([this, settings](QWidget* context) {
-            navigator = new OrvNavigator(context);
-            loading = new LoadingScreen(settings);
-            navigator->push(loading);
-            return navigator.data();
-        });
+        root.emplace(
+            [this, settings](QWidget* context) {
+                navigator = new OrvNavigator(context);
+                loading = new LoadingScreen(settings);
+                navigator->push(loading);
+                return navigator.data();
+            },
+            QSize(1280, 960), language);
     }
 
     DashboardViewModel* view() const { return dashboard->viewModel(); }
@@ -202,6 +204,7 @@ private slots:
     void runsPageListsAndExportsTheDatabasesRuns();
     void failedConnectionShowsTheServersMessageAndRetry_data();
     void failedConnectionShowsTheServersMessageAndRetry();
+    void screenshots();
     // Stops the server: last.
     void lostConnectionShowsAToastAndKeepsTheFigures();
 
@@ -445,6 +448,39 @@ void TestDashboardOnClickHouse::failedConnectionShowsTheServersMessageAndRetry()
     QTest::mouseClick(app.loading->retryButton()->control(), Qt::LeftButton);
     QVERIFY(app.opened());
     QCOMPARE(app.view()->figures(), memoryFiguresOf(app));
+}
+
+// The dashboard and its runs page on the database, light and dark, in English and Dutch, to be
+// looked at: written to the folder TALLYSCOPE_SHOTS names.
+void TestDashboardOnClickHouse::screenshots() {
+    const QString folder = qEnvironmentVariable("TALLYSCOPE_SHOTS");
+    if (folder.isEmpty()) {
+        QSKIP("TALLYSCOPE_SHOTS is not set");
+    }
+    QVERIFY(QDir().mkpath(folder));
+    for (const bool dark : {false, true}) {
+        for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("nl_NL")}) {
+            App app(urlOf(QStringLiteral("usage")), language);
+            if (dark) {
+                app.root->darkMode.toggleMode();
+            }
+            QVERIFY(app.opened());
+            QTest::qWait(400);
+            const QString name =
+                QStringLiteral("%1/clickhouse-%2-%3-%4.png")
+                    .arg(folder, QStringLiteral("%1"),
+                         dark ? QStringLiteral("dark") : QStringLiteral("light"), language);
+            QVERIFY(app.root->window.grab().save(name.arg(QStringLiteral("dashboard"))));
+            app.dashboard->actions()->showRuns()->trigger();
+            QPointer<RunsPage> runs = app.dashboard->runsOpener()->runsPage();
+            QVERIFY(runs);
+            QVERIFY(listed(*runs->model()));
+            QCOMPARE(firstRows(*runs->model(), 40).size(), 40);
+            settle();
+            QTest::qWait(400);
+            QVERIFY(app.root->window.grab().save(name.arg(QStringLiteral("runs"))));
+        }
+    }
 }
 
 void TestDashboardOnClickHouse::lostConnectionShowsAToastAndKeepsTheFigures() {
