@@ -22,6 +22,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 using namespace tallyscope;
 
@@ -64,6 +65,12 @@ QCoro::Task<> ingestFile(const IngestTarget& target, const QString& path, int ye
                         return false;
                 }
                 return true;
+            } catch (const std::length_error& error) {
+                // A pool of names is full: the file fails as the report fails it, before a
+                // run is stored under an id that names another.
+                readFailure = std::make_exception_ptr(
+                    FileAccessException(path, QString::fromUtf8(error.what())));
+                return false;
             } catch (...) {
                 readFailure = std::current_exception();
                 return false;

@@ -53,8 +53,18 @@ QStringView kindName(ClickHouseNames::Kind kind) {
     return writtenUsers;
 }
 
-StringId internText(const QString& text) {
-    return StringPool::instance().intern(text);
+// The pool a kind's texts are interned in, as the runs' records read them.
+StringPool& poolOf(ClickHouseNames::Kind kind) {
+    RecordTexts& texts = RecordTexts::instance();
+    switch (kind) {
+    case ClickHouseNames::Kind::app:
+        return texts.apps();
+    case ClickHouseNames::Kind::os:
+        return texts.oses();
+    case ClickHouseNames::Kind::writtenUser:
+        break;
+    }
+    return texts.users();
 }
 
 QCoro::Task<QByteArray> answerOf(ClickHouseClient client, QByteArray sql) {
@@ -105,27 +115,39 @@ ViewSourceException changedWhileListed(const ClickHouseClient& client) {
 QCoro::Task<> ClickHouseNames::learn(ClickHouseClient client, Kind kind,
                                      std::vector<std::uint64_t> ids) {
     QHash<std::uint64_t, StringId>& known = m_known[int(kind)];
+    QHash<std::uint64_t, QString>& names = m_names[int(kind)];
     const auto unknown = [&known](std::uint64_t id) { return !known.contains(id); };
     if (std::none_of(ids.begin(), ids.end(), unknown))
         co_return;
-    QCoro::Task<QByteArray> asking = client.query(
-        "SELECT id, any(name) FROM names WHERE dimension = " + sqlString(kindName(kind)) +
-        " GROUP BY id FORMAT RowBinary");
-    const QByteArray answer = co_await asking;
-    RowBinaryReader reader(answer);
-    while (!reader.atEnd()) {
-        const std::uint64_t id = reader.readUInt64();
-        const QString name = reader.readString();
-        if (!known.contains(id))
-            known.insert(id, internText(name));
+    const auto unnamed = [&known, &names](std::uint64_t id) {
+        return !known.contains(id) && !names.contains(id);
+    };
+    if (std::any_of(ids.begin(), ids.end(), unnamed)) {
+        QCoro::Task<QByteArray> asking = client.query(
+            "SELECT id, any(name) FROM names WHERE dimension = " + sqlString(kindName(kind)) +
+            " GROUP BY id FORMAT RowBinary");
+        const QByteArray answer = co_await asking;
+        RowBinaryReader reader(answer);
+        while (!reader.atEnd()) {
+            const std::uint64_t id = reader.readUInt64();
+            names.insert(id, reader.readString());
+        }
     }
-    const auto missing = std::find_if(ids.begin(), ids.end(), unknown);
-    if (missing != ids.end()) {
-        throw ClickHouseException(QStringLiteral("The database names no %1 with the id %2: its "
-                                                 "names table lacks what an ingest should have "
-                                                 "written")
-                                      .arg(kindName(kind))
-                                      .arg(*missing));
+    // Only the names of runs that were listed are interned: a database may name more
+    // applications or systems than the records' 16-bit ids hold.
+    StringPool& pool = poolOf(kind);
+    for (const std::uint64_t id : ids) {
+        if (known.contains(id))
+            continue;
+        const auto name = names.constFind(id);
+        if (name == names.cend()) {
+            throw ClickHouseException(
+                QStringLiteral("The database names no %1 with the id %2: its names table lacks "
+                               "what an ingest should have written")
+                    .arg(kindName(kind))
+                    .arg(id));
+        }
+        known.insert(id, pool.intern(*name));
     }
 }
 

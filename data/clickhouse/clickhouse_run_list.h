@@ -2,7 +2,7 @@
 
 #include "data/clickhouse/clickhouse_client.h"
 #include "data/clickhouse/view_query_plan.h"
-#include "data/records/string_pool.h"
+#include "data/records/record_texts.h"
 #include "data/view/view_source.h"
 
 #include <QCoroTask>
@@ -26,13 +26,16 @@ public:
     enum class Kind { app, os, writtenUser };
 
     // Makes sure every id of `ids` is known, asking the server for every name of the kind when
-    // one is not. Throws ClickHouseException when the database names no such id.
+    // one is not named yet, and interns their names in the kind's pool of RecordTexts. Throws
+    // ClickHouseException when the database names no such id, std::length_error when the pool
+    // is full.
     QCoro::Task<> learn(ClickHouseClient client, Kind kind, std::vector<std::uint64_t> ids);
-    // The interned text of a learnt id.
+    // The interned text of a learnt id: an id of the kind's pool.
     StringId textOf(Kind kind, std::uint64_t id) const;
 
 private:
-    QHash<std::uint64_t, StringId> m_known[3];
+    QHash<std::uint64_t, StringId> m_known[3]; // by kind: the ids interned so far
+    QHash<std::uint64_t, QString> m_names[3];  // by kind: the names the server gave
 };
 
 // The runs of one view in one order, read from the runs table page by page. The list is cut

@@ -239,17 +239,17 @@ YearIngest::onEveryServer(std::function<QCoro::Task<>(const ClickHouseClient&)> 
 
 std::uint32_t YearIngest::numberOf(Dimension dimension, StringId text) {
     const DimensionInfo& info = infoOf(dimension);
-    return numberIn(m_keys[dimension], info.name, text, info.keyOf);
+    return numberIn(m_keys[dimension], info.name, info.texts(), text, info.keyOf);
 }
 
-std::uint32_t YearIngest::numberIn(Keys& keys, QStringView kind, StringId text,
-                                   QString (*keyOf)(QStringView)) {
+std::uint32_t YearIngest::numberIn(Keys& keys, QStringView kind, const StringPool& texts,
+                                   StringId text, QString (*keyOf)(QStringView)) {
     if (text >= keys.numberOfText.size())
         keys.numberOfText.resize(std::size_t(text) + 1, -1);
     std::int32_t& number = keys.numberOfText[text];
     if (number >= 0)
         return std::uint32_t(number);
-    const QString key = keyOf(StringPool::instance().text(text));
+    const QString key = keyOf(texts.text(text));
     const std::uint64_t id = keyId(key);
     const auto known = keys.numberOfId.constFind(id);
     if (known != keys.numberOfId.cend()) {
@@ -284,7 +284,8 @@ QCoro::Task<> YearIngest::add(std::span<const UsageRecord> records) {
         const std::uint32_t os = numberOf(Dimension::os, record.osId());
         const std::uint32_t user = numberOf(Dimension::user, record.userId());
         const std::uint32_t written =
-            numberIn(m_writtenUsers, writtenUsers, record.userId(), keepAsParsed);
+            numberIn(m_writtenUsers, writtenUsers, RecordTexts::instance().users(), record.userId(),
+                     keepAsParsed);
         const std::uint64_t position = recordPosition(m_year, m_nextIndex++);
         m_rawRuns.push_back({std::int32_t(day), m_keys[Dimension::app].ids[app],
                              m_keys[Dimension::os].ids[os], m_keys[Dimension::user].ids[user],

@@ -89,7 +89,7 @@ private:
     };
     // The keys of one dimension this file has: each gets a small number of its own.
     struct Keys {
-        std::vector<std::int32_t> numberOfText; // by interned text id; -1: not seen
+        std::vector<std::int32_t> numberOfText; // by the text's id in its pool; -1: not seen
         std::vector<std::uint64_t> ids;         // by number
         QStringList texts;                      // by number
         QHash<std::uint64_t, std::int32_t> numberOfId;
@@ -98,9 +98,10 @@ private:
     YearIngest(IngestTarget target, int year, QString file, std::uint64_t version);
 
     std::uint32_t numberOf(Dimension dimension, StringId text);
-    // The number of `text` among `keys`, made on first sight from its key keyOf(text).
-    static std::uint32_t numberIn(Keys& keys, QStringView kind, StringId text,
-                                  QString (*keyOf)(QStringView));
+    // The number of `text`, an id of `texts`, among `keys`, made on first sight from its key
+    // keyOf(text).
+    static std::uint32_t numberIn(Keys& keys, QStringView kind, const StringPool& texts,
+                                  StringId text, QString (*keyOf)(QStringView));
     QCoro::Task<> send(DataTable table, NativeBlock& block);
     QCoro::Task<> sendRaw();
     template <DataTable table, typename Map>

@@ -266,6 +266,14 @@ void TestClickHouseClient::ingestFailures_data() {
         << "{folder}/record-2025.tsv: None of its 35 bytes is a valid line, so the runs of 2025 "
            "are "
            "left as they were";
+    // Applications and systems have 16-bit ids in the parsed records: one name more than fit
+    // fails the file as it fails the report, and no run goes to the server under another name.
+    QTest::newRow("too many applications")
+        << QStringList{} << "apps"
+        << "{folder}/record-2025.tsv: more than 65535 distinct applications\n";
+    QTest::newRow("too many operating systems")
+        << QStringList{} << "oses"
+        << "{folder}/record-2025.tsv: more than 65535 distinct operating systems\n";
 }
 
 // Each failure ends the program with 1 and a line that says what went wrong; the runs stored
@@ -298,6 +306,16 @@ void TestClickHouseClient::ingestFailures() {
         garbage.write("<html><body>Not here</body></html>\n");
     } else if (file == u"missing") {
         QVERIFY(QFile::remove(folder.path() + "/record-2025.tsv"));
+    } else if (file == u"apps" || file == u"oses") {
+        QByteArray lines;
+        for (int i = 0; i <= 65'535; ++i) {
+            const QByteArray name = "name " + QByteArray::number(i);
+            lines += file == u"apps" ? "2025-03-05 10:00:00\t" + name + "\t1.0\tjdoe\tWS-1\tLinux\n"
+                                     : "2025-03-05 10:00:00\tapp\t1.0\tjdoe\tWS-1\t" + name + '\n';
+        }
+        QFile names(folder.path() + "/record-2025.tsv");
+        QVERIFY(names.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(names.write(lines), lines.size());
     }
     QStringList arguments;
     for (QString option : options)
