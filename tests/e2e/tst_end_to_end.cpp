@@ -586,19 +586,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return runs->model()->list() && !runs->isSorting(); }));
         settle();
         QCOMPARE(runs->model()->runCount(), userRuns);
-        testing::ProgramRun listed = testing::runProgram(
-            QStringLiteral(STATS_PATH), byApp + QStringList{u"--user"_qs, user} + m_files);
-        QCOMPARE(listed.exitCode, 0);
-        const QList<QByteArray> lines = listed.out.split('\n');
-        QCOMPARE(qint64(lines.size()),
-                 userRuns + 2); // the header, and nothing after the last line feed
-        for (int row = 0; row < 5; ++row) {
-            QStringList cells;
-            for (int column = 0; column < runs->model()->columnCount(); ++column) {
-                cells
-                    << runs->model()->index(row, column).data(RunTableModel::plainRole).toString();
-            }
-            QCOMPARE(cells.join(u','), QString::fromUtf8(lines.at(row + 1)));
+        compareFirstRows(*runs, userRuns, byApp + QStringList{u"--user"_qs, user});
+        if (QTest::currentTestFailed()) {
+            return;
         }
 
         // Back with Escape: the dashboard as it was, its filter and user kept.
@@ -614,23 +604,7 @@ private slots:
         QVERIFY(runs);
         QVERIFY(QTest::qWaitFor([&] { return runs->model()->list() && !runs->isSorting(); }));
         settle();
-        QHeaderView* header = runs->table()->header();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
-        QVERIFY(QTest::qWaitFor([&] { return !runs->isSorting(); }));
-        QCOMPARE(runs->model()->order(), (RunOrder{Dimension::user, false}));
-        QTemporaryDir folder;
-        picker->answer = folder.filePath(u"runs.csv"_qs);
-        runs->exportCsv();
-        QVERIFY(QTest::qWaitFor([&] { return !runs->runningExport(); }, 30'000));
-        QFile exported(*picker->answer);
-        QVERIFY(exported.open(QIODevice::ReadOnly));
-        listed = testing::runProgram(
-            QStringLiteral(STATS_PATH),
-            byApp + QStringList{u"--sort"_qs, u"user"_qs, u"--order"_qs, u"asc"_qs} + m_files);
-        QCOMPARE(listed.exitCode, 0);
-        QVERIFY(listed.out.count('\n') > 100);
-        QVERIFY(exported.readAll() == listed.out);
+        sortByUserAndExport(*runs, *picker, byApp);
     }
 
     // A double-click on an application's bar in the real window opens the runs behind it: as
@@ -661,38 +635,15 @@ private slots:
         settle();
         QCOMPARE(runs->model()->runCount(), figure);
         const QStringList byApp{u"--records"_qs, u"--format"_qs, u"csv"_qs, u"--app"_qs, app1};
-        testing::ProgramRun listed =
-            testing::runProgram(QStringLiteral(STATS_PATH), byApp + m_files);
-        QCOMPARE(listed.exitCode, 0);
-        const QList<QByteArray> lines = listed.out.split('\n');
-        QCOMPARE(qint64(lines.size()),
-                 figure + 2); // the header, and nothing after the last line feed
-        for (int row = 0; row < 5; ++row) {
-            QStringList cells;
-            for (int column = 0; column < runs->model()->columnCount(); ++column) {
-                cells
-                    << runs->model()->index(row, column).data(RunTableModel::plainRole).toString();
-            }
-            QCOMPARE(cells.join(u','), QString::fromUtf8(lines.at(row + 1)));
+        compareFirstRows(*runs, figure, byApp);
+        if (QTest::currentTestFailed()) {
+            return;
         }
 
-        QHeaderView* header = runs->table()->header();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
-        QVERIFY(QTest::qWaitFor([&] { return !runs->isSorting(); }));
-        QCOMPARE(runs->model()->order(), (RunOrder{Dimension::user, false}));
-        QTemporaryDir folder;
-        picker->answer = folder.filePath(u"runs.csv"_qs);
-        runs->exportCsv();
-        QVERIFY(QTest::qWaitFor([&] { return !runs->runningExport(); }, 30'000));
-        QFile exported(*picker->answer);
-        QVERIFY(exported.open(QIODevice::ReadOnly));
-        listed = testing::runProgram(
-            QStringLiteral(STATS_PATH),
-            byApp + QStringList{u"--sort"_qs, u"user"_qs, u"--order"_qs, u"asc"_qs} + m_files);
-        QCOMPARE(listed.exitCode, 0);
-        QVERIFY(listed.out.count('\n') > 100);
-        QVERIFY(exported.readAll() == listed.out);
+        sortByUserAndExport(*runs, *picker, byApp);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         QTest::keyClick(runs->table(), Qt::Key_Escape);
         QTRY_VERIFY(!runs);
@@ -771,6 +722,46 @@ private slots:
     }
 
 private:
+    // The first rows of `runs` against what tallyscope-stats lists with `options`, and their
+    // number against `figure`.
+    void compareFirstRows(RunsPage& runs, qint64 figure, const QStringList& options) {
+        const testing::ProgramRun listed =
+            testing::runProgram(QStringLiteral(STATS_PATH), options + m_files);
+        QCOMPARE(listed.exitCode, 0);
+        const QList<QByteArray> lines = listed.out.split('\n');
+        QCOMPARE(qint64(lines.size()),
+                 figure + 2); // the header, and nothing after the last line feed
+        for (int row = 0; row < 5; ++row) {
+            QStringList cells;
+            for (int column = 0; column < runs.model()->columnCount(); ++column) {
+                cells << runs.model()->index(row, column).data(RunTableModel::plainRole).toString();
+            }
+            QCOMPARE(cells.join(u','), QString::fromUtf8(lines.at(row + 1)));
+        }
+    }
+
+    // Sorts `runs` by user with a click on the column title and exports them: the file is what
+    // tallyscope-stats writes with `options` sorted the same way, byte for byte.
+    void sortByUserAndExport(RunsPage& runs, AnswerPicker& picker, const QStringList& options) {
+        QHeaderView* header = runs.table()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
+        QVERIFY(QTest::qWaitFor([&] { return !runs.isSorting(); }));
+        QCOMPARE(runs.model()->order(), (RunOrder{Dimension::user, false}));
+        QTemporaryDir folder;
+        picker.answer = folder.filePath(u"runs.csv"_qs);
+        runs.exportCsv();
+        QVERIFY(QTest::qWaitFor([&] { return !runs.runningExport(); }, 30'000));
+        QFile exported(*picker.answer);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const testing::ProgramRun listed = testing::runProgram(
+            QStringLiteral(STATS_PATH),
+            options + QStringList{u"--sort"_qs, u"user"_qs, u"--order"_qs, u"asc"_qs} + m_files);
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY(listed.out.count('\n') > 100);
+        QVERIFY(exported.readAll() == listed.out);
+    }
+
     QTemporaryDir m_serverFiles;
     QStringList m_files;
     Report m_everybody;
