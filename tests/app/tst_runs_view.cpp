@@ -68,7 +68,7 @@ std::shared_ptr<const RecordList> someRuns(int n) {
     auto records = std::make_shared<RecordList>();
     records->reserve(std::size_t(n));
     for (int i = 0; i < n; ++i) {
-        RunAt run(day(2024, 7, 1) + (i * 7919) % 540);
+        RunAt run(day(2024, 7, 1) + (std::int64_t(i) * 7919) % 540);
         run.at((i * 13) % 24, (i * 7) % 4 * 15)
             .app(apps[i % apps.size()])
             .user(users[(i / 3) % users.size()])
