@@ -74,17 +74,6 @@ QCoro::Task<QByteArray> answerOf(ClickHouseClient client, QByteArray sql) {
     co_return co_await asking;
 }
 
-// Runs by day, (Int32 day, UInt64 runs) rows.
-std::vector<std::pair<std::int64_t, qint64>> readDays(const QByteArray& answer) {
-    RowBinaryReader reader(answer);
-    std::vector<std::pair<std::int64_t, qint64>> days;
-    while (!reader.atEnd()) {
-        const std::int32_t day = reader.readInt32();
-        days.emplace_back(day, qint64(reader.readUInt64()));
-    }
-    return days;
-}
-
 std::vector<Row> readRows(const QByteArray& answer, qint64 expected) {
     RowBinaryReader reader(answer);
     std::vector<Row> rows;
@@ -188,7 +177,7 @@ QCoro::Task<> ClickHouseRunList::State::readDays(std::size_t at) {
         filter.range = span;
     QCoro::Task<QByteArray> asking = answerOf(client, plan.timeline(filter, TimeUnit::day));
     const QByteArray answer = co_await asking;
-    std::vector<std::pair<std::int64_t, qint64>> days = tallyscope::readDays(answer);
+    std::vector<std::pair<std::int64_t, qint64>> days = readRunsPerKey(answer);
     if (newestFirst)
         std::reverse(days.begin(), days.end());
     qint64 start = 0;
@@ -425,7 +414,7 @@ ClickHouseRunList::make(ClickHouseClient client, std::shared_ptr<ClickHouseNames
         QCoro::Task<QByteArray> asking =
             answerOf(state->client, state->plan.timeline(days, TimeUnit::day));
         const QByteArray answer = co_await asking;
-        for (const auto& [day, runs] : readDays(answer))
+        for (const auto& [day, runs] : readRunsPerKey(answer))
             state->segments.front().size += runs;
     } else {
         const Dimension dimension = *request.order.key;

@@ -67,17 +67,6 @@ std::optional<DayRange> readSpan(const QByteArray& answer) {
     return DayRange{first, last};
 }
 
-// (month number or day, runs) rows.
-std::vector<std::pair<std::int64_t, qint64>> readTimeline(const QByteArray& answer) {
-    RowBinaryReader reader(answer);
-    std::vector<std::pair<std::int64_t, qint64>> rows;
-    while (!reader.atEnd()) {
-        const std::int32_t key = reader.readInt32();
-        rows.emplace_back(key, qint64(reader.readUInt64()));
-    }
-    return rows;
-}
-
 // By runs descending; keys with equal runs in the order of their first record.
 std::vector<KeyCount> readCounts(const QByteArray& answer, Dimension dimension) {
     RowBinaryReader reader(answer);
@@ -276,7 +265,7 @@ QCoro::Task<std::optional<ViewFigures>> figuresOf(SharedState shared, Snapshot s
     if (promise->isCanceled())
         co_return std::nullopt;
 
-    figures.counts = assemble(filter, byDay, readTimeline(timeAnswer), byDimension, usersOfApps);
+    figures.counts = assemble(filter, byDay, readRunsPerKey(timeAnswer), byDimension, usersOfApps);
     if (request.previous) {
         figures.previous = PeriodTotals{};
         if (!previousAnswer.isEmpty()) {

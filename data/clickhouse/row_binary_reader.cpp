@@ -58,4 +58,14 @@ QString RowBinaryReader::readString() {
     return QString::fromUtf8(take(qsizetype(length)));
 }
 
+std::vector<std::pair<std::int64_t, qint64>> readRunsPerKey(const QByteArray& answer) {
+    RowBinaryReader reader(answer);
+    std::vector<std::pair<std::int64_t, qint64>> rows;
+    while (!reader.atEnd()) {
+        const std::int32_t key = reader.readInt32();
+        rows.emplace_back(key, qint64(reader.readUInt64()));
+    }
+    return rows;
+}
+
 } // namespace tallyscope

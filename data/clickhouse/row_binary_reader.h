@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace tallyscope {
 
@@ -33,5 +35,8 @@ private:
     QByteArrayView m_bytes;
     qsizetype m_at = 0;
 };
+
+// (Int32 key, UInt64 runs) rows, such as runs by day or by month, in the answer's order.
+std::vector<std::pair<std::int64_t, qint64>> readRunsPerKey(const QByteArray& answer);
 
 } // namespace tallyscope
