@@ -56,7 +56,7 @@ OrvScaffold::OrvScaffold(QWidget* body, const QList<QWidget*>& headers, Qt::Alig
     , m_body(body)
     , m_alignment(alignment)
     , m_animationDurationMs(animationDurationMs)
-    , m_layout(new QWidget(this))
+    , m_layout(new QWidget)
     , m_stack(new QWidget(m_layout))
     , m_background(new QWidget(m_stack))
     , m_mainLayer(new QWidget(m_stack))
@@ -102,6 +102,12 @@ OrvScaffold::OrvScaffold(QWidget* body, const QList<QWidget*>& headers, Qt::Alig
         layoutLayers();
     });
 
+    // The consumer, the selector and the layer tree are made in the places they mount in: a
+    // tree moved into a parent below a style sheet restyles every widget in it, and the body
+    // may be a whole page.
+    auto* consumer = new OrvConsumer<OrvScaffoldModel>(
+        [this](QWidget*) { return m_selector; },
+        [this](QWidget&, OrvScaffoldModel& model) { showModel(model); }, this);
     using ThemeSelector = OrvSelector<OrvCustomerThemeModel, OrvCustomerTheme>;
     m_selector =
         new ThemeSelector({.selector = [](OrvCustomerThemeModel& model) { return model.theme(); },
@@ -110,10 +116,8 @@ OrvScaffold::OrvScaffold(QWidget* body, const QList<QWidget*>& headers, Qt::Alig
                            .create = [this](QWidget*) { return m_layout; },
                            .update = [this](QWidget&, OrvCustomerThemeModel&,
                                             const OrvCustomerTheme&) { layoutLayers(); }},
-                          this);
-    auto* consumer = new OrvConsumer<OrvScaffoldModel>(
-        [this](QWidget*) { return m_selector; },
-        [this](QWidget&, OrvScaffoldModel& model) { showModel(model); });
+                          consumer);
+    m_layout->setParent(m_selector);
     setView(consumer);
 }
 
