@@ -81,6 +81,10 @@ OrvNavigator::~OrvNavigator() {
     if (m_key != nullptr) {
         m_key->detach(this);
     }
+    // A page given to replaceWhenReady() is owned from then on, also before it joins the stack.
+    if (QWidget* page = m_pending.data(); page != nullptr && page->parentWidget() != m_stack) {
+        delete page;
+    }
 }
 
 void OrvNavigator::attachKey(OrvNavigatorKey& key) {
@@ -124,15 +128,22 @@ void OrvNavigator::replaceWhenReady(QWidget* page) {
         discard(previous);
     }
     m_pending = page;
-    // In the styled tree before anything polishes it, so that each widget is polished once,
-    // with the style it is shown in; hidden on purpose, so that showing the stack leaves it be.
+    // Polished only once it is in the styled tree, so that each widget is polished once, with
+    // the style it is shown in. It moves there in a turn of its own: moving a whole page below
+    // a style sheet restyles every widget in it, which costs about as much as making them.
+    dropPolishRequests(page);
+    m_unpolished.clear();
+    m_toMount.clear();
+    m_prepareTimer->start();
+}
+
+void OrvNavigator::adoptPending(QWidget* page) {
+    // Hidden on purpose, so that showing the stack leaves it be.
     page->setParent(m_stack);
     page->hide();
     page->resize(m_stack->size());
     dropPolishRequests(page);
-    m_unpolished.clear();
     m_toMount = {page};
-    m_prepareTimer->start();
 }
 
 void OrvNavigator::preparePart() {
@@ -141,6 +152,10 @@ void OrvNavigator::preparePart() {
         m_prepareTimer->stop();
         m_toMount.clear();
         m_unpolished.clear();
+        return;
+    }
+    if (page->parentWidget() != m_stack) {
+        adoptPending(page);
         return;
     }
     QElapsedTimer part;

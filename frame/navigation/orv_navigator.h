@@ -63,11 +63,12 @@ public:
 
     // How long one part of making a page ready may take at most, unless a single widget takes
     // longer.
-    static constexpr std::chrono::milliseconds preparePartBudget{12};
+    static constexpr std::chrono::milliseconds preparePartBudget{6};
 
 private:
     void discard(QWidget* page);
     void preparePart();
+    void adoptPending(QWidget* page);
 
     QStackedWidget* m_stack;
     QTimer* m_prepareTimer;

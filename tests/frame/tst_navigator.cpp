@@ -232,6 +232,25 @@ private slots:
         QVERIFY(mounted.isEmpty());
     }
 
+    // A page waiting for its turn is the navigator's, in the stack or not yet.
+    void aWaitingPageGoesWithTheNavigator() {
+        QPointer<QWidget> waiting = page("waiting");
+        QPointer<QWidget> mounting = page("mounting");
+        {
+            OrvNavigator navigator;
+            navigator.push(page("home"));
+            navigator.replaceWhenReady(waiting);
+        }
+        QVERIFY(!waiting);
+        {
+            OrvNavigator navigator;
+            navigator.push(page("home"));
+            navigator.replaceWhenReady(mounting);
+            QTRY_COMPARE(mounting->parentWidget() != nullptr, true);
+        }
+        QVERIFY(!mounting);
+    }
+
     void theKeyYieldsTheNavigatorWhileItExists() {
         auto navigator = std::make_unique<OrvNavigator>();
         QVERIFY(navigatorKey().currentContext() != navigator.get());
