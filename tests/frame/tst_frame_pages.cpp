@@ -26,16 +26,16 @@
 #include "support/event_loop.h"
 
 #include <QAbstractItemModelTester>
-#include <QCoro/QCoroTimer>
 #include <QListView>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include <any>
-#include <chrono>
+#include <coroutine>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace tallyscope;
 using tallyscope::testing::RecordingKeyValueStore;
@@ -57,24 +57,41 @@ QList<OrvPackageLicense> threePackages() {
     };
 }
 
-// A licence source that answers when the test opens its gate.
+// A licence source that answers when the test opens its gate, or when it goes: a reading left
+// waiting would keep the page's coroutine suspended for ever.
 class GatedSource : public OrvLicenseSource {
 public:
     int calls = 0;
     QList<OrvPackageLicense> records = threePackages();
-    QTimer gate;
+
+    ~GatedSource() override { open(); }
 
     QCoro::Task<QList<OrvPackageLicense>> packages() override {
         ++calls;
         QList<OrvPackageLicense> answer = records;
-        gate.setSingleShot(true);
-        gate.start(std::chrono::hours(1));
-        QCoro::Task<> waiting = qCoro(&gate).waitForTimeout();
-        co_await waiting;
+        co_await Gate{this};
         co_return answer;
     }
 
-    void open() { gate.start(0); }
+    void open() {
+        m_open = true;
+        for (const std::coroutine_handle<> reader : std::exchange(m_waiting, {})) {
+            reader.resume();
+        }
+    }
+
+private:
+    struct Gate {
+        GatedSource* source;
+        bool await_ready() const noexcept { return source->m_open; }
+        void await_suspend(std::coroutine_handle<> reader) const {
+            source->m_waiting.push_back(reader);
+        }
+        void await_resume() const noexcept {}
+    };
+
+    bool m_open = false;
+    std::vector<std::coroutine_handle<>> m_waiting;
 };
 
 // The frame's models and the gated licence source around an OrvApp in a shown window, with a
