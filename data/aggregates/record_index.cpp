@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tallyscope {
@@ -94,6 +95,40 @@ std::int64_t lastDayOfMonth(std::int64_t day) {
     int dayOfMonth = 0;
     civilFromDays(day, year, month, dayOfMonth);
     return daysFromCivil(year, month + 1, 1) - 1;
+}
+
+// Puts the positions of each day, ascending as they come, in time order; a stable sort keeps
+// equal times by position. Days are sorted in parts on the pool: at millions of runs of a few
+// thousand a day this is a large share of making the index.
+void sortDaysByTime(std::span<const UsageRecord> records, std::span<std::uint32_t> order,
+                    const std::vector<std::size_t>& dayStarts) {
+    const std::size_t days = dayStarts.size() - 1;
+    // Parts of about this many runs, whole days each, so that both cores share the work.
+    const std::size_t partRuns =
+        std::max<std::size_t>(order.size() / (8 * std::size_t(QThread::idealThreadCount())), 1);
+    std::vector<std::pair<std::size_t, std::size_t>> parts; // [first day, end day)
+    for (std::size_t first = 0; first < days;) {
+        std::size_t end = first + 1;
+        while (end < days && dayStarts[end] - dayStarts[first] < partRuns) {
+            ++end;
+        }
+        parts.emplace_back(first, end);
+        first = end;
+    }
+    const UsageRecord* const list = records.data();
+    const auto earlier = [list](std::uint32_t a, std::uint32_t b) {
+        return list[a].timestamp().micros() < list[b].timestamp().micros();
+    };
+    QtConcurrent::blockingMap(parts, [&](const std::pair<std::size_t, std::size_t>& part) {
+        for (std::size_t d = part.first; d < part.second; ++d) {
+            const auto begin = order.begin() + std::ptrdiff_t(dayStarts[d]);
+            const auto end = order.begin() + std::ptrdiff_t(dayStarts[d + 1]);
+            // Records mostly come in time order, so a day rarely needs sorting.
+            if (!std::is_sorted(begin, end, earlier)) {
+                std::stable_sort(begin, end, earlier);
+            }
+        }
+    });
 }
 
 } // namespace
@@ -184,22 +219,11 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
         }
         m_order[next[lastSlot]++] = Position(p);
     }
-    // Within a day the positions ascend; records mostly come in time order, so a day rarely
-    // needs sorting, and a stable sort by time keeps equal times by position.
-    const UsageRecord* const list = m_records.data();
-    const auto earlier = [list](Position a, Position b) {
-        return list[a].timestamp().micros() < list[b].timestamp().micros();
-    };
+    // Taken while the positions of each day still ascend.
     m_dayFirstPositions.resize(m_days.size());
     for (std::size_t d = 0; d < m_days.size(); ++d) {
-        const auto begin = m_order.begin() + std::ptrdiff_t(m_dayStarts[d]);
-        const auto end = m_order.begin() + std::ptrdiff_t(m_dayStarts[d + 1]);
-        m_dayFirstPositions[d] = *begin;
-        if (!std::is_sorted(begin, end, earlier)) {
-            std::stable_sort(begin, end, earlier);
-        }
+        m_dayFirstPositions[d] = m_order[m_dayStarts[d]];
     }
-
     m_monthOfDay.resize(m_days.size());
     std::int64_t lastMonth = std::numeric_limits<std::int64_t>::min();
     for (std::size_t d = 0; d < m_days.size(); ++d) {
@@ -224,7 +248,10 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
         keys.ofId.values[d] = m_keys.values[d].keyOfId.data();
         keys.count.values[d] = std::size_t(m_keys.values[d].texts.size());
     }
+    // Before the days are sorted: a cell is the same whatever the order within its month, and
+    // positions ascending within each day read the records in the order they lie in memory.
     m_cells = MonthCells(records, m_order, monthStarts, keys);
+    sortDaysByTime(m_records, m_order, m_dayStarts);
 }
 
 std::size_t RecordIndex::bytes() const {
