@@ -119,49 +119,35 @@ std::string optionHelpLines(const DimensionInfo& info) {
 
 StatsOptions StatsOptions::parse(const QStringList& arguments) {
     StatsOptions options;
-    bool optionsEnded = false;
     std::optional<Dimension> sortKey;
     bool sortGiven = false;
     std::optional<bool> descending;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (optionsEnded || arg == u"-" || !arg.startsWith(u'-')) {
-            options.files << arg;
+    static const QStringList flags{"--records", "--help", "-h", "--version"};
+    static const QStringList valued{"--top",   "--from",    "--to",         "--format",  "--sort",
+                                    "--order", "--threads", "--clickhouse", "--database"};
+    const auto takesValue = [](const QString& name) {
+        return dimensionOption(name) != nullptr || valued.contains(name);
+    };
+    for (const CommandLineItem& item : readCommandLine(arguments, flags, takesValue)) {
+        const QString& name = item.name;
+        if (item.kind == CommandLineItem::Kind::operand) {
+            options.files << item.value;
             continue;
         }
-        if (arg == u"--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == u"--records") {
+        if (name == u"--records") {
             options.records = true;
             continue;
         }
-        if (arg == u"--help" || arg == u"-h") {
+        if (name == u"--help" || name == u"-h") {
             options.help = true;
             continue;
         }
-        if (arg == u"--version") {
+        if (name == u"--version") {
             options.version = true;
             continue;
         }
-        const qsizetype equals = arg.indexOf(u'=');
-        const QString name = equals < 0 ? arg : arg.first(equals);
         const DimensionInfo* dimension = dimensionOption(name);
-        static const QStringList valued{"--top",     "--from",       "--to",
-                                        "--format",  "--sort",       "--order",
-                                        "--threads", "--clickhouse", "--database"};
-        if (!dimension && !valued.contains(name)) {
-            throw UsageError("unknown option '" + arg.toStdString() + "'");
-        }
-        QString value;
-        if (equals >= 0) {
-            value = arg.sliced(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            throw UsageError(name.toStdString() + " needs a value");
-        }
+        const QString& value = item.value;
         if (dimension && dimension->selectable) {
             options.user = value;
         } else if (dimension) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/command_line.h"
 #include "data/aggregates/dimension.h"
 #include "data/aggregates/run_order.h"
 
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 
 namespace tallyscope {
 
@@ -44,12 +44,6 @@ struct StatsOptions {
     static const char* helpText();
     // "tallyscope-stats " and the version of the build, on one line.
     static const char* versionText();
-};
-
-// A command line that cannot be run; what() says why.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 } // namespace tallyscope

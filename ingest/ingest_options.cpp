@@ -7,45 +7,25 @@ namespace tallyscope {
 
 IngestOptions IngestOptions::parse(const QStringList& arguments) {
     IngestOptions options;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (optionsEnded || !arg.startsWith(u'-') || arg == u"-") {
-            options.files << arg;
-            continue;
-        }
-        if (arg == u"--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == u"--help" || arg == u"-h") {
+    static const QStringList flags{"--help", "-h", "--version"};
+    static const QStringList valued{"--clickhouse", "--database", "--cluster", "--shard"};
+    const auto takesValue = [](const QString& name) { return valued.contains(name); };
+    for (const CommandLineItem& item : readCommandLine(arguments, flags, takesValue)) {
+        const QString& name = item.name;
+        if (item.kind == CommandLineItem::Kind::operand)
+            options.files << item.value;
+        else if (name == u"--help" || name == u"-h")
             options.help = true;
-            continue;
-        }
-        if (arg == u"--version") {
+        else if (name == u"--version")
             options.version = true;
-            continue;
-        }
-        const qsizetype equals = arg.indexOf(u'=');
-        const QString name = equals < 0 ? arg : arg.first(equals);
-        static const QStringList valued{"--clickhouse", "--database", "--cluster", "--shard"};
-        if (!valued.contains(name))
-            throw UsageError("unknown option '" + arg.toStdString() + "'");
-        QString value;
-        if (equals >= 0)
-            value = arg.sliced(equals + 1);
-        else if (i + 1 < arguments.size())
-            value = arguments[++i];
-        else
-            throw UsageError(name.toStdString() + " needs a value");
-        if (name == u"--clickhouse")
-            options.clickhouse = value;
+        else if (name == u"--clickhouse")
+            options.clickhouse = item.value;
         else if (name == u"--database")
-            options.database = value;
+            options.database = item.value;
         else if (name == u"--cluster")
-            options.cluster = value;
+            options.cluster = item.value;
         else
-            options.shards << value;
+            options.shards << item.value;
     }
     if (options.help || options.version)
         return options;

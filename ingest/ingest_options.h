@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/command_line.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <stdexcept>
 
 namespace tallyscope {
 
@@ -23,12 +24,6 @@ struct IngestOptions {
     static const char* usage();
     static const char* helpText();
     static const char* versionText();
-};
-
-// A command line that cannot be run; what() says why.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 // The year of a year file's name ("record-2025.tsv", in any folder), or nothing.

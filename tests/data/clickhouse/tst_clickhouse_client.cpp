@@ -232,6 +232,11 @@ void TestClickHouseClient::ingestCommandLine_data() {
         << "--cluster and --shard go together";
     QTest::newRow("unknown option")
         << QStringList{"--force", "record-2025.tsv"} << "unknown option '--force'";
+    QTest::newRow("a value missing")
+        << QStringList{"record-2025.tsv", "--database"} << "--database needs a value";
+    QTest::newRow("a file after --")
+        << QStringList{"--clickhouse=http://127.0.0.1:1/", "--", "--force"}
+        << "'--force' is not named as a year file";
 }
 
 void TestClickHouseClient::ingestCommandLine() {
