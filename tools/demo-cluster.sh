@@ -43,22 +43,6 @@ echo "demo-cluster: shards at $first and $second"
     --shard "$first" --shard "$second" "$home"/records/record-*.tsv
 
 export TALLYSCOPE_CLICKHOUSE_URL="${first}?database=demo"
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
-
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "demo-cluster: the dashboard is open on $TALLYSCOPE_CLICKHOUSE_URL; close its window to end the demo"
-    "$program"
-    exit 0
-fi
-
-shot="$build/demo-cluster.png"
-rm -f "$shot"
-echo "demo-cluster: no display found; running the dashboard under xvfb-run"
-status=0
-LANG=en_US.UTF-8 LC_ALL= TALLYSCOPE_SCREENSHOT="$(pwd)/$shot" \
-    xvfb-run -a -s "-screen 0 1600x1200x24" "$program" || status=$?
-if [ "$status" -ne 0 ] || [ ! -s "$shot" ]; then
-    echo "demo-cluster: the dashboard did not come up (status $status)" >&2
-    exit 1
-fi
-echo "demo-cluster: wrote $shot"
+echo "demo-cluster: the dashboard asks $TALLYSCOPE_CLICKHOUSE_URL"
+source tools/open-dashboard.sh
+open_dashboard demo-cluster "$program" "$build/demo-cluster.png" "$home"

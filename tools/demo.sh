@@ -37,23 +37,5 @@ url=$(sed -n 's/^listening on //p' "$log" | head -n 1)
 echo "demo: records server at $url serving $(cd "$home/records" && ls | tr '\n' ' ')"
 
 export TALLYSCOPE_RECORDS_URL="$url"
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
-
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "demo: the dashboard is open; close its window to end the demo"
-    "$program"
-    exit 0
-fi
-
-shot="$build/demo.png"
-rm -f "$shot"
-echo "demo: no display found; running the dashboard under xvfb-run"
-# The screenshot shows the English dashboard whatever this machine's locale is.
-status=0
-LANG=en_US.UTF-8 LC_ALL= TALLYSCOPE_SCREENSHOT="$(pwd)/$shot" \
-    xvfb-run -a -s "-screen 0 1600x1200x24" "$program" || status=$?
-if [ "$status" -ne 0 ] || [ ! -s "$shot" ]; then
-    echo "demo: the dashboard did not come up (status $status)" >&2
-    exit 1
-fi
-echo "demo: wrote $shot"
+source tools/open-dashboard.sh
+open_dashboard demo "$program" "$build/demo.png" "$home"
