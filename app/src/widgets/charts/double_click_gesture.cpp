@@ -25,9 +25,11 @@ bool DoubleClickGesture::click(const QString& key) {
 
 bool DoubleClickGesture::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) {
+        return QObject::eventFilter(watched, event);
+    }
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
-        mouse->button() == Qt::LeftButton &&
+    if (mouse->button() == Qt::LeftButton &&
         (type != m_lastType || mouse->timestamp() != m_lastTimestamp)) {
         m_lastType = type;
         m_lastTimestamp = mouse->timestamp();
