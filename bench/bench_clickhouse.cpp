@@ -2,7 +2,8 @@
 // days; one application; one OS; one user; application, OS and 90 days), counted by the
 // ClickHouse view source over a database that tallyscope-ingest filled from year files and
 // over one of many more runs generated inside ClickHouse, beside the in-memory source over the
-// same year files. Prints the median of a few runs of each whole view. Not a Google Benchmark:
+// same year files. Prints the median of a few runs of each whole view, and the slowest view of
+// each database as a goal line (goal_line.h). Not a Google Benchmark:
 // it needs its servers and files (bench/run.sh makes them).
 //
 // usage: bench_clickhouse generate URL DATABASE RUNS
@@ -28,9 +29,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include "goal_line.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace tallyscope;
@@ -325,13 +329,32 @@ int views(const QString& folder, const QString& url, const QStringList& database
     for (const QString& head : heads)
         std::printf(" %12s", qPrintable(head));
     std::printf("\n");
+    std::vector<double> slowest(sources.size(), 0);
+    std::vector<const char*> slowestName(sources.size(), "");
     for (std::size_t v = 0; v < viewsOfSource[0].size(); ++v) {
         std::printf("   %-20s %12.0f", viewsOfSource[0][v].name,
                     medianMs(memory, viewsOfSource[0][v].request));
-        for (std::size_t s = 0; s < sources.size(); ++s)
-            std::printf(" %12.0f", medianMs(*sources[s], viewsOfSource[s + 1][v].request));
+        for (std::size_t s = 0; s < sources.size(); ++s) {
+            const double ms = medianMs(*sources[s], viewsOfSource[s + 1][v].request);
+            std::printf(" %12.0f", ms);
+            if (ms > slowest[s]) {
+                slowest[s] = ms;
+                slowestName[s] = viewsOfSource[s + 1][v].name;
+            }
+        }
         std::printf("\n");
         std::fflush(stdout);
+    }
+    // Every whole view within 300 ms at about 10 M runs, within 2 s at about 100 M.
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        const qint64 total = resultOf(sources[s]->count({})).counts.total;
+        const double target = total <= 20'000'000 ? 300 : 2000;
+        const std::string name =
+            "clickhouse.slowest_view_" + std::to_string((total + 500'000) / 1'000'000) + "M";
+        char what[160];
+        std::snprintf(what, sizeof what, "the slowest whole view through ClickHouse (%s, median)",
+                      slowestName[s]);
+        bench::printGoal(name.c_str(), slowest[s], "ms", bench::Goal::atMost, target, what);
     }
     return 0;
 }

@@ -223,8 +223,11 @@ if runs_part clickhouse && [ "${BENCH_CLICKHOUSE:-1}" != 0 ]; then
         "$ch_files"/record-*.tsv
     ingest_end=$(date +%s.%N)
     ingested="$(curl -fsS --data-binary "SELECT sum(runs) FROM bench_files.ingests WHERE (year, version) IN (SELECT year, max(version) FROM bench_files.ingests GROUP BY year)" "$ch_url")"
-    awk -v n="$ingested" -v a="$ingest_start" -v b="$ingest_end" \
-        'BEGIN { printf "   %d runs in %.1f s: %.2f M runs a second\n", n, b - a, n / (b - a) / 1e6 }'
+    # A goal line as goal_line.h writes them: at least 1 M runs a second into one server.
+    awk -v n="$ingested" -v a="$ingest_start" -v b="$ingest_end" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
+        'BEGIN { rate = n / (b - a) / 1e6
+                 printf "goal %-34s %9.2f %-5s %-2s %6g %-6s load %s # %d runs from year files in %.1f s (M runs a second)\n",
+                        "clickhouse.ingest", rate, "M/s", ">=", 1, (rate >= 1 ? "ok" : "MISSED"), load, n, b - a }'
     echo "== bench_clickhouse: $ch_runs generated runs, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
     "$build/bench/bench_clickhouse" generate "$ch_url" "bench_generated" "$ch_runs"
     echo "== bench_clickhouse views, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
