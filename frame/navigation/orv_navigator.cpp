@@ -82,7 +82,7 @@ OrvNavigator::~OrvNavigator() {
         m_key->detach(this);
     }
     // A page given to replaceWhenReady() is owned from then on, also before it joins the stack.
-    if (QWidget* page = m_pending.data(); page != nullptr && page->parentWidget() != m_stack) {
+    if (QWidget* page = m_pending.data(); page != nullptr && !m_pendingAdopted) {
         delete page;
     }
 }
@@ -132,6 +132,7 @@ void OrvNavigator::replaceWhenReady(QWidget* page) {
     // the style it is shown in. It moves there in a turn of its own: moving a whole page below
     // a style sheet restyles every widget in it, which costs about as much as making them.
     dropPolishRequests(page);
+    m_pendingAdopted = false;
     m_unpolished.clear();
     m_toMount.clear();
     m_prepareTimer->start();
@@ -143,6 +144,7 @@ void OrvNavigator::adoptPending(QWidget* page) {
     page->hide();
     page->resize(m_stack->size());
     dropPolishRequests(page);
+    m_pendingAdopted = true;
     m_toMount = {page};
 }
 
@@ -154,7 +156,7 @@ void OrvNavigator::preparePart() {
         m_unpolished.clear();
         return;
     }
-    if (page->parentWidget() != m_stack) {
+    if (!m_pendingAdopted) {
         adoptPending(page);
         return;
     }

@@ -73,6 +73,8 @@ private:
     QStackedWidget* m_stack;
     QTimer* m_prepareTimer;
     QPointer<QWidget> m_pending;
+    // Whether the pending page has joined the stack.
+    bool m_pendingAdopted = false;
     // The pending page's widgets still to visit: to mount, taken from the back (parents first);
     // then to polish, taken from the front (children first).
     QList<QPointer<QWidget>> m_toMount;
