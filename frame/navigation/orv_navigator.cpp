@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -135,7 +136,7 @@ void OrvNavigator::replaceWhenReady(QWidget* page) {
     m_pendingAdopted = false;
     m_unpolished.clear();
     m_toMount.clear();
-    m_prepareTimer->start();
+    m_prepareTimer->start(0);
 }
 
 void OrvNavigator::adoptPending(QWidget* page) {
@@ -156,12 +157,17 @@ void OrvNavigator::preparePart() {
         m_unpolished.clear();
         return;
     }
+    QElapsedTimer part;
+    part.start();
+    // A part that ran long is followed by a pause, so that the window's own events and timers
+    // get a turn before the next one; short parts follow each other at once.
+    const auto pace = qScopeGuard([this, &part] {
+        m_prepareTimer->setInterval(part.elapsed() > preparePartBudget.count() ? 1 : 0);
+    });
     if (!m_pendingAdopted) {
         adoptPending(page);
         return;
     }
-    QElapsedTimer part;
-    part.start();
     if (!m_toMount.isEmpty()) {
         // Parents first, as when Qt polishes a tree: a component may make or move its children
         // as it mounts, so they are read afterwards.
