@@ -313,7 +313,10 @@ struct Application {
 
     // Once the dashboard shows its first figures.
     bool dashboardOpens() {
-        return QTest::qWaitFor([this] { return !dashboard.isNull(); }, 30'000) && counted();
+        // Made and then shown over several turns, some of them after a short pause.
+        return QTest::qWaitFor([this] { return !dashboard.isNull() && dashboard->isVisible(); },
+                               30'000) &&
+               counted();
     }
 
     // Waits until the figures of the latest change are shown, and the widgets have taken them.
