@@ -330,18 +330,6 @@ QCoro::Task<std::optional<RunPage>> pageOf(SharedListState state, qint64 offset,
     co_return page;
 }
 
-std::exception_ptr shownFailure(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ViewSourceException&) {
-        return failure;
-    } catch (const std::exception& error) {
-        return std::make_exception_ptr(ViewSourceException(error.what()));
-    } catch (...) {
-        return failure;
-    }
-}
-
 QCoro::Task<> fulfilPage(SharedListState state, qint64 offset, qint64 count,
                          std::shared_ptr<QPromise<RunPage>> promise) {
     std::optional<RunPage> page;
@@ -353,7 +341,7 @@ QCoro::Task<> fulfilPage(SharedListState state, qint64 offset, qint64 count,
         failure = std::current_exception();
     }
     if (failure)
-        promise->setException(shownFailure(failure));
+        promise->setException(viewSourceFailure(failure));
     else if (page)
         promise->addResult(std::move(*page));
     promise->finish();

@@ -303,18 +303,6 @@ QCoro::Task<std::optional<ViewFigures>> countTries(SharedState shared, ViewReque
             .arg(maxTries));
 }
 
-std::exception_ptr shownFailure(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ViewSourceException&) {
-        return failure;
-    } catch (const std::exception& error) {
-        return std::make_exception_ptr(ViewSourceException(error.what()));
-    } catch (...) {
-        return failure;
-    }
-}
-
 QCoro::Task<> fulfil(SharedState shared, ViewRequest request,
                      std::shared_ptr<QPromise<ViewFigures>> promise) {
     std::optional<ViewFigures> figures;
@@ -327,7 +315,7 @@ QCoro::Task<> fulfil(SharedState shared, ViewRequest request,
         failure = std::current_exception();
     }
     if (failure)
-        promise->setException(shownFailure(failure));
+        promise->setException(viewSourceFailure(failure));
     else if (figures)
         promise->addResult(std::move(*figures));
     promise->finish();
@@ -344,7 +332,7 @@ QCoro::Task<> fulfilSpan(SharedState shared,
         failure = std::current_exception();
     }
     if (failure)
-        promise->setException(shownFailure(failure));
+        promise->setException(viewSourceFailure(failure));
     else
         promise->addResult(span);
     promise->finish();
@@ -388,7 +376,7 @@ QCoro::Task<> fulfilRuns(SharedState shared, RunsRequest request,
         failure = std::current_exception();
     }
     if (failure)
-        promise->setException(shownFailure(failure));
+        promise->setException(viewSourceFailure(failure));
     else if (!promise->isCanceled())
         promise->addResult(std::move(list));
     promise->finish();

@@ -80,4 +80,16 @@ RecordFilter previousFilter(const RecordFilter& filter, DayRange previous) {
     return before;
 }
 
+std::exception_ptr viewSourceFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ViewSourceException&) {
+        return failure;
+    } catch (const std::exception& error) {
+        return std::make_exception_ptr(ViewSourceException(error.what()));
+    } catch (...) {
+        return failure;
+    }
+}
+
 } // namespace tallyscope

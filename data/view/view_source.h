@@ -8,6 +8,7 @@
 
 #include <QFuture>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,10 @@ class ViewSourceException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// `failure` as a source hands it on: any other std::exception becomes a ViewSourceException with
+// its message, so that callers show one kind; anything else stays as it is.
+std::exception_ptr viewSourceFailure(std::exception_ptr failure);
 
 // Where the dashboard, the report and the benchmarks get their figures: the records in memory,
 // or a database over the network. So every call is asynchronous, may take tens of milliseconds
