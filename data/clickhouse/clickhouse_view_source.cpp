@@ -187,6 +187,22 @@ QCoro::Task<std::vector<std::uint64_t>> latestVersions(ClickHouseClient client) 
     co_return readVersions(answer);
 }
 
+// Whether the ingests read at the start are still the latest: then whatever was read meanwhile
+// never met one year's old runs and another's new ones.
+QCoro::Task<bool> stillLatest(ClickHouseClient client, std::vector<std::uint64_t> versions) {
+    QCoro::Task<std::vector<std::uint64_t>> checking = latestVersions(client);
+    const std::vector<std::uint64_t> after = co_await checking;
+    co_return after == versions;
+}
+
+ClickHouseException changedWhileCounted(const ClickHouseClient& client) {
+    return ClickHouseException(
+        QStringLiteral("ClickHouse at %1: the runs changed %2 times while they were counted; "
+                       "try again once the ingest has finished")
+            .arg(client.endpoint().displayUrl())
+            .arg(maxTries));
+}
+
 QCoro::Task<Snapshot> snapshotOf(SharedState shared) {
     QCoro::Task<std::vector<std::uint64_t>> reading = latestVersions(shared->client);
     Snapshot snapshot;
@@ -289,18 +305,11 @@ QCoro::Task<std::optional<ViewFigures>> countTries(SharedState shared, ViewReque
         std::optional<ViewFigures> figures = co_await counting;
         if (!figures)
             co_return std::nullopt;
-        // Counted over the same ingests from start to end: one year's old runs never meet
-        // another's new ones.
-        QCoro::Task<std::vector<std::uint64_t>> checking = latestVersions(shared->client);
-        const std::vector<std::uint64_t> after = co_await checking;
-        if (after == snapshot.versions)
+        QCoro::Task<bool> checking = stillLatest(shared->client, snapshot.versions);
+        if (co_await checking)
             co_return figures;
     }
-    throw ClickHouseException(
-        QStringLiteral("ClickHouse at %1: the runs changed %2 times while they were counted; "
-                       "try again once the ingest has finished")
-            .arg(shared->client.endpoint().displayUrl())
-            .arg(maxTries));
+    throw changedWhileCounted(shared->client);
 }
 
 QCoro::Task<> fulfil(SharedState shared, ViewRequest request,
@@ -352,17 +361,11 @@ QCoro::Task<std::shared_ptr<RunList>> listTries(SharedState shared, RunsRequest 
             shared->client, shared->names, ViewQueryPlan(snapshot.versions, *snapshot.span),
             *snapshot.span, request);
         std::shared_ptr<RunList> list = co_await listing;
-        // Counted over the ingests it lists.
-        QCoro::Task<std::vector<std::uint64_t>> checking = latestVersions(shared->client);
-        const std::vector<std::uint64_t> after = co_await checking;
-        if (after == snapshot.versions)
+        QCoro::Task<bool> checking = stillLatest(shared->client, snapshot.versions);
+        if (co_await checking)
             co_return list;
     }
-    throw ClickHouseException(
-        QStringLiteral("ClickHouse at %1: the runs changed %2 times while they were counted; "
-                       "try again once the ingest has finished")
-            .arg(shared->client.endpoint().displayUrl())
-            .arg(maxTries));
+    throw changedWhileCounted(shared->client);
 }
 
 QCoro::Task<> fulfilRuns(SharedState shared, RunsRequest request,
