@@ -52,6 +52,16 @@ void writeReport(JsonWriter& out, ViewSource& source, const StatsOptions& option
     }
 }
 
+// The exit status once everything is written: 1, with the reason, when the output could not be.
+int finished(JsonWriter& out) {
+    if (!out.finish()) {
+        std::fprintf(stderr, "tallyscope-stats: cannot write the output: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 // The report over the runs stored in ClickHouse.
 int reportFromClickHouse(int argc, char** argv, const StatsOptions& options) {
     QCoreApplication application(argc, argv);
@@ -65,12 +75,7 @@ int reportFromClickHouse(int argc, char** argv, const StatsOptions& options) {
         std::fprintf(stderr, "tallyscope-stats: %s\n", error.what());
         return 1;
     }
-    if (!out.finish()) {
-        std::fprintf(stderr, "tallyscope-stats: cannot write the output: %s\n",
-                     std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return finished(out);
 }
 
 } // namespace
@@ -143,10 +148,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tallyscope-stats: %s\n", std::strerror(ENOMEM));
         return 1;
     }
-    if (!out.finish()) {
-        std::fprintf(stderr, "tallyscope-stats: cannot write the output: %s\n",
-                     std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return finished(out);
 }
