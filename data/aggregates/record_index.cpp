@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint32_t noKey = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t noPosition = std::numeric_limits<std::uint32_t>::max();
 // Below this many records in view a second thread costs more than it saves.
-constexpr std::size_t minRecordsToShare = std::size_t(1) << 20;
+constexpr std::size_t minRecordsToShare = std::size_t(1) << 18;
 // 32 MB: the bits of every user and app in one count, beyond which a second pass is cheaper.
 constexpr std::size_t maxAppsOfUsersWords = std::size_t(1) << 22;
 
@@ -66,27 +66,6 @@ TextCounts byCount(const QStringList& texts, const std::vector<std::uint32_t>& r
         result.emplace_back(texts[qsizetype(key)], qint64(runs[key]));
     }
     return result;
-}
-
-// 1 for every key with runs whose count another key shares: only these need their first
-// position, and in a large view they are few. Adds their number to `tiedCount`.
-std::vector<std::uint8_t> tiedKeys(const std::vector<std::uint32_t>& runs, std::size_t& tiedCount) {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> byRuns; // (runs, key)
-    for (std::uint32_t key = 0; key < runs.size(); ++key) {
-        if (runs[key] > 0) {
-            byRuns.emplace_back(runs[key], key);
-        }
-    }
-    std::sort(byRuns.begin(), byRuns.end());
-    std::vector<std::uint8_t> tied(runs.size(), 0);
-    for (std::size_t i = 1; i < byRuns.size(); ++i) {
-        if (byRuns[i].first == byRuns[i - 1].first) {
-            tied[byRuns[i].second] = 1;
-            tied[byRuns[i - 1].second] = 1;
-        }
-    }
-    tiedCount += std::size_t(std::count(tied.begin(), tied.end(), std::uint8_t(1)));
-    return tied;
 }
 
 std::int64_t lastDayOfMonth(std::int64_t day) {
@@ -219,11 +198,6 @@ RecordIndex::RecordIndex(std::span<const UsageRecord> records)
         }
         m_order[next[lastSlot]++] = Position(p);
     }
-    // Taken while the positions of each day still ascend.
-    m_dayFirstPositions.resize(m_days.size());
-    for (std::size_t d = 0; d < m_days.size(); ++d) {
-        m_dayFirstPositions[d] = m_order[m_dayStarts[d]];
-    }
     m_monthOfDay.resize(m_days.size());
     std::int64_t lastMonth = std::numeric_limits<std::int64_t>::min();
     for (std::size_t d = 0; d < m_days.size(); ++d) {
@@ -311,7 +285,7 @@ struct RecordIndex::Tally {
     // Runs per dimension and key of the records in view; for the selectable dimension, of the
     // records that pass every filter but the selection (what the user list shows).
     PerDimension<std::vector<std::uint32_t>> runs;
-    // The first record position of each tied key; noPosition for the others.
+    // The first record position of each key counted; noPosition for the others.
     PerDimension<std::vector<Position>> first;
     // For every user a row of bits, one per app key, set for each app the user ran in view;
     // empty when the rows would take too much memory.
@@ -359,17 +333,20 @@ void RecordIndex::countRuns(Span span, const Passes& passes, Tally& tally, qint6
     std::array<const Key*, dimensionCount> keyOf{};
     std::array<const std::uint8_t*, dimensionCount> pass{};
     std::array<std::uint32_t*, dimensionCount> runsOf{};
+    std::array<Position*, dimensionCount> firstOf{};
     for (std::size_t d = 0; d < dimensionCount; ++d) {
         keyOf[d] = m_keys.values[d].keyOfId.data();
         pass[d] = passes.keys.values[d].data();
         runsOf[d] = tally.runs.values[d].data();
+        firstOf[d] = tally.first.values[d].data();
     }
     std::uint64_t* const appsOfUsers = tally.appsOfUsers.data();
     const std::size_t wordsPerUser = tally.wordsPerUser;
     for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
         std::uint32_t runs = 0;
         for (std::size_t i = m_dayStarts[d]; i < m_dayStarts[d + 1]; ++i) {
-            const UsageRecord& record = records[order[i]];
+            const Position p = order[i];
+            const UsageRecord& record = records[p];
             std::array<Key, dimensionCount> key{};
             std::uint32_t passed = 0b11;
             forEachDimension([&](auto dim) {
@@ -378,8 +355,12 @@ void RecordIndex::countRuns(Span span, const Passes& passes, Tally& tally, qint6
             });
             const std::uint32_t listed = passed & 1;
             const std::uint32_t inView = passed >> 1;
+            // A day's records run in time order, not in list order: the first is a minimum.
             forEachDimension([&](auto dim) {
-                runsOf[dim][key[dim]] += dimensions[dim].selectable ? listed : inView;
+                const std::uint32_t counted = dimensions[dim].selectable ? listed : inView;
+                runsOf[dim][key[dim]] += counted;
+                Position& first = firstOf[dim][key[dim]];
+                first = std::min(first, counted != 0 ? p : noPosition);
             });
             if constexpr (keepAppsOfUsers) {
                 appsOfUsers[key[user] * wordsPerUser + key[app] / 64] |= std::uint64_t(inView)
@@ -416,6 +397,7 @@ void RecordIndex::countRuns(Span span, const Passes& passes, Tally& tally) const
     Tally later;
     for (std::size_t d = 0; d < dimensionCount; ++d) {
         later.runs.values[d].assign(tally.runs.values[d].size(), 0);
+        later.first.values[d].assign(tally.first.values[d].size(), noPosition);
     }
     later.wordsPerUser = tally.wordsPerUser;
     later.appsOfUsers.assign(tally.appsOfUsers.size(), 0);
@@ -429,6 +411,8 @@ void RecordIndex::countRuns(Span span, const Passes& passes, Tally& tally) const
     };
     for (std::size_t d = 0; d < dimensionCount; ++d) {
         add(tally.runs.values[d], later.runs.values[d], std::plus<>());
+        add(tally.first.values[d], later.first.values[d],
+            [](Position a, Position b) { return std::min(a, b); });
     }
     add(tally.appsOfUsers, later.appsOfUsers, std::bit_or<>());
     tally.total += later.total;
@@ -470,104 +454,6 @@ void RecordIndex::countCells(const Plan& plan, const Passes& passes, Tally& tall
         }
         tally.monthRuns[month] = runs;
         tally.total += runs;
-    }
-}
-
-void RecordIndex::findFirstPositions(const Plan& plan, const Passes& passes, Tally& tally) const {
-    // Keys whose first position the cells gave are found already, though a day read may still
-    // hold an earlier run of theirs.
-    std::size_t unfound = 0;
-    std::size_t tiedCount = 0;
-    Position latestFound = 0;
-    PerDimension<std::vector<std::uint8_t>> tied;
-    bool onlySelectionTies = true;
-    for (const DimensionInfo& info : dimensions) {
-        std::size_t count = 0;
-        tied[info.dimension] = tiedKeys(tally.runs[info.dimension], count);
-        tiedCount += count;
-        const std::vector<Position>& first = tally.first[info.dimension];
-        for (Key key = 0; key < first.size(); ++key) {
-            if (tied[info.dimension][key] != 0) {
-                unfound += first[key] == noPosition ? 1 : 0;
-                latestFound = std::max(latestFound, first[key] == noPosition ? 0 : first[key]);
-            }
-        }
-        onlySelectionTies = onlySelectionTies && (info.selectable || count == 0);
-    }
-    if (tiedCount == 0 || (unfound == 0 && plan.days.empty())) {
-        return;
-    }
-    // Mostly only users tie; without a key filter every record of the days is listed, so their
-    // pass reads the users alone.
-    const bool selectionAlone = onlySelectionTies && passes.noKeys;
-    // The records run in time order, not in list order, so a first position is a minimum. The
-    // pass ends once every tied key has been seen and no later day holds an earlier record.
-    std::vector<std::size_t> days;
-    for (const Span& span : plan.days) {
-        for (std::size_t d = span.firstDay; d < span.endDay; ++d) {
-            days.push_back(d);
-        }
-    }
-    std::vector<Position> earliestFrom(days.size() + 1, noPosition);
-    for (std::size_t i = days.size(); i-- > 0;) {
-        earliestFrom[i] = std::min(m_dayFirstPositions[days[i]], earliestFrom[i + 1]);
-    }
-    if (unfound == 0 && latestFound < earliestFrom[0]) {
-        return;
-    }
-    constexpr std::size_t selection = std::size_t(selectionDimension);
-    const UsageRecord* const records = m_records.data();
-    const Position* const order = m_order.data();
-    std::array<const Key*, dimensionCount> keyOf{};
-    std::array<const std::uint8_t*, dimensionCount> pass{};
-    std::array<const std::uint8_t*, dimensionCount> isTied{};
-    std::array<Position*, dimensionCount> firstOf{};
-    for (std::size_t d = 0; d < dimensionCount; ++d) {
-        keyOf[d] = m_keys.values[d].keyOfId.data();
-        pass[d] = passes.keys.values[d].data();
-        isTied[d] = tied.values[d].data();
-        firstOf[d] = tally.first.values[d].data();
-    }
-    // Every first position found so far is at most latestFound.
-    const auto lower = [&](Position& first, std::uint32_t take, Position p) {
-        const bool lowers = take != 0 && p < first;
-        unfound -= lowers && first == noPosition ? 1 : 0;
-        latestFound = std::max(latestFound, lowers ? p : 0);
-        first = lowers ? p : first;
-    };
-    const auto scan = [&](auto selectionOnly) {
-        for (std::size_t i = 0; i < days.size(); ++i) {
-            const std::size_t d = days[i];
-            for (std::size_t j = m_dayStarts[d]; j < m_dayStarts[d + 1]; ++j) {
-                const Position p = order[j];
-                const UsageRecord& record = records[p];
-                if constexpr (selectionOnly) {
-                    const Key key = keyOf[selection][dimensions[selection].idOf(record)];
-                    lower(firstOf[selection][key], isTied[selection][key], p);
-                } else {
-                    std::array<Key, dimensionCount> key{};
-                    std::uint32_t passed = 0b11;
-                    forEachDimension([&](auto dim) {
-                        key[dim] = keyOf[dim][dimensions[dim].idOf(record)];
-                        passed &= pass[dim][key[dim]];
-                    });
-                    const std::uint32_t listed = passed & 1;
-                    const std::uint32_t inView = passed >> 1;
-                    forEachDimension([&](auto dim) {
-                        const std::uint32_t counted = dimensions[dim].selectable ? listed : inView;
-                        lower(firstOf[dim][key[dim]], counted & isTied[dim][key[dim]], p);
-                    });
-                }
-            }
-            if (unfound == 0 && latestFound < earliestFrom[i + 1]) {
-                return;
-            }
-        }
-    };
-    if (selectionAlone) {
-        scan(std::true_type{});
-    } else {
-        scan(std::false_type{});
     }
 }
 
@@ -666,7 +552,6 @@ ViewCounts RecordIndex::count(const RecordFilter& filter) const {
         countRuns(days, passes, tally);
     }
     countCells(plan, passes, tally);
-    findFirstPositions(plan, passes, tally);
     // The days read add to their months.
     for (const Span& days : plan.days) {
         for (std::size_t d = days.firstDay; d < days.endDay; ++d) {

@@ -89,7 +89,6 @@ private:
     void countRuns(Span span, const Passes& passes, Tally& tally) const;
     template <bool keepAppsOfUsers>
     void countRuns(Span span, const Passes& passes, Tally& tally, qint64* dayRuns) const;
-    void findFirstPositions(const Plan& plan, const Passes& passes, Tally& tally) const;
     std::vector<qint64> usersOfTopApps(const Plan& plan, const Passes& passes, const Tally& tally,
                                        const TextCounts& apps) const;
 
@@ -97,11 +96,10 @@ private:
     // Record positions in time order, equal times by position; in huge pages, as a first touch of
     // 4 KiB pages costs more than the sort.
     std::vector<Position, HugePageAllocator<Position>> m_order;
-    std::vector<std::int64_t> m_days;          // the distinct days, ascending
-    std::vector<std::size_t> m_dayStarts;      // where each day starts in m_order, plus the end
-    std::vector<Position> m_dayFirstPositions; // the smallest position of each day
-    std::vector<std::size_t> m_monthDays;      // where each month starts in m_days, plus the end
-    std::vector<std::uint32_t> m_monthOfDay;   // per day, its month
+    std::vector<std::int64_t> m_days;        // the distinct days, ascending
+    std::vector<std::size_t> m_dayStarts;    // where each day starts in m_order, plus the end
+    std::vector<std::size_t> m_monthDays;    // where each month starts in m_days, plus the end
+    std::vector<std::uint32_t> m_monthOfDay; // per day, its month
     PerDimension<KeyMap> m_keys;
     MonthCells m_cells;
     std::optional<Key> m_unknownUser;

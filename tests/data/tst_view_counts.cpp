@@ -577,8 +577,8 @@ void TestViewCounts::usersOfTopAppsAmongManyAppsAndUsers() {
 }
 
 void TestViewCounts::largeViewsShareTheWork() {
-    // Over a million records in view are counted in two halves on two threads; ties between
-    // the halves must still go to the key that ran first in the list.
+    // A large view is counted in two halves on two threads; ties between the halves must still
+    // go to the key that ran first in the list.
     RecordList records;
     records.reserve(1'200'000);
     RecordTexts& texts = RecordTexts::instance();
