@@ -12,7 +12,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace tallyscope {
@@ -32,14 +31,14 @@ ChartCard::ChartCard(QWidget* chart, CountTableModel* model, int height, QWidget
     , m_table(new CountTableView(model))
     , m_tablePage(new QWidget)
     , m_tableLayout(new QVBoxLayout(m_tablePage))
-    , m_pages(new QStackedWidget)
     , m_toggle(nullptr) {
     m_table->setObjectName(QStringLiteral("chartTable"));
     m_tableLayout->setContentsMargins(0, 0, 0, 0);
     m_tableLayout->addWidget(m_table);
-    m_pages->addWidget(m_chart);
-    m_pages->addWidget(m_tablePage);
-    m_pages->setCurrentWidget(m_chart);
+    // The chart and the table share a cell, one of them hidden. Not a stacked widget: it shows
+    // its first page as it is added, and showing polishes the chart with the style it has before
+    // the card is in the window's styled tree, which would be done again once it is.
+    m_tablePage->hide();
 
     m_toggle = new OrvButton(
         new OrvText(
@@ -55,7 +54,8 @@ ChartCard::ChartCard(QWidget* chart, CountTableModel* model, int height, QWidget
     auto* content = new QWidget;
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(m_pages, 0, 0);
+    grid->addWidget(m_chart, 0, 0);
+    grid->addWidget(m_tablePage, 0, 0);
     auto* corner = new QWidget;
     auto* cornerRow = new QHBoxLayout(corner);
     cornerRow->setContentsMargins(0, toggleInset, toggleInset, 0);
@@ -70,7 +70,9 @@ ChartCard::ChartCard(QWidget* chart, CountTableModel* model, int height, QWidget
 
 void ChartCard::setShowsTable(bool showsTable) {
     m_showsTable = showsTable;
-    m_pages->setCurrentWidget(showsTable ? m_tablePage : m_chart);
+    // The page to come first, so that the cell is never empty.
+    (showsTable ? m_tablePage : m_chart)->show();
+    (showsTable ? m_chart : m_tablePage)->hide();
     m_toggle->control()->setChecked(showsTable);
     m_toggle->setMode(showsTable ? OrvButtonMode::primary : OrvButtonMode::secondary);
 }

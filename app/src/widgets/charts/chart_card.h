@@ -2,7 +2,6 @@
 
 #include "state/orv_component.h"
 
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tallyscope {
@@ -47,7 +46,6 @@ private:
     CountTableView* m_table;
     QWidget* m_tablePage;
     QVBoxLayout* m_tableLayout;
-    QStackedWidget* m_pages;
     OrvButton* m_toggle;
     bool m_showsTable = false;
 };
