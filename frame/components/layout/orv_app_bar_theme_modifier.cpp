@@ -9,6 +9,7 @@
 #include "frame/themes/orv_theme_holder.h"
 
 #include <QEvent>
+#include <QVBoxLayout>
 
 namespace tallyscope {
 
@@ -103,10 +104,17 @@ void OrvAppBarThemeModifier::initState() {
         setView(m_child);
         return;
     }
+    // The child joins the holder once the bar's look is on it: moving a subtree below a widget
+    // restyles all of it, and so does setting that widget's style sheet, so the child is
+    // restyled once, not on each step.
+    auto* slot = new QWidget;
+    auto* slotLayout = new QVBoxLayout(slot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
     m_holder = new OrvProvider<OrvThemeHolder>(
-        {.create = [](QWidget*) { return std::make_unique<OrvThemeHolder>(); }}, m_child);
+        {.create = [](QWidget*) { return std::make_unique<OrvThemeHolder>(); }}, slot);
     setView(m_holder);
     apply();
+    slotLayout->addWidget(m_child);
 }
 
 std::shared_ptr<const OrvThemeData> OrvAppBarThemeModifier::sourceTheme() const {
