@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLayout>
 #include <QLoggingCategory>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
@@ -51,6 +54,41 @@ void collectChildrenFirst(QWidget* root, QList<QPointer<QWidget>>& into) {
         }
     }
     into.append(root);
+}
+
+// Every widget from root down that showing root would show, each before its children: none that
+// is hidden on purpose or a window of its own.
+void collectShownParentsFirst(QWidget* root, QList<QPointer<QWidget>>& into) {
+    into.append(root);
+    const QObjectList children = root->children();
+    for (QObject* child : children) {
+        if (!child->isWidgetType()) {
+            continue;
+        }
+        auto* widget = static_cast<QWidget*>(child);
+        if (!widget->isWindow() && !widget->isHidden()) {
+            collectShownParentsFirst(widget, into);
+        }
+    }
+}
+
+// What showing a widget does before it is shown: its layout places its children, and it gets the
+// move and resize events it has missed while hidden. Showing it later finds nothing left to do,
+// and a chart that lays itself out on a resize does so here, in a part of its own.
+void layOutHidden(QWidget* widget) {
+    if (QLayout* layout = widget->layout()) {
+        layout->activate();
+    }
+    if (widget->testAttribute(Qt::WA_PendingMoveEvent)) {
+        widget->setAttribute(Qt::WA_PendingMoveEvent, false);
+        QMoveEvent moved(widget->pos(), QPoint());
+        QCoreApplication::sendEvent(widget, &moved);
+    }
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resized(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resized);
+    }
 }
 
 // As when the component mounts on its first polish: a failure is logged, and the component is
@@ -134,8 +172,7 @@ void OrvNavigator::replaceWhenReady(QWidget* page) {
     // a style sheet restyles every widget in it, which costs about as much as making them.
     dropPolishRequests(page);
     m_pendingAdopted = false;
-    m_unpolished.clear();
-    m_toMount.clear();
+    forgetPreparation();
     m_prepareTimer->start(0);
 }
 
@@ -153,8 +190,7 @@ void OrvNavigator::preparePart() {
     QWidget* page = m_pending.data();
     if (page == nullptr) {
         m_prepareTimer->stop();
-        m_toMount.clear();
-        m_unpolished.clear();
+        forgetPreparation();
         return;
     }
     QElapsedTimer part;
@@ -186,18 +222,42 @@ void OrvNavigator::preparePart() {
         }
         return;
     }
-    if (m_unpolished.isEmpty()) {
-        // In a turn of its own: showing the page lays it out, and the next turn paints it.
+    if (!m_unpolished.isEmpty()) {
+        while (!m_unpolished.isEmpty() && part.elapsed() < preparePartBudget.count()) {
+            if (QWidget* widget = m_unpolished.takeFirst().data()) {
+                widget->ensurePolished();
+            }
+        }
+        return;
+    }
+    if (!m_laying) {
+        m_laying = true;
+        // At the size it will be shown at; hidden, it is left out of the stack's layout.
+        page->resize(m_stack->size());
+        collectShownParentsFirst(page, m_unlaid);
+        return;
+    }
+    if (m_unlaid.isEmpty()) {
+        // In a turn of its own: showing the page sends its show events, and the next turn
+        // paints it.
         m_prepareTimer->stop();
         m_pending.clear();
+        m_laying = false;
         replace(page);
         return;
     }
-    while (!m_unpolished.isEmpty() && part.elapsed() < preparePartBudget.count()) {
-        if (QWidget* widget = m_unpolished.takeFirst().data()) {
-            widget->ensurePolished();
+    while (!m_unlaid.isEmpty() && part.elapsed() < preparePartBudget.count()) {
+        if (QWidget* widget = m_unlaid.takeFirst().data()) {
+            layOutHidden(widget);
         }
     }
+}
+
+void OrvNavigator::forgetPreparation() {
+    m_toMount.clear();
+    m_unpolished.clear();
+    m_unlaid.clear();
+    m_laying = false;
 }
 
 bool OrvNavigator::pop() {
@@ -239,8 +299,7 @@ OrvNavigator* OrvNavigator::of(const QWidget* context) {
 void OrvNavigator::discard(QWidget* page) {
     if (page == m_pending) {
         m_pending.clear();
-        m_toMount.clear();
-        m_unpolished.clear();
+        forgetPreparation();
         m_prepareTimer->stop();
     }
     m_stack->removeWidget(page);

@@ -42,10 +42,11 @@ public:
     void replace(QWidget* page);
     // Like replace(), for a page too large to make ready in one turn of the event loop without
     // the window freezing: page waits hidden below the top page while its components are
-    // mounted (parents first) and then its widgets polished (children first), a few at a time,
-    // one part per turn, so that the top page goes on painting; then it takes the place of the
-    // page on top at that moment. page must be given in the turn in which it was made. A page
-    // still waiting is deleted when another one is given.
+    // mounted (parents first), its widgets polished (children first) and then laid out at the
+    // navigator's size (parents first), a few at a time, one part per turn, so that the top page
+    // goes on painting; then it takes the place of the page on top at that moment. page must be
+    // given in the turn in which it was made. A page still waiting is deleted when another one is
+    // given.
     void replaceWhenReady(QWidget* page);
     // A page given to replaceWhenReady() that has not taken its place yet.
     QWidget* pendingPage() const { return m_pending.data(); }
@@ -69,6 +70,8 @@ private:
     void discard(QWidget* page);
     void preparePart();
     void adoptPending(QWidget* page);
+    // Drops the widgets still to visit of a page being made ready.
+    void forgetPreparation();
 
     QStackedWidget* m_stack;
     QTimer* m_prepareTimer;
@@ -76,9 +79,12 @@ private:
     // Whether the pending page has joined the stack.
     bool m_pendingAdopted = false;
     // The pending page's widgets still to visit: to mount, taken from the back (parents first);
-    // then to polish, taken from the front (children first).
+    // then to polish, taken from the front (children first); then to lay out, from the front
+    // (parents first).
     QList<QPointer<QWidget>> m_toMount;
     QList<QPointer<QWidget>> m_unpolished;
+    QList<QPointer<QWidget>> m_unlaid;
+    bool m_laying = false;
     OrvRouteMap m_routes;
     OrvNavigatorKey* m_key = nullptr;
 };

@@ -70,6 +70,24 @@ private:
     QStringList& m_mounted;
 };
 
+// Tells each resize of the widgets it watches.
+class ResizeWatcher : public QObject {
+public:
+    explicit ResizeWatcher(std::function<void(QWidget*)> resized)
+        : m_resized(std::move(resized)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            m_resized(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> m_resized;
+};
+
 } // namespace
 
 class TestNavigator : public QObject {
@@ -215,6 +233,39 @@ private slots:
         QCOMPARE(navigator.depth(), 1);
         settle();
         QVERIFY(!home);
+    }
+
+    // Laid out while hidden, in parts as well: showing it has no layout and no resizes left to
+    // do in the turn that shows it.
+    void replaceWhenReadyLaysThePageOutBeforeShowingIt() {
+        OrvNavigator navigator;
+        navigator.resize(400, 300);
+        navigator.push(page("home"));
+        navigator.show();
+        settle();
+
+        auto* root = new QWidget;
+        auto* column = new QVBoxLayout(root);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* top = new QLabel(u"top"_qs);
+        auto* bottom = new QLabel(u"bottom"_qs);
+        column->addWidget(top);
+        column->addWidget(bottom, 1);
+        auto* hidden = new QLabel(u"hidden"_qs);
+        column->addWidget(hidden);
+        hidden->hide();
+        QList<bool> shownAtResize;
+        ResizeWatcher watcher([&](QWidget*) { shownAtResize << root->isVisible(); });
+        bottom->installEventFilter(&watcher);
+        hidden->installEventFilter(&watcher);
+
+        navigator.replaceWhenReady(root);
+        QTRY_COMPARE(navigator.currentPage(), root);
+        QCOMPARE(shownAtResize, QList<bool>{false});
+        QCOMPARE(root->size(), navigator.size());
+        QCOMPARE(bottom->geometry().bottom(), root->height() - 1);
+        QVERIFY(top->height() > 0 && bottom->y() >= top->geometry().bottom());
+        QVERIFY(!hidden->isVisible());
     }
 
     void aPageGivenWhileAnotherWaitsReplacesIt() {
