@@ -170,12 +170,20 @@ bool listed(const RunTableModel& model) {
 }
 
 // The first rows of a runs table as the copy and the export write them, once they are there.
+// Every row is waited for: the rows come in pages, and a later page may arrive before the first.
 QStringList firstRows(const RunTableModel& model, int rows) {
     rows = std::min(rows, model.rowCount());
     const auto cell = [&](int row, int column) {
         return model.data(model.index(row, column), RunTableModel::plainRole).toString();
     };
-    if (!QTest::qWaitFor([&] { return rows == 0 || !cell(rows - 1, 0).isEmpty(); }, 60'000))
+    const auto arrived = [&] {
+        for (int row = 0; row < rows; ++row) {
+            if (cell(row, 0).isEmpty())
+                return false;
+        }
+        return true;
+    };
+    if (!QTest::qWaitFor(arrived, 60'000))
         return {QStringLiteral("the rows did not arrive")};
     QStringList lines;
     for (int row = 0; row < rows; ++row) {
