@@ -121,7 +121,7 @@ OrvNavigator::~OrvNavigator() {
         m_key->detach(this);
     }
     // A page given to replaceWhenReady() is owned from then on, also before it joins the stack.
-    if (QWidget* page = m_pending.data(); page != nullptr && !m_pendingAdopted) {
+    if (QWidget* page = m_pending.data(); page != nullptr && m_step == Step::join) {
         delete page;
     }
 }
@@ -171,7 +171,6 @@ void OrvNavigator::replaceWhenReady(QWidget* page) {
     // the style it is shown in. It moves there in a turn of its own: moving a whole page below
     // a style sheet restyles every widget in it, which costs about as much as making them.
     dropPolishRequests(page);
-    m_pendingAdopted = false;
     forgetPreparation();
     m_prepareTimer->start(0);
 }
@@ -180,9 +179,8 @@ void OrvNavigator::adoptPending(QWidget* page) {
     // Hidden on purpose, so that showing the stack leaves it be.
     page->setParent(m_stack);
     page->hide();
-    page->resize(m_stack->size());
     dropPolishRequests(page);
-    m_pendingAdopted = true;
+    m_step = Step::mount;
     m_toMount = {page};
 }
 
@@ -200,11 +198,11 @@ void OrvNavigator::preparePart() {
     const auto pace = qScopeGuard([this, &part] {
         m_prepareTimer->setInterval(part.elapsed() > preparePartBudget.count() ? 1 : 0);
     });
-    if (!m_pendingAdopted) {
+    switch (m_step) {
+    case Step::join:
         adoptPending(page);
         return;
-    }
-    if (!m_toMount.isEmpty()) {
+    case Step::mount:
         // Parents first, as when Qt polishes a tree: a component may make or move its children
         // as it mounts, so they are read afterwards.
         while (!m_toMount.isEmpty() && part.elapsed() < preparePartBudget.count()) {
@@ -219,37 +217,39 @@ void OrvNavigator::preparePart() {
         dropPolishRequests(page);
         if (m_toMount.isEmpty()) {
             collectChildrenFirst(page, m_unpolished);
+            m_step = Step::polish;
         }
         return;
-    }
-    if (!m_unpolished.isEmpty()) {
-        while (!m_unpolished.isEmpty() && part.elapsed() < preparePartBudget.count()) {
-            if (QWidget* widget = m_unpolished.takeFirst().data()) {
-                widget->ensurePolished();
+    case Step::polish:
+        if (!m_unpolished.isEmpty()) {
+            while (!m_unpolished.isEmpty() && part.elapsed() < preparePartBudget.count()) {
+                if (QWidget* widget = m_unpolished.takeFirst().data()) {
+                    widget->ensurePolished();
+                }
             }
+            return;
         }
-        return;
-    }
-    if (!m_laying) {
-        m_laying = true;
         // At the size it will be shown at; hidden, it is left out of the stack's layout.
         page->resize(m_stack->size());
         collectShownParentsFirst(page, m_unlaid);
+        m_step = Step::layOut;
         return;
-    }
-    if (m_unlaid.isEmpty()) {
-        // In a turn of its own: showing the page sends its show events, and the next turn
-        // paints it.
-        m_prepareTimer->stop();
-        m_pending.clear();
-        m_laying = false;
-        replace(page);
-        return;
-    }
-    while (!m_unlaid.isEmpty() && part.elapsed() < preparePartBudget.count()) {
-        if (QWidget* widget = m_unlaid.takeFirst().data()) {
-            layOutHidden(widget);
+    case Step::layOut:
+        if (m_unlaid.isEmpty()) {
+            // In a turn of its own: showing the page sends its show events, and the next turn
+            // paints it.
+            m_prepareTimer->stop();
+            m_pending.clear();
+            forgetPreparation();
+            replace(page);
+            return;
         }
+        while (!m_unlaid.isEmpty() && part.elapsed() < preparePartBudget.count()) {
+            if (QWidget* widget = m_unlaid.takeFirst().data()) {
+                layOutHidden(widget);
+            }
+        }
+        return;
     }
 }
 
@@ -257,7 +257,7 @@ void OrvNavigator::forgetPreparation() {
     m_toMount.clear();
     m_unpolished.clear();
     m_unlaid.clear();
-    m_laying = false;
+    m_step = Step::join;
 }
 
 bool OrvNavigator::pop() {

@@ -70,21 +70,21 @@ private:
     void discard(QWidget* page);
     void preparePart();
     void adoptPending(QWidget* page);
-    // Drops the widgets still to visit of a page being made ready.
+    // Starts the making ready afresh: no widget left to visit, the page yet to join the stack.
     void forgetPreparation();
 
     QStackedWidget* m_stack;
     QTimer* m_prepareTimer;
     QPointer<QWidget> m_pending;
-    // Whether the pending page has joined the stack.
-    bool m_pendingAdopted = false;
+    // What making the pending page ready does next; before `mount` it has not joined the stack.
+    enum class Step { join, mount, polish, layOut };
+    Step m_step = Step::join;
     // The pending page's widgets still to visit: to mount, taken from the back (parents first);
     // then to polish, taken from the front (children first); then to lay out, from the front
     // (parents first).
     QList<QPointer<QWidget>> m_toMount;
     QList<QPointer<QWidget>> m_unpolished;
     QList<QPointer<QWidget>> m_unlaid;
-    bool m_laying = false;
     OrvRouteMap m_routes;
     OrvNavigatorKey* m_key = nullptr;
 };
