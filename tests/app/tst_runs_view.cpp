@@ -774,12 +774,17 @@ void TestRunsView::aLargeExportShowsProgressAndCancelLeavesNoFile() {
     }
     QCOMPARE(lines, 400'001);
 
-    // A place that cannot be written: the reason, and nothing left behind.
+    // A place that cannot be written: the reason, and nothing left behind. Opening fails at
+    // once, so the export may end within exportCsv(): its outcome is read from the toast.
     pages.picker->answer = folder.filePath(u"missing/runs.csv"_qs);
     pages.runs->exportCsv();
-    QSignalSpy failed(pages.runs->runningExport(), &RunsExport::finished);
-    QTRY_COMPARE(failed.size(), 1);
-    QCOMPARE(failed.first().first().value<RunsExport::Outcome>(), RunsExport::Outcome::failed);
+    QTRY_VERIFY(!pages.runs->runningExport());
+    const QString failure = u"ErrorSeverity.error: Could not save "_qs + *pages.picker->answer;
+    const QStringList toasts = testing::toastTexts(pages.root->window);
+    QVERIFY2(
+        std::any_of(toasts.cbegin(), toasts.cend(),
+                    [&](const QString& toast) { return toast.startsWith(failure + u": "_qs); }),
+        qPrintable(toasts.join(u" | "_qs)));
     QVERIFY(!QFile::exists(*pages.picker->answer));
 }
 
